@@ -1,0 +1,87 @@
+#include "core/Database.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <atomic>
+
+namespace qzv {
+
+Database::Database(const QString& path) : path_(path)
+{
+    static std::atomic<unsigned> counter{0};
+    // QSQLITE would create a missing file: refuse it instead.
+    if (!QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("Database file not found: %1").arg(path));
+    connection_ = QStringLiteral("qzv-%1").arg(++counter);
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    db_.setDatabaseName(path);
+    if (!db_.open()) {
+        const QString error = db_.lastError().text();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection_);
+        throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, error));
+    }
+    // Each statement commits on its own; durability of documents comes from
+    // the file copy that saves them, not from the working database.
+    QSqlQuery(db_).exec(QStringLiteral("PRAGMA synchronous=OFF"));
+}
+
+Database::~Database()
+{
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+QSqlQuery Database::exec(const QString& sql, std::initializer_list<QVariant> binds)
+{
+    return exec(sql, QVariantList(binds));
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(QStringLiteral("%1: %2").arg(sql, query.lastError().text()));
+    for (const QVariant& value : binds)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DbError(QStringLiteral("%1: %2").arg(sql, query.lastError().text()));
+    return query;
+}
+
+bool Database::hasTable(const QString& table)
+{
+    QSqlQuery q = exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                       {table});
+    return q.next();
+}
+
+int Database::fieldCount(const QString& table)
+{
+    QSqlQuery q = exec(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?)"), {table});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+int Database::rowCount(const QString& table)
+{
+    QSqlQuery q = exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteName(table)));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+void Database::clearTable(const QString& table)
+{
+    exec(QStringLiteral("DELETE FROM %1").arg(quoteName(table)));
+}
+
+QString quoteName(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace qzv

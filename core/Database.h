@@ -1,0 +1,51 @@
+#pragma once
+// Opens one database file for one operation and closes it at the end of its
+// scope: no connection stays open between operations, so the files can be
+// copied while the program runs. Failures throw DbError; a guarded operation
+// catches it and ends there, keeping what it already changed.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+#include <stdexcept>
+
+namespace qzv {
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& what) : std::runtime_error(what.toStdString()) {}
+};
+
+class Database {
+public:
+    // Throws DbError when the file is missing or cannot be opened.
+    explicit Database(const QString& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Prepares, binds positionally and runs one statement; throws on failure.
+    QSqlQuery exec(const QString& sql, std::initializer_list<QVariant> binds = {});
+    QSqlQuery exec(const QString& sql, const QVariantList& binds);
+
+    bool hasTable(const QString& table);
+    int fieldCount(const QString& table);
+    int rowCount(const QString& table);
+    // Deletes every row of the table.
+    void clearTable(const QString& table);
+
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+    QString connection_;
+    QSqlDatabase db_;
+};
+
+// A table or field name as a quoted SQL identifier.
+QString quoteName(const QString& name);
+
+} // namespace qzv

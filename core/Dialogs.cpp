@@ -1,0 +1,89 @@
+#include "core/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace qzv {
+namespace {
+
+class QtDialogBackend final : public DialogBackend {
+public:
+    MsgAnswer message(const MessageRequest& r) override
+    {
+        QMessageBox box(iconOf(r.icon), r.title, r.text, QMessageBox::NoButton, QApplication::activeWindow());
+        switch (r.buttons) {
+        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MsgButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        case MsgButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Ok: return MsgAnswer::Ok;
+        case QMessageBox::Yes: return MsgAnswer::Yes;
+        case QMessageBox::No: return MsgAnswer::No;
+        case QMessageBox::Retry: return MsgAnswer::Retry;
+        default: return MsgAnswer::Cancel;
+        }
+    }
+
+    std::optional<QString> file(const FileDialogRequest& r) override
+    {
+        QFileDialog dialog(QApplication::activeWindow(), r.title, r.initialFolder);
+        dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        // The program asks its own replace question.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setNameFilters(r.filters);
+        if (r.filterIndex >= 0 && r.filterIndex < r.filters.size())
+            dialog.selectNameFilter(r.filters.at(r.filterIndex));
+        dialog.setDefaultSuffix(r.defaultSuffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().constFirst();
+    }
+
+private:
+    static QMessageBox::Icon iconOf(MsgIcon icon)
+    {
+        switch (icon) {
+        case MsgIcon::Exclamation: return QMessageBox::Warning;
+        case MsgIcon::Question: return QMessageBox::Question;
+        case MsgIcon::Information: return QMessageBox::Information;
+        case MsgIcon::Critical: return QMessageBox::Critical;
+        case MsgIcon::None: break;
+        }
+        return QMessageBox::NoIcon;
+    }
+};
+
+std::unique_ptr<DialogBackend>& backend()
+{
+    static std::unique_ptr<DialogBackend> current = std::make_unique<QtDialogBackend>();
+    return current;
+}
+
+} // namespace
+
+std::unique_ptr<DialogBackend> setDialogBackend(std::unique_ptr<DialogBackend> next)
+{
+    if (!next)
+        next = std::make_unique<QtDialogBackend>();
+    backend().swap(next);
+    return next;
+}
+
+MsgAnswer msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
+{
+    return backend()->message({text, title, icon, buttons});
+}
+
+std::optional<QString> fileDialog(const FileDialogRequest& request)
+{
+    return backend()->file(request);
+}
+
+} // namespace qzv

@@ -1,0 +1,51 @@
+#pragma once
+// The one seam for message boxes and file dialogs. The program asks through
+// these functions; the production backend shows Qt dialogs, tests install a
+// scripted backend that answers and records every box.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace qzv {
+
+enum class MsgIcon { None, Exclamation, Question, Information, Critical };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
+
+inline const QString DefaultTitle = QStringLiteral("QZV");
+
+struct MessageRequest {
+    QString text;
+    QString title;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+struct FileDialogRequest {
+    bool save = false;          // Save dialog, else Open
+    QString title;
+    QString initialFolder;
+    QStringList filters;        // e.g. "QZV Files (*.rml)"
+    int filterIndex = 0;        // selected filter, 0-based
+    QString defaultSuffix;
+};
+
+class DialogBackend {
+public:
+    virtual ~DialogBackend() = default;
+    virtual MsgAnswer message(const MessageRequest& request) = 0;
+    // The chosen full path, or nothing when the user cancelled.
+    virtual std::optional<QString> file(const FileDialogRequest& request) = 0;
+};
+
+// Installs a backend; returns the previous one. Null restores the Qt backend.
+std::unique_ptr<DialogBackend> setDialogBackend(std::unique_ptr<DialogBackend> backend);
+
+MsgAnswer msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
+                 MsgIcon icon = MsgIcon::None, const QString& title = DefaultTitle);
+std::optional<QString> fileDialog(const FileDialogRequest& request);
+
+} // namespace qzv

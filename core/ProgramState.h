@@ -1,0 +1,88 @@
+#pragma once
+// The process-wide program state shared by every window and module.
+// One instance, `Program`; tests reset it with resetProgramState().
+
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace qzv {
+
+inline constexpr int PageImageSize = 2097;   // indexes 0..2096
+
+struct ProgramState {
+    // Data files (built once by Main).
+    QString ProgramFolder;
+    QString WorkDBPath;
+    QString EmptyDBPath;
+    QString DefaultsDBPath;
+    QString RXQDBPath;
+    QString ReportDBPath;
+    QString RXQConfigPath;
+    QString RXQInputPath;
+
+    // Current document.
+    QString RMLPath;
+    QString RMLSavePath;
+    QString RMLFileTitle;
+    bool Saved = true;
+    bool MapPresent = false;
+    bool InstallPresent = false;
+    int ChannelCount = 0;
+    int ImageBytes = 0;
+    QString SelLogical = QStringLiteral("0");
+    int ChassisID = 0;
+    int HVMNVRAMVer = 255;
+    int MenuItemZero = 0;
+    QVariant ModelDesc = QString();
+    QString IMTemplate;
+    bool TemplateLoaded = false;
+    bool LoadDefaults = false;
+    bool FileHasInstall = false;
+    bool FileHasTVSetup = false;
+    bool AutoTemp = true;
+    bool AutoTempSuspended = false;
+    bool FactoryMode = false;
+
+    // Card and link. An element without a value has never been written.
+    std::array<std::optional<std::uint8_t>, PageImageSize> PageImage{};
+    int CardChassisID = 0;
+    int CardNVRAMVer = 0;
+    bool NewStatusPage = false;
+    int CmdByte = 0;
+    int DataByte = 0;
+    int Mode = 0;
+    QString Operation;
+    bool Learning = false;
+    bool CommError = false;
+
+    // Windows and shutdown.
+    bool CancelExit = false;
+    bool RMLSaveCancelled = false;
+    bool RXQSaveCancelled = false;
+    bool WriteAll = false;
+    bool InstallSwitching = false;
+    bool RXQSwitching = false;
+
+    // Management appliance.
+    QString RXQIPAddr;
+    bool RXQListSaved = true;
+    bool RXQListHasMap = false;
+    QString RXQFileTitle;
+    int SelChassis = 0;
+    int SelVersion = 0;
+    int SelPage = 0;
+};
+
+inline ProgramState Program;
+
+// Start values, as when the process starts (before Main sets anything).
+inline void resetProgramState() { Program = ProgramState{}; }
+
+// The seven data-file paths, from the program folder.
+void buildDataPaths(const QString& programFolder);
+
+} // namespace qzv

@@ -1,0 +1,156 @@
+#include "core/Startup.h"
+
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/Documents.h"
+#include "core/Pause.h"
+#include "core/ProgramState.h"
+#include "core/Reset.h"
+#include "core/SerialPort.h"
+#include "core/frmMain.h"
+#include "core/frmSplash.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <memory>
+
+namespace qzv {
+namespace {
+
+void fatal(const QString& text)
+{
+    msgBox(text, MsgButtons::Ok, MsgIcon::Critical, DefaultTitle);
+}
+
+// One running copy per program folder: a second one would replace the working database of the first.
+bool lockProgramFolder()
+{
+    static std::unique_ptr<QLockFile> lock;
+    const QString path = Program.ProgramFolder + QStringLiteral("/qzv.lock");
+    if (lock && lock->fileName() == path && lock->isLocked())
+        return true;
+    auto next = std::make_unique<QLockFile>(path);
+    next->setStaleLockTime(0);
+    if (!next->tryLock(0)) {
+        fatal(QStringLiteral("QZV is already running. Only one copy of the program can use the folder %1.")
+                  .arg(QDir::toNativeSeparators(Program.ProgramFolder)));
+        return false;
+    }
+    lock = std::move(next);
+    return true;
+}
+
+// Copies empty.mdb over dravon.mdb; the old working database stays until the copy is complete.
+bool replaceWorkingDatabase()
+{
+    if (!QFileInfo(Program.EmptyDBPath).isFile()) {
+        fatal(QStringLiteral("The data file %1 is missing. QZV cannot start without it.")
+                  .arg(QDir::toNativeSeparators(Program.EmptyDBPath)));
+        return false;
+    }
+    const QString temporary = Program.WorkDBPath + QStringLiteral(".new");
+    QFile::remove(temporary);
+    const bool copied = QFile::copy(Program.EmptyDBPath, temporary);
+    if (copied)
+        QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const bool replaced = copied && (!QFileInfo::exists(Program.WorkDBPath) || QFile::remove(Program.WorkDBPath))
+                          && QFile::rename(temporary, Program.WorkDBPath);
+    if (!replaced) {
+        QFile::remove(temporary);
+        fatal(QStringLiteral("The working database %1 cannot be replaced. QZV cannot start.")
+                  .arg(QDir::toNativeSeparators(Program.WorkDBPath)));
+        return false;
+    }
+    return true;
+}
+
+// A file association adds quotes around the path; take one pair off.
+QString unquoted(const QString& text)
+{
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+        return text.mid(1, text.size() - 2);
+    return text;
+}
+
+void openCommandLineDocument(frmMain* main, const QString& commandLine)
+{
+    const QString path = QFileInfo::exists(commandLine) ? commandLine : unquoted(commandLine);
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        msgBox(QStringLiteral("The QZV Configuration File \"%1\" cannot be opened: it does not exist or "
+                              "cannot be read.")
+                   .arg(QDir::toNativeSeparators(path)),
+               MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("QZV Configuration File"));
+        return;
+    }
+    Program.RMLPath = path;
+    Program.RMLFileTitle = QFileInfo(path).fileName();
+    Program.Saved = true;
+    Open_Copy_Channels();
+    Open_Copy_Raw();
+    if (Program.FileHasInstall)
+        Open_Copy_Install();
+    if (Program.FileHasTVSetup) {
+        Open_Copy_TVSetup();
+        Open_Copy_AuxLabels();
+    }
+    main->LVW_MAP();
+    file.close();
+}
+
+} // namespace
+
+QString programFolder()
+{
+    const QString overridden = qEnvironmentVariable("QZV_PROGRAM_DIR");
+    return overridden.isEmpty() ? QCoreApplication::applicationDirPath() : QDir(overridden).absolutePath();
+}
+
+QString commandLineOf(const QStringList& arguments)
+{
+    return arguments.mid(1).join(QLatin1Char(' '));
+}
+
+bool Main(const QStringList& arguments)
+{
+    Program.FactoryMode = false;
+    buildDataPaths(programFolder());
+    if (!lockProgramFolder() || !replaceWorkingDatabase())
+        return false;
+
+    frmSplash* splash = loadSplashWindow();
+    splash->show();
+    splash->repaint();
+    Pause(1.0);
+
+    auto* main = new frmMain;
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    splash->close();
+
+    try {
+        Clear_RXQ_Table();
+    } catch (const DbError& error) {
+        fatal(QStringLiteral("The appliance data file cannot be used: %1").arg(QString::fromStdString(error.what())));
+        delete main;
+        return false;
+    }
+    Program.RXQIPAddr = QStringLiteral("10.20.1.120");
+    Reset_All();
+    Load_Port_Setting();
+    Program.AutoTemp = true;
+    Program.AutoTempSuspended = false;
+
+    const QString commandLine = commandLineOf(arguments);
+    if (!commandLine.isEmpty())
+        openCommandLineDocument(main, commandLine);
+
+    main->Check_RML_Status();
+    main->show();
+    return true;
+}
+
+} // namespace qzv

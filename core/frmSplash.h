@@ -1,0 +1,46 @@
+#pragma once
+// The splash window, which also serves as the About box of the main windows.
+
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace qzv {
+
+class frmSplash final : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSplash(QWidget* parent = nullptr);
+
+    // The four caption texts; they also head every .rxq file.
+    static QString productTitle();
+    static QString companyName();
+    static QString versionLine();
+    static QString rightsNotice();
+
+    QFrame* Frame1 = nullptr;
+    QLabel* Picture1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lblCompanyProduct = nullptr;
+    QLabel* lblVersion = nullptr;
+    QLabel* lblCopyright = nullptr;
+    QPushButton* SplashDismiss = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Form_Load();
+    void SplashDismiss_Click();
+};
+
+// The loaded splash window (start-up or About box), or null.
+frmSplash* splashWindow();
+// Loads the splash window when it is not loaded and returns it.
+frmSplash* loadSplashWindow();
+// Help > About: the splash window with its OK button, modeless.
+void showAboutBox();
+
+} // namespace qzv

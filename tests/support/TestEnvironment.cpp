@@ -1,0 +1,45 @@
+#include "tests/support/TestEnvironment.h"
+
+#include "core/ProgramState.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace qzv::test {
+
+TestEnvironment::TestEnvironment()
+{
+    QVERIFY2(dir_.isValid(), "no temporary directory");
+    QDir().mkpath(dir_.filePath(QStringLiteral("RXQ")));
+    const QDir built(QStringLiteral(QZV_BUILT_DATA_DIR));
+    for (const QString& name : {QStringLiteral("empty.mdb"), QStringLiteral("defaults.mdb"),
+                                QStringLiteral("report.mdb"), QStringLiteral("RXQ.mdb")}) {
+        QFile::copy(built.filePath(name), dir_.filePath(name));
+        QFile::setPermissions(dir_.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    resetProgramState();
+    buildDataPaths(dir_.path());
+    freshWorkingDatabase();
+    qputenv("QZV_PROGRAM_DIR", dir_.path().toLocal8Bit());
+}
+
+TestEnvironment::~TestEnvironment() { qunsetenv("QZV_PROGRAM_DIR"); }
+
+void TestEnvironment::freshWorkingDatabase()
+{
+    QFile::remove(dir_.filePath(QStringLiteral("dravon.mdb")));
+    QFile::copy(dir_.filePath(QStringLiteral("empty.mdb")), dir_.filePath(QStringLiteral("dravon.mdb")));
+    QFile::setPermissions(dir_.filePath(QStringLiteral("dravon.mdb")), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void initTestApplication()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("QZV"));
+    QCoreApplication::setApplicationName(QStringLiteral("QZV"));
+}
+
+} // namespace qzv::test

@@ -1,0 +1,30 @@
+#pragma once
+// A private program folder for one test: a copy of the built data files in a
+// temporary directory, the program paths pointing at it, the program state at
+// its start values and an isolated settings store.
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace qzv::test {
+
+class TestEnvironment {
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+    QString folder() const { return dir_.path(); }
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    // The working database as at start-up: a fresh copy of empty.mdb.
+    void freshWorkingDatabase();
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Called once per test binary (initTestCase): settings in test mode, organization and application "QZV".
+void initTestApplication();
+
+} // namespace qzv::test
