@@ -1,0 +1,17 @@
+#pragma once
+// The page-write queue: table raw of the working database, one row per page
+// to write, sent as 35-byte page-write frames.
+
+namespace qzv {
+
+inline constexpr int CardWritePage = 0xF3;
+
+// Deletes every row of raw.
+void Clear_Raw();
+// Adds the page-57 row (page 57) or the status-page row (64, which becomes 63
+// when the card keeps its status on page 63) from PageImage.
+void Build_Raw_Status(int& page);
+// Fills checksum in every row.
+void Raw_Checksum_Calc();
+
+} // namespace qzv
