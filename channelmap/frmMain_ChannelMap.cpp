@@ -16,7 +16,6 @@ void frmMain::LVW_MAP()
 void frmMain::cmdGet_Channel_Map_Click() {}
 void frmMain::cmdSend_Channel_Map_Click() {}
 void frmMain::CmdLearn_Click() {}
-void frmMain::cmdPrint_Click() {}
 void frmMain::cmdEdit_Map_Click() {}
 
 void frmMain::lvwChannelMap_ItemClick(QTreeWidgetItem* item)

@@ -62,4 +62,10 @@ void Raw_Checksum_Calc()
         work.exec(QStringLiteral("UPDATE raw SET checksum = ? WHERE rowid = ?"), {checksum, rowid});
 }
 
+void Send_Raw()
+{
+    // The serial link is not built yet: nothing can be sent.
+    Program.CommError = true;
+}
+
 } // namespace qzv

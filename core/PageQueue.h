@@ -13,5 +13,7 @@ void Clear_Raw();
 void Build_Raw_Status(int& page);
 // Fills checksum in every row.
 void Raw_Checksum_Calc();
+// Sends the queue row by row, each acknowledged; CommError set on failure.
+void Send_Raw();
 
 } // namespace qzv
