@@ -16,5 +16,6 @@ CREATE TABLE Logo (
   alpha TEXT
 );
 CREATE INDEX Number ON Logo (logo_num);
-CREATE INDEX AlphaDesc ON Logo (alpha, logo);
+-- Letter group, then the name after the number.
+CREATE INDEX AlphaDesc ON Logo (alpha, ltrim(substr(logo, instr(logo, '-') + 1)), logo_num);
 

@@ -1,0 +1,257 @@
+#include "channelmap/ChannelRecords.h"
+
+#include "channelmap/LogoCatalogue.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/PageQueue.h"
+#include "core/ProgramState.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace qzv {
+namespace {
+
+constexpr std::uint8_t AttribE = 0x20;
+constexpr std::uint8_t AttribO = 0x40;
+constexpr std::uint8_t AttribB = 0x80;
+constexpr std::uint8_t RecordMark = 0x10;   // set in every record written
+constexpr int LabelOffset = 5;
+constexpr int LabelLength = 7;
+constexpr int LogoOffset = 12;
+constexpr int PageBytes = 32;
+
+// Label bytes are ANSI (Windows-1252) code values. Only 0x80..0x9F differ from
+// Latin-1; the five unassigned codes keep their own value, so every byte
+// survives a read and a write unchanged.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QChar charOfAnsi(std::uint8_t byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F)
+        return QChar(Cp1252High[byte - 0x80]);
+    return QChar(byte);
+}
+
+std::uint8_t ansiOfChar(QChar c)
+{
+    for (int i = 0; i < 32; ++i)
+        if (c.unicode() == Cp1252High[i])
+            return static_cast<std::uint8_t>(0x80 + i);
+    return c.unicode() <= 0xFF ? static_cast<std::uint8_t>(c.unicode()) : std::uint8_t('?');
+}
+
+std::uint8_t imageByte(int index)
+{
+    const auto& element = Program.PageImage[static_cast<std::size_t>(index)];
+    return element.value_or(0);
+}
+
+} // namespace
+
+void reportChannelMapStoreFailure(const std::exception& error)
+{
+    msgBox(QStringLiteral("Unable to update the Channel Map.\r\n\r\n") + QString::fromUtf8(error.what()),
+           MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Database Error"));
+}
+
+QString attribOfByte(std::uint8_t byte0)
+{
+    QString text;
+    if (byte0 & AttribE)
+        text += QLatin1Char('E');
+    if (byte0 & AttribO)
+        text += QLatin1Char('O');
+    if (byte0 & AttribB)
+        text += QLatin1Char('B');
+    return text.isEmpty() ? QStringLiteral(" ") : text;
+}
+
+std::uint8_t attribBits(const QString& attrib)
+{
+    static const struct { const char* text; std::uint8_t bits; } codes[] = {
+        {"EOB", AttribE | AttribO | AttribB}, {"OB", AttribO | AttribB}, {"EB", AttribE | AttribB},
+        {"B", AttribB}, {"EO", AttribE | AttribO}, {"O", AttribO}, {"E", AttribE}};
+    for (const auto& code : codes)
+        if (attrib == QLatin1String(code.text))
+            return code.bits;
+    return 0;
+}
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString labelForDisplay(const QString& label)
+{
+    const qsizetype nul = label.indexOf(QChar(0));
+    return trimBlanks(nul < 0 ? label : label.left(nul));
+}
+
+ChannelRecord encodeChannelRecord(const ChannelRow& row)
+{
+    ChannelRecord record{};
+    record[0] = static_cast<std::uint8_t>(attribBits(row.Attrib) + RecordMark + ((row.Logical / 256) & 0x0F));
+    record[1] = static_cast<std::uint8_t>(row.Logical & 0xFF);
+    record[2] = static_cast<std::uint8_t>(row.Physical);
+    record[3] = static_cast<std::uint8_t>(row.Major);
+    record[4] = static_cast<std::uint8_t>(row.Minor);
+    const QString label = trimBlanks(row.label);
+    for (int i = 0; i < LabelLength; ++i)
+        record[static_cast<std::size_t>(LabelOffset + i)] = i < label.size() ? ansiOfChar(label.at(i)) : 0;
+    record[LogoOffset] = static_cast<std::uint8_t>(row.logo_num);
+    return record;
+}
+
+ChannelRow decodeChannelRecord(const ChannelRecord& record)
+{
+    ChannelRow row;
+    row.Attrib = attribOfByte(record[0]);
+    row.Logical = (record[0] & 0x0F) * 256 + record[1];
+    row.Physical = record[2];
+    row.Major = record[3];
+    row.Minor = record[4];
+    QString label;
+    for (int i = 0; i < LabelLength; ++i)
+        label += charOfAnsi(record[static_cast<std::size_t>(LabelOffset + i)]);
+    row.label = trimBlanks(label);
+    row.logo_num = record[LogoOffset] == 254 ? 0 : record[LogoOffset];
+    return row;
+}
+
+int Calc_Pages(int Channels)
+{
+    Program.ImageBytes = ChannelRecordSize * Channels;
+    return (Program.ImageBytes - 1) / PageBytes;   // truncated toward zero: 0 for no channel
+}
+
+bool Channel_Map_In()
+{
+    const int count = Program.ChannelCount;
+    if (count < 0 || count > MaxChannels)
+        return false;
+
+    QList<ChannelRow> rows;
+    {
+        LogoLookup logos;
+        for (int k = 0; k < count; ++k) {
+            ChannelRecord record;
+            for (int i = 0; i < ChannelRecordSize; ++i)
+                record[static_cast<std::size_t>(i)] = imageByte(ChannelRecordSize * k + i);
+            ChannelRow row = decodeChannelRecord(record);
+            row.logo_text = logos.name(row.logo_num);
+            rows.append(row);
+        }
+    }
+
+    int stored = 0;
+    try {
+        Database work(Program.WorkDBPath);
+        work.exec(QStringLiteral("BEGIN"));
+        for (const ChannelRow& row : rows) {
+            // The unique index keeps the first record of a logical number.
+            QSqlQuery insert = work.exec(
+                QStringLiteral("INSERT OR IGNORE INTO Cannel_Map (Logical, Physical, Major, Minor, label, logo_num, "
+                               "logo_text, Attrib) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {row.Logical, row.Physical, row.Major, row.Minor, row.label, row.logo_num, row.logo_text, row.Attrib});
+            stored += insert.numRowsAffected() > 0 ? 1 : 0;
+        }
+        work.exec(QStringLiteral("COMMIT"));
+        Program.ChannelCount = work.rowCount(QStringLiteral("Cannel_Map"));
+    } catch (const DbError& error) {
+        reportChannelMapStoreFailure(error);
+        return false;
+    }
+    if (stored > 0)
+        Program.MapPresent = true;
+    if (const int dropped = count - stored; dropped > 0)
+        msgBox(QStringLiteral("%1 of the %2 channel records could not be stored: their logical channel "
+                              "numbers were already taken by earlier records.")
+                   .arg(dropped)
+                   .arg(count),
+               MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Duplicate Logical Channels"));
+    return true;
+}
+
+bool Channel_Map_Out()
+{
+    QList<ChannelRow> rows;
+    try {
+        Database work(Program.WorkDBPath);
+        QSqlQuery q = work.exec(QStringLiteral(
+            "SELECT Logical, Physical, Major, Minor, label, logo_num, Attrib FROM Cannel_Map ORDER BY Logical, rowid"));
+        while (q.next()) {
+            ChannelRow row;
+            row.Logical = q.value(0).toInt();
+            row.Physical = q.value(1).toInt();
+            row.Major = q.value(2).toInt();
+            row.Minor = q.value(3).toInt();
+            row.label = q.value(4).toString();
+            row.logo_num = q.value(5).toInt();
+            row.Attrib = q.value(6).toString();
+            rows.append(row);
+        }
+    } catch (const DbError& error) {
+        reportChannelMapStoreFailure(error);
+        return false;
+    }
+    if (rows.size() > MaxChannels)
+        return false;
+    for (qsizetype k = 0; k < rows.size(); ++k) {
+        const ChannelRecord record = encodeChannelRecord(rows.at(k));
+        for (int i = 0; i < ChannelRecordSize; ++i)
+            Program.PageImage[static_cast<std::size_t>(ChannelRecordSize * k + i)] = record[static_cast<std::size_t>(i)];
+    }
+    return true;
+}
+
+bool Build_Raw_Channel_Map()
+{
+    if (Program.ChannelCount < 0 || Program.ChannelCount > MaxChannels)
+        return false;
+    const int last = Calc_Pages(Program.ChannelCount);
+    QStringList fields{QStringLiteral("Command"), QStringLiteral("page")};
+    for (int i = 0; i < PageBytes; ++i)
+        fields << QStringLiteral("Data%1").arg(i);
+    const QString insert = QStringLiteral("INSERT INTO raw (%1) VALUES (?%2)")
+                               .arg(fields.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(fields.size() - 1));
+    try {
+        Database work(Program.WorkDBPath);
+        work.exec(QStringLiteral("BEGIN"));
+        int source = 0;
+        for (int page = 0; page <= last; ++page) {
+            QVariantList values{CardWritePage, page};
+            const bool lastPart = Program.ImageBytes < PageBytes;
+            for (int i = 0; i < PageBytes; ++i) {
+                if (lastPart && i >= Program.ImageBytes) {
+                    values << 255;
+                    continue;
+                }
+                const auto& element = Program.PageImage[static_cast<std::size_t>(source + i)];
+                values << (element ? QVariant(int(*element)) : QVariant());
+            }
+            if (!lastPart) {
+                Program.ImageBytes -= PageBytes;
+                source += PageBytes;
+            }
+            work.exec(insert, values);
+        }
+        work.exec(QStringLiteral("COMMIT"));
+    } catch (const DbError& error) {
+        reportChannelMapStoreFailure(error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace qzv

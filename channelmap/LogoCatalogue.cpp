@@ -1,0 +1,149 @@
+#include "channelmap/LogoCatalogue.h"
+
+#include "channelmap/ChannelRecords.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/ProgramState.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace qzv {
+namespace {
+
+// Matches index AlphaDesc of table Logo, so the walk uses it.
+const QString AlphaDescOrder =
+    QStringLiteral("alpha, ltrim(substr(logo, instr(logo, '-') + 1)), logo_num");
+
+QImage drawMenuPicture()
+{
+    QImage picture(LogoImageList::ImageSize, QImage::Format_RGB32);
+    picture.fill(QColor(227, 220, 200));
+    QPainter painter(&picture);
+    painter.setPen(QColor(90, 70, 40));
+    painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
+    QFont font = painter.font();
+    font.setPixelSize(15);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("A-Z"));
+    painter.end();
+    return picture.convertToFormat(QImage::Format_RGB888);
+}
+
+QImage drawLogoPicture(int number, const QString& name)
+{
+    QImage picture(LogoImageList::LogoSize, QImage::Format_RGB32);
+    const QColor background = QColor::fromHsv((number * 47) % 360, 150, 190);
+    picture.fill(background);
+    QPainter painter(&picture);
+    painter.setPen(background.darker(170));
+    painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(13);
+    font.setBold(true);
+    painter.setFont(font);
+    const QRect area = picture.rect().adjusted(4, 2, -4, -2);
+    if (QFontMetrics(font).horizontalAdvance(name) > area.width()) {
+        // Two lines rather than a cut name.
+        font.setPixelSize(12);
+        painter.setFont(font);
+    }
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, name);
+    painter.end();
+    return picture.convertToFormat(QImage::Format_RGB888);
+}
+
+} // namespace
+
+LogoLookup::LogoLookup()
+{
+    try {
+        defaults_ = std::make_unique<Database>(Program.DefaultsDBPath);
+    } catch (const DbError&) {
+        // Without the reference data every text is "".
+    }
+}
+
+LogoLookup::~LogoLookup() = default;
+
+QString LogoLookup::name(int number)
+{
+    if (number < 0 || number > LastLogoNumber || !defaults_)
+        return {};
+    try {
+        QSqlQuery q = defaults_->exec(
+            QStringLiteral("SELECT logo FROM Logo WHERE logo_num = ? ORDER BY logo_num, rowid LIMIT 1"), {number});
+        if (q.next())
+            return trimBlanks(q.value(0).toString());
+    } catch (const DbError&) {
+        return {};
+    }
+    msgBox(QStringLiteral("Error - No Match for ICON Number"));
+    return {};
+}
+
+QString Get_Logo_Name(int number) { return LogoLookup().name(number); }
+
+QList<LogoEntry> logoCatalogue()
+{
+    QList<LogoEntry> entries;
+    try {
+        Database defaults(Program.DefaultsDBPath);
+        QSqlQuery q = defaults.exec(QStringLiteral("SELECT logo, logo_num, alpha FROM Logo ORDER BY ") + AlphaDescOrder);
+        while (q.next())
+            entries.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toString()});
+    } catch (const DbError&) {
+    }
+    return entries;
+}
+
+QString logoNameOf(const QString& logoText)
+{
+    const qsizetype separator = logoText.indexOf(QLatin1String(" - "));
+    return trimBlanks(separator < 0 ? logoText : logoText.mid(separator + 3));
+}
+
+LogoImageList::LogoImageList(const QList<LogoEntry>& catalogue)
+{
+    QHash<int, QString> names;
+    for (const LogoEntry& entry : catalogue)
+        if (!names.contains(entry.logo_num))
+            names.insert(entry.logo_num, logoNameOf(entry.logo));
+
+    images_.append(drawMenuPicture());
+    keys_.append(QStringLiteral("Menu"));
+    for (int number = 0; number <= LastLogoWithPicture; ++number) {
+        const QString name = names.value(number, QStringLiteral("Logo %1").arg(number));
+        images_.append(drawLogoPicture(number, name));
+        keys_.append(name);
+    }
+    for (int i = keys_.size() - 1; i >= 0; --i)   // the first of equal keys wins
+        positions_.insert(keys_.at(i), i + 1);
+}
+
+QImage LogoImageList::image(int index) const
+{
+    return index >= 1 && index <= images_.size() ? images_.at(index - 1) : QImage();
+}
+
+QString LogoImageList::key(int index) const
+{
+    return index >= 1 && index <= keys_.size() ? keys_.at(index - 1) : QString();
+}
+
+const LogoImageList& ImlCategories()
+{
+    static std::unique_ptr<LogoImageList> list;
+    static QString builtFrom;
+    if (!list || builtFrom != Program.DefaultsDBPath) {
+        list = std::make_unique<LogoImageList>(logoCatalogue());
+        builtFrom = Program.DefaultsDBPath;
+    }
+    return *list;
+}
+
+} // namespace qzv
