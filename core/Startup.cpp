@@ -26,10 +26,16 @@ void fatal(const QString& text)
     msgBox(text, MsgButtons::Ok, MsgIcon::Critical, DefaultTitle);
 }
 
+std::unique_ptr<QLockFile>& programLock()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
 // One running copy per program folder: a second one would replace the working database of the first.
 bool lockProgramFolder()
 {
-    static std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<QLockFile>& lock = programLock();
     const QString path = Program.ProgramFolder + QStringLiteral("/qzv.lock");
     if (lock && lock->fileName() == path && lock->isLocked())
         return true;
@@ -110,6 +116,8 @@ QString programFolder()
     return overridden.isEmpty() ? QCoreApplication::applicationDirPath() : QDir(overridden).absolutePath();
 }
 
+void releaseProgramLock() { programLock().reset(); }
+
 QString commandLineOf(const QStringList& arguments)
 {
     return arguments.mid(1).join(QLatin1Char(' '));
@@ -129,7 +137,7 @@ bool Main(const QStringList& arguments)
 
     auto* main = new frmMain;
     main->setAttribute(Qt::WA_DeleteOnClose);
-    splash->close();
+    delete splash;
 
     try {
         Clear_RXQ_Table();

@@ -13,6 +13,9 @@ QString programFolder();
 // Runs start-up. Returns false when the program cannot run and must end.
 bool Main(const QStringList& arguments);
 
+// Gives up the program folder's lock (taken by Main).
+void releaseProgramLock();
+
 // The command line as one text: the arguments after the program name, joined by blanks.
 QString commandLineOf(const QStringList& arguments);
 

@@ -168,7 +168,8 @@ void frmMain::buildControls()
         label->setMinimumWidth(p.twips / 15);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        StatusBar1->addWidget(label, p.twips);
+        // "Settings" fits its text; the other two share the rest.
+        StatusBar1->addWidget(label, p.slot == &panelSettings_ ? 0 : 1);
         *p.slot = label;
     }
     auto* captions = new QHBoxLayout;

@@ -55,7 +55,7 @@ QString frmSplash::versionLine()
 }
 QString frmSplash::rightsNotice()
 {
-    return QStringLiteral("Copyright (C) 2026 Tessaral Hospitality Electronics. All rights reserved.");
+    return QStringLiteral("Copyright (C) 2026 Tessaral Hospitality Electronics");
 }
 
 frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint)

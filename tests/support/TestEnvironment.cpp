@@ -1,6 +1,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include "core/ProgramState.h"
+#include "core/Startup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,7 +27,11 @@ TestEnvironment::TestEnvironment()
     qputenv("QZV_PROGRAM_DIR", dir_.path().toLocal8Bit());
 }
 
-TestEnvironment::~TestEnvironment() { qunsetenv("QZV_PROGRAM_DIR"); }
+TestEnvironment::~TestEnvironment()
+{
+    releaseProgramLock();
+    qunsetenv("QZV_PROGRAM_DIR");
+}
 
 void TestEnvironment::freshWorkingDatabase()
 {

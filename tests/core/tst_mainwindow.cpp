@@ -1,0 +1,210 @@
+// The main window frame: document labels, File > New, the About box and the shutdown questions.
+#include "core/Database.h"
+#include "core/ProgramState.h"
+#include "core/frmMain.h"
+#include "core/frmSplash.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace qzv;
+
+namespace {
+
+const QString RxqQuestion = QStringLiteral(
+    "Do you want to save the RXQ Configuration List changes to a RXQ Configuration File (.rxq)?");
+const QString RmlQuestion = QStringLiteral(
+    "Do you want to save the Channel Map or Installer Menu changes to a QZV Configuration File (.rml)?");
+const QString MissingMap = QStringLiteral(
+    "RXQ Configuration List missing Channel Map. Channel Map required in list to save to RXQ Configuration File.");
+
+} // namespace
+
+class tst_MainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::initTestApplication(); }
+
+    void loadBuildsFrame()
+    {
+        test::TestEnvironment env;
+        frmMain main;
+        QCOMPARE(main.windowTitle(), QStringLiteral("QZV Channel Map Configuration Utility"));
+        QCOMPARE(main.lvwChannelMap->columnCount(), 7);
+        QCOMPARE(main.lvwChannelMap->headerItem()->text(0), QStringLiteral("Logical Channel"));
+        QCOMPARE(main.lvwChannelMap->headerItem()->text(6), QStringLiteral("Attribute"));
+        QCOMPARE(main.lvwChannelMap->columnWidth(5), 4970 / 15);
+        QCOMPARE(main.Progressbar1->minimum(), 0);
+        QCOMPARE(main.Progressbar1->maximum(), 30);
+        QVERIFY(main.CmdSerialize->isHidden());   // factory mode is never on
+        QVERIFY(!main.cmdPrint->isEnabled());
+        QVERIFY(!main.MnuWrite->isEnabled());
+        QVERIFY(!main.MnuTV->isVisible());
+        QCOMPARE(main.MnuDate->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+        for (const char* name : {"Settings", "Status", "Data"})
+            QVERIFY2(main.StatusBar1->findChild<QLabel*>(QLatin1String(name)), name);
+        QVERIFY(main.findChild<QPushButton*>(QStringLiteral("cmdGet_Channel_Map")));
+        QCOMPARE(main.Timer2->interval(), 2000);
+    }
+
+    void checkRmlStatus_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("mapPresent");
+        QTest::addColumn<bool>("installPresent");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<bool>("newEnabled");
+        QTest::newRow("empty saved") << true << false << false << "hotel.rml" << false << false << false;
+        QTest::newRow("changed map only") << false << true << false << "" << true << false << true;
+        QTest::newRow("map and installer") << true << true << true << "hotel.rml" << true << true << true;
+        QTest::newRow("installer only") << true << false << true << "hotel.rml" << false << false << true;
+    }
+
+    void checkRmlStatus()
+    {
+        QFETCH(bool, saved);
+        QFETCH(bool, mapPresent);
+        QFETCH(bool, installPresent);
+        test::TestEnvironment env;
+        frmMain main;
+        Program.Saved = saved;
+        Program.MapPresent = mapPresent;
+        Program.InstallPresent = installPresent;
+        Program.RMLFileTitle = QStringLiteral("hotel.rml");
+        Program.ChannelCount = 12;
+        main.Check_RML_Status();
+        QTEST(main.lblRMLFileText->text(), "title");
+        QTEST(Program.RMLFileTitle, "title");
+        QCOMPARE(main.lblChannelEntries->text(), QStringLiteral("12"));
+        QTEST(main.cmdPrint->isEnabled(), "print");
+        QTEST(main.MnuWrite->isEnabled(), "write");
+        QTEST(main.MnuNew->isEnabled(), "newEnabled");
+    }
+
+    void checkRmlStatusNeverDisables()
+    {
+        test::TestEnvironment env;
+        frmMain main;
+        main.cmdPrint->setEnabled(true);
+        main.MnuWrite->setEnabled(true);
+        main.Check_RML_Status();
+        QVERIFY(main.cmdPrint->isEnabled());
+        QVERIFY(main.MnuWrite->isEnabled());
+        // Only the channel-map reset disables them, also through File > New.
+        main.MnuNew_Click();
+        QVERIFY(!main.cmdPrint->isEnabled());
+        QVERIFY(!main.MnuWrite->isEnabled());
+    }
+
+    void newReplacesChangedDocumentWithoutAsking()
+    {
+        test::TestEnvironment env;
+        test::DialogScript dialogs;   // no box expected
+        frmMain main;
+        {
+            Database work(Program.WorkDBPath);
+            work.exec(QStringLiteral("INSERT INTO Cannel_Map (Logical, Physical) VALUES (3, 9)"));
+        }
+        Program.Saved = false;
+        Program.MapPresent = true;
+        Program.ChannelCount = 1;
+        main.MnuNew_Click();
+        QVERIFY(Program.Saved);
+        QCOMPARE(main.lblChannelEntries->text(), QStringLiteral("0"));
+        QVERIFY(!main.MnuNew->isEnabled());
+        QCOMPARE(Database(Program.WorkDBPath).rowCount(QStringLiteral("Cannel_Map")), 0);
+    }
+
+    void aboutBoxHasOkButtonSplashDoesNot()
+    {
+        frmSplash* splash = loadSplashWindow();
+        QVERIFY(splash->SplashDismiss->isHidden());
+        QCOMPARE(splash->lblVersion->text(), QStringLiteral("Version %1.%2.%3")
+                                                 .arg(QZV_VERSION_MAJOR).arg(QZV_VERSION_MINOR).arg(QZV_VERSION_PATCH));
+        for (QLabel* label : {splash->Label1, splash->lblCompanyProduct, splash->lblVersion, splash->lblCopyright})
+            QVERIFY(label->text().size() <= 71);
+        splash->close();
+        QTRY_VERIFY(!splashWindow());
+
+        showAboutBox();
+        QVERIFY(splashWindow());
+        QVERIFY(splashWindow()->isVisible());
+        QVERIFY(!splashWindow()->SplashDismiss->isHidden());
+        QTest::keyClick(splashWindow(), Qt::Key_A);   // any key closes it
+        QTRY_VERIFY(!splashWindow());
+
+        showAboutBox();
+        QTest::mouseClick(splashWindow()->SplashDismiss, Qt::LeftButton);
+        QTRY_VERIFY(!splashWindow());
+    }
+
+    void shutdownQuestions_data()
+    {
+        QTest::addColumn<bool>("rxqSaved");
+        QTest::addColumn<bool>("rxqHasMap");
+        QTest::addColumn<bool>("docSaved");
+        QTest::addColumn<QStringList>("boxes");       // expected texts, in order
+        QTest::addColumn<QList<int>>("answers");      // MsgAnswer of each
+        QTest::addColumn<bool>("keepsRunning");
+
+        const int yes = int(MsgAnswer::Yes), no = int(MsgAnswer::No), cancel = int(MsgAnswer::Cancel),
+                  ok = int(MsgAnswer::Ok);
+        QTest::newRow("all saved: no question") << true << false << true << QStringList{} << QList<int>{} << false;
+        QTest::newRow("document changed, No") << true << false << false << QStringList{RmlQuestion}
+                                              << QList<int>{no} << false;
+        QTest::newRow("document changed, Cancel") << true << false << false << QStringList{RmlQuestion}
+                                                  << QList<int>{cancel} << true;
+        QTest::newRow("list without map, Yes") << false << false << false << QStringList{RxqQuestion, MissingMap}
+                                               << QList<int>{yes, ok} << true;
+        QTest::newRow("list Cancel skips document question") << false << true << false << QStringList{RxqQuestion}
+                                                             << QList<int>{cancel} << true;
+        QTest::newRow("list No, then document No") << false << true << false
+                                                   << QStringList{RxqQuestion, RmlQuestion} << QList<int>{no, no}
+                                                   << false;
+        QTest::newRow("list No, document saved") << false << true << true << QStringList{RxqQuestion}
+                                                 << QList<int>{no} << false;
+    }
+
+    void shutdownQuestions()
+    {
+        QFETCH(bool, rxqSaved);
+        QFETCH(bool, rxqHasMap);
+        QFETCH(bool, docSaved);
+        QFETCH(QStringList, boxes);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, keepsRunning);
+        test::TestEnvironment env;
+        auto main = std::make_unique<frmMain>();
+        main->show();
+        Program.RXQListSaved = rxqSaved;
+        Program.RXQListHasMap = rxqHasMap;
+        Program.Saved = docSaved;
+        {
+            test::DialogScript dialogs;
+            for (int i = 0; i < boxes.size(); ++i)
+                dialogs.expect(boxes.at(i), MsgAnswer(answers.at(i)));
+            const bool closed = main->close();
+            QCOMPARE(!closed, keepsRunning);
+            QCOMPARE(main->isVisible(), keepsRunning);
+            QCOMPARE(Program.CancelExit, keepsRunning);
+            if (!dialogs.shown().isEmpty())
+                QCOMPARE(dialogs.shown().constFirst().icon, boxes.constFirst() == MissingMap ? MsgIcon::Exclamation
+                                                                                             : MsgIcon::None);
+        }
+    }
+};
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"
