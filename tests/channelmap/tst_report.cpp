@@ -1,14 +1,22 @@
-// The printed channel map: the copy into report.mdb, the page layout and PDF output.
+// The printed channel map: the copy into report.mdb, the page layout, PDF
+// output and the preview window's life.
 #include "channelmap/ChannelReport.h"
+#include "channelmap/ChannelReportPreview.h"
 #include "core/Database.h"
 #include "core/ProgramState.h"
+#include "core/frmMain.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLocale>
 #include <QPageLayout>
+#include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTest>
+
 
 using namespace qzv;
 
@@ -38,6 +46,8 @@ void fillReportWith(std::initializer_list<const char*> values)
     }
     fillReportTable();
 }
+
+int reportRowCount() { return Database(Program.ReportDBPath).rowCount(QStringLiteral("cannel_map")); }
 
 QSizeF printable(QPageSize::PageSizeId paper) { return printableTwips(reportPageLayout(QPageSize(paper))); }
 
@@ -227,6 +237,105 @@ private slots:
                                                         QDate::currentDate());
         QVERIFY(paintReport(layout, printer));
         QCOMPARE(pdfPageCount(env.path(QStringLiteral("map.pdf"))), int(layout.pages.size()));
+    }
+
+    void printMapShowsPreviewAndClosingEmptiesTheCopy()
+    {
+        test::TestEnvironment env;
+        test::DialogScript dialogs;
+        insertChannels(141);
+        frmMain main;
+        main.show();
+        Program.MapPresent = true;
+        main.Check_RML_Status();
+        QTest::mouseClick(main.cmdPrint, Qt::LeftButton);
+
+        QPointer<ChannelReportPreview> preview = ChannelReportPreview::current();
+        QVERIFY(preview);
+        QVERIFY(preview->isVisible());
+        QVERIFY(!preview->isModal());
+        QCOMPARE(preview->windowTitle(), QStringLiteral("QZV Channel Map Report"));
+        QCOMPARE(reportRowCount(), 141);
+        QTRY_VERIFY(preview->pageCount() > 1);
+        QCOMPARE(preview->pageCount(), int(preview->layout().pages.size()));
+        int lines = 0;
+        for (const ReportPage& page : preview->layout().pages)
+            lines += int(page.texts(QStringLiteral("Logical")).size());
+        QCOMPARE(lines, 141);
+
+        const QString pdf = env.path(QStringLiteral("export.pdf"));
+        dialogs.expectFile(pdf);
+        preview->actExportPdf->trigger();
+        QCOMPARE(pdfPageCount(pdf), preview->pageCount());
+        QVERIFY(dialogs.fileDialogs().value(0).save);
+        const QString unwritable = env.path(QStringLiteral("no such folder/export.pdf"));
+        dialogs.expectFile(unwritable);
+        dialogs.expect(QStringLiteral("The report could not be written to %1.").arg(unwritable));
+        preview->actExportPdf->trigger();
+        QVERIFY(dialogs.verify());
+
+        main.hide();
+        preview->close();
+        QVERIFY(main.isVisible());
+        QCOMPARE(reportRowCount(), 0);
+        QVERIFY(!ChannelReportPreview::current());
+        QTRY_VERIFY(!preview);   // unloaded
+    }
+
+    void secondShowingShowsTheEditedMap()
+    {
+        test::TestEnvironment env;
+        insertChannels(3);
+        frmMain main;
+        main.show();
+        main.cmdPrint_Click();
+        ChannelReportPreview* first = ChannelReportPreview::current();
+        QVERIFY(first);
+        first->close();
+
+        Database(Program.WorkDBPath).exec(QStringLiteral("UPDATE Cannel_Map SET label = 'EDITED' WHERE Logical = 2"));
+        main.cmdPrint_Click();
+        QPointer<ChannelReportPreview> preview = ChannelReportPreview::current();
+        QVERIFY(preview);
+        QTRY_VERIFY(!preview->layout().pages.isEmpty());
+        QCOMPARE(preview->layout().pages.at(0).texts(QStringLiteral("label")).value(1), QStringLiteral("EDITED"));
+
+        // Print Map while the preview is open refreshes the same window.
+        Database(Program.WorkDBPath).exec(QStringLiteral("DELETE FROM Cannel_Map WHERE Logical = 3"));
+        main.cmdPrint_Click();
+        QCOMPARE(ChannelReportPreview::current(), preview.data());
+        QCOMPARE(preview->layout().pages.at(0).texts(QStringLiteral("Logical")),
+                 (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(reportRowCount(), 2);
+        preview->close();
+        QCOMPARE(reportRowCount(), 0);
+    }
+
+    void copyDoesNotOutliveTheMainWindow()
+    {
+        test::TestEnvironment env;
+        insertChannels(5);
+        {
+            frmMain main;
+            main.show();
+            main.cmdPrint_Click();
+            QVERIFY(ChannelReportPreview::current());
+            QCOMPARE(reportRowCount(), 5);
+        }
+        QVERIFY(!ChannelReportPreview::current());
+        QCOMPARE(reportRowCount(), 0);
+    }
+
+    void missingReportDatabaseShowsNothing()
+    {
+        test::TestEnvironment env;
+        test::DialogScript dialogs;   // and no box either
+        insertChannels(2);
+        QFile::remove(Program.ReportDBPath);
+        frmMain main;
+        main.cmdPrint_Click();
+        QVERIFY(!ChannelReportPreview::current());
+        QVERIFY(!QFile::exists(Program.ReportDBPath));
     }
 };
 
