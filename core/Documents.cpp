@@ -140,6 +140,9 @@ QString installProblem(Database& doc, Database& work, int rawFields)
                                  {QStringLiteral("MenuNum"), QStringLiteral("InsVal"), QStringLiteral("Iactive")});
         !p.isEmpty())
         return p;
+    // Installer values are copied only when the first item has one.
+    if (!firstRowHasValue(doc, QStringLiteral("Install"), QStringLiteral("InsVal"), QStringLiteral("MenuNum")))
+        return {};
     if (QString p = tooManyRows(doc, work, QStringLiteral("Install")); !p.isEmpty())
         return p;
     if (QString p = outOfRange(doc, QStringLiteral("Install"), {QStringLiteral("InsVal")}, 255, true); !p.isEmpty())
@@ -147,7 +150,7 @@ QString installProblem(Database& doc, Database& work, int rawFields)
     QSqlQuery flags = doc.exec(QStringLiteral("SELECT 1 FROM Install WHERE typeof(Iactive) NOT IN ('integer', 'null')"));
     if (flags.next())
         return QStringLiteral("its field Iactive of table Install holds a value that is not a flag");
-    if (rawFields < 37 || !firstRowHasValue(doc, QStringLiteral("Install"), QStringLiteral("InsVal"), QStringLiteral("MenuNum")))
+    if (rawFields < 37)
         return {};
     // Installer values name their model in the last row of raw.
     QStringList metadata{QStringLiteral("MenuItemZero"), QStringLiteral("ChassisID")};

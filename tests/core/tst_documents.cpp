@@ -253,6 +253,8 @@ private slots:
             Database doc(path);
             doc.exec(QStringLiteral("DELETE FROM Cannel_Map"));
             doc.exec(QStringLiteral("UPDATE Install SET InsVal = NULL WHERE MenuNum = 1"));
+            // Installer rows that are not copied are not checked either.
+            doc.exec(QStringLiteral("INSERT INTO Install (MenuNum, InsVal) VALUES (128, 300)"));
         }
         test::DialogScript dialogs;
         QVERIFY(openDocument(path));
