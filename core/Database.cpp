@@ -4,11 +4,24 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <QHash>
+
 #include <atomic>
 
 namespace qzv {
+namespace {
 
-Database::Database(const QString& path) : path_(path)
+QHash<QString, int>& openFiles()
+{
+    static QHash<QString, int> files;
+    return files;
+}
+
+QString fileKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+} // namespace
+
+Database::Database(const QString& path, Access access) : path_(path)
 {
     static std::atomic<unsigned> counter{0};
     // QSQLITE would create a missing file: refuse it instead.
@@ -17,6 +30,8 @@ Database::Database(const QString& path) : path_(path)
     connection_ = QStringLiteral("qzv-%1").arg(++counter);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db_.setDatabaseName(path);
+    if (access == Access::ReadOnly)
+        db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db_.open()) {
         const QString error = db_.lastError().text();
         db_ = QSqlDatabase();
@@ -25,11 +40,16 @@ Database::Database(const QString& path) : path_(path)
     }
     // Each statement commits on its own; durability of documents comes from
     // the file copy that saves them, not from the working database.
-    QSqlQuery(db_).exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    if (access == Access::ReadWrite)
+        QSqlQuery(db_).exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    ++openFiles()[fileKey(path_)];
 }
 
 Database::~Database()
 {
+    const QString key = fileKey(path_);
+    if (--openFiles()[key] <= 0)
+        openFiles().remove(key);
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connection_);
@@ -76,6 +96,8 @@ void Database::clearTable(const QString& table)
 {
     exec(QStringLiteral("DELETE FROM %1").arg(quoteName(table)));
 }
+
+bool Database::isOpen(const QString& path) { return openFiles().contains(fileKey(path)); }
 
 QString quoteName(const QString& name)
 {

@@ -21,8 +21,11 @@ public:
 
 class Database {
 public:
-    // Throws DbError when the file is missing or cannot be opened.
-    explicit Database(const QString& path);
+    enum class Access { ReadWrite, ReadOnly };
+
+    // Throws DbError when the file is missing or cannot be opened. A file that
+    // is not a database shows only at the first statement.
+    explicit Database(const QString& path, Access access = Access::ReadWrite);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -38,6 +41,9 @@ public:
     void clearTable(const QString& table);
 
     const QString& path() const { return path_; }
+
+    // True while some Database is open on the file at `path`.
+    static bool isOpen(const QString& path);
 
 private:
     QString path_;

@@ -35,8 +35,8 @@ public:
         QFileDialog dialog(QApplication::activeWindow(), r.title, r.initialFolder);
         dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        // The program asks its own replace question.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        // The program asks its own replace question, unless the caller leaves it to the dialog.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
         dialog.setNameFilters(r.filters);
         if (r.filterIndex >= 0 && r.filterIndex < r.filters.size())
             dialog.selectNameFilter(r.filters.at(r.filterIndex));

@@ -31,6 +31,7 @@ struct FileDialogRequest {
     QStringList filters;        // e.g. "QZV Files (*.rml)"
     int filterIndex = 0;        // selected filter, 0-based
     QString defaultSuffix;
+    bool confirmOverwrite = false;   // most callers ask their own replace question
 };
 
 class DialogBackend {

@@ -1,16 +1,28 @@
 #pragma once
 // Documents (.rml): save the working database as a document, open one into it.
 
+#include <QString>
+
 namespace qzv {
 
+// File > Save: a Save dialog, the replace question, then the copy. Sets
+// RMLSaveCancelled when the save does not happen.
 void Save_RML();
+// File > Open: an Open dialog, then openDocument on the chosen file.
 void Open_RML();
+
 // The document-open sequence, shared by File > Open and the command line; they
-// read the document at RMLPath.
+// read the document at RMLPath and throw DbError on failure.
 void Open_Copy_Channels();
 void Open_Copy_Raw();
 void Open_Copy_Install();
 void Open_Copy_TVSetup();
 void Open_Copy_AuxLabels();
+
+// Checks the file, then runs the open sequence on it. A file that fails the
+// check is refused with a message and changes nothing; a failure during the
+// sequence puts the previous document back. Returns true when opened. Does not
+// refresh the main window's list and labels.
+bool openDocument(const QString& path);
 
 } // namespace qzv

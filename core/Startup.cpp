@@ -93,17 +93,9 @@ void openCommandLineDocument(frmMain* main, const QString& commandLine)
                MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("QZV Configuration File"));
         return;
     }
-    Program.RMLPath = path;
-    Program.RMLFileTitle = QFileInfo(path).fileName();
-    Program.Saved = true;
-    Open_Copy_Channels();
-    Open_Copy_Raw();
-    if (Program.FileHasInstall)
-        Open_Copy_Install();
-    if (Program.FileHasTVSetup) {
-        Open_Copy_TVSetup();
-        Open_Copy_AuxLabels();
-    }
+    // A file that is no document leaves the empty document of a plain start.
+    if (!openDocument(path))
+        return;
     main->LVW_MAP();
     file.close();
 }

@@ -1,5 +1,6 @@
 #include "tests/support/TestEnvironment.h"
 
+#include "core/Database.h"
 #include "core/ProgramState.h"
 #include "core/Startup.h"
 
@@ -38,6 +39,16 @@ void TestEnvironment::freshWorkingDatabase()
     QFile::remove(dir_.filePath(QStringLiteral("dravon.mdb")));
     QFile::copy(dir_.filePath(QStringLiteral("empty.mdb")), dir_.filePath(QStringLiteral("dravon.mdb")));
     QFile::setPermissions(dir_.filePath(QStringLiteral("dravon.mdb")), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+QVariantList column(const QString& dbPath, const QString& sql, const QVariantList& binds)
+{
+    Database db(dbPath);
+    QSqlQuery q = db.exec(sql, binds);
+    QVariantList values;
+    while (q.next())
+        values << q.value(0);
+    return values;
 }
 
 void initTestApplication()

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantList>
 
 namespace qzv::test {
 
@@ -23,6 +24,9 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// The first column of every row a query returns, from the database file at `dbPath`.
+QVariantList column(const QString& dbPath, const QString& sql, const QVariantList& binds = {});
 
 // Called once per test binary (initTestCase): settings in test mode, organization and application "QZV".
 void initTestApplication();

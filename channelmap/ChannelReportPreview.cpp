@@ -1,0 +1,155 @@
+#include "channelmap/ChannelReportPreview.h"
+
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/Reset.h"
+#include "core/Widgets.h"
+#include "core/frmMain.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QToolBar>
+
+namespace qzv {
+namespace {
+
+ChannelReportPreview* openPreview = nullptr;
+
+void clearReportQuietly()
+{
+    try {
+        Clear_Report();
+    } catch (const DbError& e) {
+        qWarning("report.mdb: %s", e.what());
+    }
+}
+
+} // namespace
+
+ChannelReportPreview* ChannelReportPreview::showReport(QWidget* parent)
+{
+    if (!openPreview) {
+        auto* printer = new QPrinter(QPrinter::HighResolution);
+        printer->setPageLayout(reportPageLayout(printer->pageLayout().pageSize()));
+        printer->setDocName(ReportTitle);
+        openPreview = new ChannelReportPreview(printer, parent);
+    }
+    openPreview->refresh();
+    openPreview->show();
+    openPreview->raise();
+    openPreview->activateWindow();
+    return openPreview;
+}
+
+ChannelReportPreview* ChannelReportPreview::current() { return openPreview; }
+
+ChannelReportPreview::ChannelReportPreview(QPrinter* printer, QWidget* parent) : QPrintPreviewDialog(printer, parent)
+{
+    // The dialog and its preview keep using the printer until the very end of their destruction.
+    connect(this, &QObject::destroyed, [printer] { delete printer; });
+    setObjectName(QStringLiteral("drChannelMap"));
+    setWindowTitle(ReportCaption);
+    setModal(false);
+    view_ = findChild<QPrintPreviewWidget*>();
+    connect(this, &QPrintPreviewDialog::paintRequested, this, &ChannelReportPreview::paintPages);
+    connect(this, &QDialog::finished, this, &ChannelReportPreview::DataReport_Terminate);
+
+    actExportPdf = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Export to PDF"), this);
+    actExportPdf->setObjectName(QStringLiteral("actExportPdf"));
+    actExportPdf->setToolTip(QStringLiteral("Export to PDF"));
+    connect(actExportPdf, &QAction::triggered, this, &ChannelReportPreview::exportPdf_Click);
+    if (auto* toolbar = findChild<QToolBar*>()) {
+        toolbar->addSeparator();
+        toolbar->addAction(actExportPdf);
+    } else {
+        addAction(actExportPdf);
+    }
+    DataReport_Initialize();
+}
+
+ChannelReportPreview::~ChannelReportPreview()
+{
+    if (openPreview == this)
+        openPreview = nullptr;
+    // Destroyed with the main window: the print copy must not outlive the report.
+    if (!terminated_)
+        clearReportQuietly();
+}
+
+void ChannelReportPreview::DataReport_Initialize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    resize(qMin(900, available.width()), qMin(1000, available.height() * 9 / 10));
+    centreOnScreen(this);
+}
+
+void ChannelReportPreview::DataReport_Terminate()
+{
+    if (terminated_)
+        return;
+    terminated_ = true;
+    clearReportQuietly();
+    if (openPreview == this)
+        openPreview = nullptr;
+    deleteLater();
+    if (frmMain* main = frmMain::instance())
+        main->show();
+}
+
+void ChannelReportPreview::refresh()
+{
+    try {
+        rows_ = readReportRows();
+    } catch (const DbError& e) {
+        qWarning("report.mdb: %s", e.what());
+        rows_.clear();
+    }
+    // A window about to be shown lays its pages out when it appears.
+    if (view_ && isVisible())
+        view_->updatePreview();
+}
+
+int ChannelReportPreview::pageCount() const { return view_ ? view_->pageCount() : 0; }
+
+void ChannelReportPreview::paintPages(QPrinter* printer)
+{
+    layout_ = layoutChannelReport(rows_, printableTwips(printer->pageLayout()), QDate::currentDate());
+    paintReport(layout_, *printer);
+}
+
+bool ChannelReportPreview::exportPdf(const QString& path)
+{
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(path);
+    pdf.setPageLayout(printer()->pageLayout());
+    pdf.setDocName(ReportTitle);
+    pdf.setCreator(QStringLiteral("QZV"));
+    const ReportLayout pages = layoutChannelReport(rows_, printableTwips(pdf.pageLayout()), QDate::currentDate());
+    return paintReport(pages, pdf);
+}
+
+void ChannelReportPreview::exportPdf_Click()
+{
+    FileDialogRequest request;
+    request.save = true;
+    request.title = QStringLiteral("Export to PDF");
+    request.initialFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    request.filters = {QStringLiteral("PDF Files (*.pdf)")};
+    request.defaultSuffix = QStringLiteral("pdf");
+    request.confirmOverwrite = true;
+    const std::optional<QString> path = fileDialog(request);
+    if (!path)
+        return;
+    if (!exportPdf(*path))
+        msgBox(QStringLiteral("The report could not be written to %1.").arg(*path), MsgButtons::Ok,
+               MsgIcon::Exclamation);
+}
+
+} // namespace qzv
