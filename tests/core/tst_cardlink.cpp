@@ -16,15 +16,6 @@ Q_DECLARE_METATYPE(cardsim::Reply)
 
 namespace {
 
-const QString TimeoutText = QStringLiteral("Communications Timeout - No Response\r\nClick OK and Retry Operation");
-
-Behaviour replyWith(Reply reply)
-{
-    Behaviour b;
-    b.reply = reply;
-    return b;
-}
-
 QByteArray imageAt(int base, int count = 32)
 {
     QByteArray bytes;
@@ -191,7 +182,7 @@ private slots:
         QVERIFY(f.started);
         test::DialogScript dialogs;
         f.card.setPage(64, test::countingPage(100));
-        f.card.enqueue(replyWith(bad), 3);
+        f.card.enqueue(test::replyWith(bad), 3);
 
         Comm_Send(CardReadPage, 64, 2);
 
@@ -216,7 +207,7 @@ private slots:
         test::CardFixture f;
         QVERIFY(f.started);
         test::DialogScript dialogs;   // no box expected
-        f.card.setDefaultBehaviour(replyWith(bad));
+        f.card.setDefaultBehaviour(test::replyWith(bad));
         f.view.value = 9;
 
         Comm_Send(CardReadPage, 64, 2);
@@ -233,8 +224,8 @@ private slots:
         test::CardFixture f;
         QVERIFY(f.started);
         test::DialogScript dialogs;
-        dialogs.expect(TimeoutText, MsgAnswer::Ok, QStringLiteral("Communication Error"));
-        f.card.setDefaultBehaviour(replyWith(Reply::Silent));
+        dialogs.expect(test::TimeoutText, MsgAnswer::Ok, QStringLiteral("Communication Error"));
+        f.card.setDefaultBehaviour(test::replyWith(Reply::Silent));
 
         Comm_Send(CardRemoteAccessOn, 0, 1);
 

@@ -106,6 +106,16 @@ public:
     bool started = false;
 };
 
+inline cardsim::Behaviour replyWith(cardsim::Reply reply)
+{
+    cardsim::Behaviour b;
+    b.reply = reply;
+    return b;
+}
+
+inline const QString TimeoutText =
+    QStringLiteral("Communications Timeout - No Response\r\nClick OK and Retry Operation");
+
 // A card reply built by hand: first byte, page, data, checksum over all of them.
 inline QByteArray pageReply(int page, const QByteArray& data, std::uint8_t first = PageReply)
 {
