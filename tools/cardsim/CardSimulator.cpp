@@ -298,7 +298,8 @@ void CardSimulator::run()
         }
         const auto now = Clock::now();
         for (ssize_t i = 0; i < n; ++i) {
-            lastByte = paced ? std::max(now, lastByte + std::chrono::microseconds(ByteMicros)) : now;
+            // Paced, a byte is in once its ten bits have crossed the line.
+            lastByte = paced ? std::max(now, lastByte) + std::chrono::microseconds(ByteMicros) : now;
             pending.append(buffer[i]);
             while (!pending.isEmpty() && pending.size() >= frameLength(std::uint8_t(pending[0]))) {
                 const int length = frameLength(std::uint8_t(pending[0]));
@@ -415,9 +416,9 @@ void CardSimulator::writeReply(const QByteArray& reply, const Behaviour& behavio
         const int size = std::min(sizes[c], int(reply.size()) - offset);
         if (paced) {
             for (int i = 0; i < size; ++i) {
+                when += std::chrono::microseconds(ByteMicros);
                 if (!sleepUntil(when) || !writeAll(master_, reply.constData() + offset + i, 1))
                     return;
-                when += std::chrono::microseconds(ByteMicros);
             }
         } else {
             if (!sleepUntil(when) || !writeAll(master_, reply.constData() + offset, size))
