@@ -136,9 +136,9 @@ private slots:
         QVERIFY(Open_Port(QStringLiteral("Open"), 0));
 
         QVERIFY(commPort().Output(QByteArray("\xF2\x40\x32", 3)));
-        QTest::qWait(300);   // both chunks arrive before anyone looks
 
-        QCOMPARE(Program.InBuf.size(), 35);
+        // Nobody consumes the chunks: the second must not replace the first.
+        QTRY_COMPARE_WITH_TIMEOUT(Program.InBuf.size(), 35, 3000);
         QCOMPARE(Program.InBuf.left(2), QByteArray("\xAF\x40", 2));
         QVERIFY(Program.Received);
         QVERIFY(f.view.timer);
