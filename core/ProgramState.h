@@ -2,6 +2,7 @@
 // The process-wide program state shared by every window and module.
 // One instance, `Program`; tests reset it with resetProgramState().
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -58,6 +59,11 @@ struct ProgramState {
     QString Operation;
     bool Learning = false;
     bool CommError = false;
+    int TimeoutSecs = 0;
+    QString FrameHex;
+    // Receive buffer: every byte received since the last transmission, unchanged.
+    QByteArray InBuf;
+    bool Received = false;
 
     // Windows and shutdown.
     bool CancelExit = false;

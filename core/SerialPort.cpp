@@ -1,12 +1,175 @@
 #include "core/SerialPort.h"
 
+#include "core/Dialogs.h"
+#include "core/MSComm1.h"
 #include "core/MainView.h"
+#include "core/ProgramState.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace qzv {
+namespace {
+
+struct CommEventText {
+    int code;
+    const char* text;
+    bool error;
+};
+
+constexpr CommEventText CommEventTexts[] = {
+    {3, "Change in CTS Detected", false},
+    {4, "Change in DSR Detected", false},
+    {5, "Change in CD Detected", false},
+    {6, "The Phone is Ringing", false},
+    {7, "End of File Detected", false},
+    {1001, "Break Received", true},
+    {1002, "CTS Timeout", true},
+    {1003, "DSR Timeout", true},
+    {1004, "Framing Error", true},
+    {1006, "Overrun Error", true},
+    {1007, "Carrier Detect Timeout", true},
+    {1008, "Receive Buffer Overflow", true},
+    {1009, "Parity Error", true},
+    {1010, "Transmit Buffer Full", true},
+    {1011, "Error retrieving DCB", true},
+};
+
+// The leading numeric part of a text, 0 when it has none.
+double leadingNumber(const QString& text)
+{
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
+}
+
+} // namespace
+
+MSComm1& commPort()
+{
+    // Owned by the application so that it goes before the event dispatcher does.
+    static QPointer<MSComm1> port;
+    if (!port) {
+        port = new MSComm1(QCoreApplication::instance());
+        QObject::connect(port, &MSComm1::OnComm, port, [] { MSComm1_OnComm(); });
+    }
+    return *port;
+}
 
 void Load_Port_Setting()
 {
-    mainView().setPanel(QStringLiteral("Settings"), QStringLiteral("Settings: COM1 9600,n,8,1"));
+    QSettings settings;
+    const QString stored = settings.value(QStringLiteral("Properties/CommPort"), QStringLiteral("1")).toString();
+    // std::nearbyint rounds halves to even; a number the component refuses keeps the present port.
+    const double port = std::nearbyint(leadingNumber(stored));
+    commPort().setCommPort(int(std::clamp(port, 0.0, 17.0)));
+    mainView().setPanel(QStringLiteral("Settings"),
+                        QStringLiteral("Settings: COM%1 %2").arg(commPort().CommPort()).arg(commPort().Settings()));
+}
+
+bool Open_Port(const QString& action, int port)
+{
+    MSComm1& comm = commPort();
+    const int remembered = comm.CommPort();
+    auto failed = [&] {
+        const MsgAnswer answer = msgBox(
+            QStringLiteral("Unable to open COM %1. Check the port/cable connection.\r\n"
+                           "Check for available COM Ports in Windows, Device Manager.")
+                .arg(comm.CommPort()),
+            MsgButtons::RetryCancel, MsgIcon::None, QStringLiteral("COM Port Error"));
+        return answer == MsgAnswer::Retry;
+    };
+    if (!comm.PortOpen()) {
+        for (;;) {
+            const bool selected = port <= 0 || comm.setCommPort(port);
+            if (selected && comm.setPortOpen(true))
+                break;
+            if (!failed()) {
+                comm.setCommPort(remembered);
+                return false;
+            }
+        }
+    }
+    if (action == QLatin1String("Close") && comm.PortOpen())
+        comm.setPortOpen(false);
+    return true;
+}
+
+void MSComm1_OnComm()
+{
+    MSComm1& comm = commPort();
+    comm.setInputMode(MSComm1::comInputModeBinary);
+    const int code = comm.CommEvent();
+    if (code == MSComm1::comEvReceive) {
+        // Appended, not replaced: two chunks may arrive before anyone looks.
+        const QByteArray chunk = comm.Input();
+        if (!chunk.isEmpty()) {
+            Program.InBuf += chunk;
+            Program.Received = true;
+        }
+    } else if (code != 1) {   // 1, the send event, only starts the timer
+        QString text = QStringLiteral("Unknown error or event");
+        bool error = true;
+        for (const CommEventText& entry : CommEventTexts) {
+            if (entry.code == code) {
+                text = QLatin1String(entry.text);
+                error = entry.error;
+            }
+        }
+        mainView().setPanel(QStringLiteral("Status"), QStringLiteral("Status: ") + text);
+        if (error) {
+            // The exchange that was waiting fails through its time-out or its next write.
+            if (comm.PortOpen())
+                Open_Port(QStringLiteral("Close"), 0);
+            return;
+        }
+    }
+    mainView().enableTimer2();
+}
+
+bool waitForComm(const std::function<bool()>& done, int timeoutMs, const std::function<void()>& everyStep,
+                 int stepMs)
+{
+    if (done())
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer step;
+    if (everyStep) {
+        step.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&step, &QTimer::timeout, &loop, [&] {
+            everyStep();
+            if (done())
+                loop.quit();
+        });
+        step.start(stepMs);
+    }
+    // Connected after the receive event, so done() sees what it stored.
+    const QMetaObject::Connection woken = QObject::connect(&commPort(), &MSComm1::OnComm, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    for (qint64 left = timeoutMs; left > 0 && !done(); left = timeoutMs - clock.elapsed()) {
+        deadline.start(int(left));
+        // Returns early only when the application is told to quit; the wait runs on.
+        loop.exec();
+    }
+    QObject::disconnect(woken);
+    return done();
 }
 
 } // namespace qzv

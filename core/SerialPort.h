@@ -1,10 +1,32 @@
 #pragma once
 // Serial port access: the port setting, opening and closing the port around
-// each exchange, and the receive event.
+// each exchange, the receive event and the event-driven waits of the link.
+
+#include <QString>
+
+#include <functional>
 
 namespace qzv {
 
+class MSComm1;
+
+// The one serial-port component of the process.
+MSComm1& commPort();
+
 // Takes the port number from the settings store and shows it in the "Settings" panel.
 void Load_Port_Setting();
+// Makes sure the port is open (selecting Port first when Port > 0 and the port
+// is closed); Action "Close" then closes it. False when the user gave up
+// opening the port.
+bool Open_Port(const QString& action, int port);
+// The component's receive event: appends the bytes to InBuf, reports line
+// events and errors in the "Status" panel, closes the port on an error.
+void MSComm1_OnComm();
+
+// Lets the event loop run until done() holds or timeoutMs have passed,
+// sleeping in between: woken by the port's events and by a timer. Calls
+// everyStep every stepMs while waiting. Returns done().
+bool waitForComm(const std::function<bool()>& done, int timeoutMs,
+                 const std::function<void()>& everyStep = {}, int stepMs = 1000);
 
 } // namespace qzv

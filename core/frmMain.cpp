@@ -17,7 +17,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QLocale>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -389,7 +391,25 @@ void frmMain::MnuPort_Click()
 
 void frmMain::MnuDate_Click()
 {
-    // Set Date and Time comes with the card link.
+    const QDateTime now = linkNow();
+    const QLocale locale = QLocale::system();
+    // The long time format without the zone that Qt adds to it.
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+    const QString text = QStringLiteral("The TV's Date and Time will be set to your PC's Date and Time!\r\n\r\n"
+                                        "\tDATE:  %1\r\n\tTIME:  %2\r\n\r\n"
+                                        "To disable Guest's access to the TV's Date and Time Menu, perform this "
+                                        "operation last.\r\n\r\n\t\t\tSet the DATE and TIME?")
+                             .arg(locale.toString(now.date(), QLocale::ShortFormat),
+                                  locale.toString(now.time(), timeFormat.trimmed()));
+    if (msgBox(text, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("DATE & TIME")) != MsgAnswer::Yes)
+        return;
+    Program.Mode = 8;
+    Program.CmdByte = CardSetClock;
+    Program.DataByte = 0;
+    Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
+    // Through the view: the window may have gone while the request waited.
+    mainView().setProgressValue(0);
 }
 
 void frmMain::MnuAbout_Click() { showAboutBox(); }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -22,6 +23,8 @@ TestEnvironment::TestEnvironment()
         QFile::copy(built.filePath(name), dir_.filePath(name));
         QFile::setPermissions(dir_.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
     }
+    // Each test its own settings store: test programs run in parallel.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("config")));
     resetProgramState();
     buildDataPaths(dir_.path());
     freshWorkingDatabase();

@@ -1,0 +1,67 @@
+#pragma once
+// The serial-port component: one port to the card, 9600 8N1 without
+// handshaking, selected by port number. Port n is the device path stored
+// under [Ports] COM<n> in the settings store (default /dev/ttyS<n-1>).
+// OnComm is raised on the event loop: CommEvent 2 when bytes arrived, an
+// error code when the line failed.
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+namespace qzv {
+
+class MSComm1 final : public QObject {
+    Q_OBJECT
+public:
+    enum InputModes { comInputModeText = 0, comInputModeBinary = 1 };
+    static constexpr int comEvReceive = 2;
+    // Base of the codes for the port's own errors, none of which the event table names.
+    static constexpr int comEventPortError = 2000;
+
+    explicit MSComm1(QObject* parent = nullptr);
+
+    int CommPort() const { return commPort_; }
+    // False for a number the component does not take (1 to 16) or while the port is open.
+    bool setCommPort(int port);
+    QString Settings() const { return QStringLiteral("9600,n,8,1"); }
+    int Handshaking() const { return 0; }   // none
+
+    bool PortOpen() const { return port_.isOpen(); }
+    // False when the port cannot be opened; errorString() says why.
+    bool setPortOpen(bool open);
+    QString errorString() const { return errorString_; }
+
+    // Writes each byte on its own, then hands the frame to the driver.
+    // False when the port is not open.
+    bool Output(const QByteArray& bytes);
+    void setInputMode(InputModes mode) { inputMode_ = mode; }
+    InputModes InputMode() const { return inputMode_; }
+    // Every byte waiting.
+    QByteArray Input();
+    // Drops what is waiting unread, also in the driver.
+    void discardInput();
+
+    int CommEvent() const { return commEvent_; }
+    // Raises OnComm with the given event code.
+    void raiseEvent(int code);
+
+    // The device path of port n.
+    static QString devicePath(int port);
+
+signals:
+    void OnComm();
+
+private:
+    void portError(QSerialPort::SerialPortError error);
+
+    QSerialPort port_;
+    int commPort_ = 1;
+    int commEvent_ = 0;
+    InputModes inputMode_ = comInputModeText;
+    bool opening_ = false;
+    QString errorString_;
+};
+
+} // namespace qzv

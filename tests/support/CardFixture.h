@@ -1,0 +1,142 @@
+#pragma once
+// For tests of the card link: a simulated card on a pseudo-terminal mapped to
+// COM1, a main view that records the status panels, and short link timings.
+// Needs cardsim_lib (linked into every test when the target exists).
+
+#include "core/CardLink.h"
+#include "core/MSComm1.h"
+#include "core/MainView.h"
+#include "core/SerialPort.h"
+#include "tests/support/TestEnvironment.h"
+#include "tools/cardsim/CardSimulator.h"
+
+#include <QHash>
+#include <QSettings>
+#include <QTest>
+
+namespace qzv::test {
+
+class RecordingView final : public MainView {
+public:
+    void setPanel(const QString& key, const QString& text) override
+    {
+        panels[key] = text;
+        history[key] << text;
+    }
+    QString panel(const QString& key) const override { return panels.value(key); }
+    int progressValue() const override { return value; }
+    void setProgressValue(int v) override { value = v; }
+    int progressMaximum() const override { return maximum; }
+    void setProgressRange(int, int max) override { maximum = max; }
+    void enableTimer2() override
+    {
+        timer = true;
+        ++timerStarts;
+    }
+    void stopTimer2() override { timer = false; }
+    bool timer2Active() const override { return timer; }
+    void setPrintEnabled(bool) override {}
+    void setWriteEnabled(bool) override {}
+
+    QHash<QString, QString> panels;
+    QHash<QString, QStringList> history;   // every text each panel was given, in order
+    int value = 0;
+    int maximum = 30;
+    bool timer = false;
+    int timerStarts = 0;
+};
+
+// Short enough for a fast suite, long enough for a loaded machine.
+inline LinkTimings shortTimings()
+{
+    LinkTimings t;
+    t.modeOneTimeoutMs = 250;
+    t.replyTimeoutMs = 250;
+    t.learnTimeoutMs = 1000;
+    t.replyRestMs = 500;
+    t.retransmitPauseSecs = 0.02;
+    t.queueAckTimeoutMs = 250;
+    return t;
+}
+
+inline void mapPort(int port, const QString& device)
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("Ports/COM%1").arg(port), device);
+}
+
+class CardFixture {
+public:
+    explicit CardFixture(const LinkTimings& timings = shortTimings())
+    {
+        QString error;
+        started = card.start(&error);
+        if (!started)
+            qWarning("cardsim: %s", qPrintable(error));
+        mapPort(1, card.devicePath());
+        commPort().setPortOpen(false);
+        commPort().setCommPort(1);
+        setMainView(&view);
+        linkTimings() = timings;
+        setLinkClock({});
+    }
+    ~CardFixture()
+    {
+        setMainView(nullptr);
+        linkTimings() = LinkTimings{};
+        setLinkClock({});
+        commPort().setPortOpen(false);
+        card.stop();
+    }
+    CardFixture(const CardFixture&) = delete;
+    CardFixture& operator=(const CardFixture&) = delete;
+
+    // The frames on the wire, in hexadecimal as the panels write them.
+    QStringList wire() const
+    {
+        QStringList frames;
+        for (const QByteArray& frame : card.frames())
+            frames << hexBytes(frame, QStringLiteral(" "));
+        return frames;
+    }
+
+    TestEnvironment env;
+    RecordingView view;
+    cardsim::CardSimulator card;
+    bool started = false;
+};
+
+inline cardsim::Behaviour replyWith(cardsim::Reply reply)
+{
+    cardsim::Behaviour b;
+    b.reply = reply;
+    return b;
+}
+
+inline const QString TimeoutText =
+    QStringLiteral("Communications Timeout - No Response\r\nClick OK and Retry Operation");
+
+// A card reply built by hand: first byte, page, data, checksum over all of them.
+inline QByteArray pageReply(int page, const QByteArray& data, std::uint8_t first = PageReply)
+{
+    QByteArray reply;
+    reply.append(char(first));
+    reply.append(char(page));
+    reply.append(data);
+    int sum = 0;
+    for (char b : reply)
+        sum += std::uint8_t(b);
+    reply.append(char(sum & 0xFF));
+    return reply;
+}
+
+// 32 bytes counting up from start.
+inline QByteArray countingPage(int start)
+{
+    QByteArray page;
+    for (int i = 0; i < 32; ++i)
+        page.append(char((start + i) & 0xFF));
+    return page;
+}
+
+} // namespace qzv::test

@@ -1,0 +1,111 @@
+#pragma once
+// A simulated QZV card behind a pseudo-terminal. The program opens the
+// terminal's device path as its serial port; the card answers on its own
+// thread, so a program that blocks its main thread (a pause) does not stop
+// the card. Tests steer each reply and read back every frame received.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace cardsim {
+
+inline constexpr int PageCount = 256;
+inline constexpr int PageSize = 32;
+inline constexpr int ByteMicros = 1042;   // one byte at 9600 baud, 10 bits a byte
+
+enum class Reply {
+    Normal,          // what the card answers to the request
+    Silent,          // no answer at all
+    Nack,            // 0x15
+    BadChecksum,     // the normal reply with its last byte changed
+    WrongFirstByte,  // the normal reply with its first byte changed
+};
+
+// How the card answers one request.
+struct Behaviour {
+    Reply reply = Reply::Normal;
+    QList<int> chunks;    // written in pieces of these sizes (the rest in one piece)
+    int delayMs = 0;      // the reply starts this much later
+    bool hangUp = false;  // after the frame the line goes dead, as when the card is unplugged
+    // Replaces the normal reply's bytes when not empty (Normal only).
+    QByteArray replyBytes;
+};
+
+class CardSimulator {
+public:
+    CardSimulator();   // a page-64 card: byte 24 0xAA, chassis 255, no channels
+    ~CardSimulator();
+    CardSimulator(const CardSimulator&) = delete;
+    CardSimulator& operator=(const CardSimulator&) = delete;
+
+    // Opens the pseudo-terminal in raw mode and starts answering.
+    bool start(QString* error = nullptr);
+    void stop();
+    QString devicePath() const;
+
+    // Card memory: 256 pages of 32 bytes.
+    QByteArray page(int number) const;
+    void setPage(int number, const QByteArray& bytes);
+    void setByte(int page, int index, std::uint8_t value);
+    // The memory as one 8192-byte image.
+    bool load(const QString& path, QString* error = nullptr);
+    bool save(const QString& path, QString* error = nullptr) const;
+    // An older card: the status moves to page 63 and page 64 is no longer marked.
+    void makeOlderCard();
+
+    // Bytes in both directions take their time on a 9600-baud line.
+    void setPaced(bool paced);
+    // Pause between the chunks of a split reply.
+    void setChunkGapMs(int ms);
+
+    // Behaviours for the next requests, one each, in order; then the default.
+    void enqueue(const Behaviour& behaviour, int times = 1);
+    void setDefaultBehaviour(const Behaviour& behaviour);
+
+    // Every frame received, in order (an unknown byte is a frame of its own;
+    // a frame cut short by a silent line is kept as received).
+    QList<QByteArray> frames() const;
+    void clearFrames();
+    bool waitForFrames(int count, int timeoutMs) const;
+
+    // Called on the card's thread for every frame received.
+    void setFrameObserver(std::function<void(const QByteArray&)> observer);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void run();
+    void handleFrame(const QByteArray& frame, Clock::time_point frameEnd);
+    QByteArray normalReply(const QByteArray& frame);
+    void writeReply(const QByteArray& reply, const Behaviour& behaviour, Clock::time_point start);
+    bool sleepUntil(Clock::time_point when);
+    void hangUpLine();
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::array<std::array<std::uint8_t, PageSize>, PageCount> pages_{};
+    std::deque<Behaviour> queue_;
+    Behaviour default_;
+    QList<QByteArray> frames_;
+    std::function<void(const QByteArray&)> observer_;
+    bool paced_ = false;
+    int chunkGapMs_ = 20;
+    bool stopping_ = false;
+
+    int master_ = -1;
+    int slave_ = -1;
+    int wake_[2] = {-1, -1};
+    QString path_;
+    std::thread thread_;
+};
+
+} // namespace cardsim
