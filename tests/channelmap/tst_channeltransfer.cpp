@@ -1,13 +1,18 @@
-// Read, Write and Learn of the channel map, and File > Write.
+// Read, Write and Learn of the channel map against the simulated card, and File > Write.
+#include "channelmap/ChannelRecords.h"
+#include "channelmap/LogoCatalogue.h"
 #include "core/Database.h"
 #include "core/ProgramState.h"
 #include "core/frmMain.h"
+#include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QFrame>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -34,6 +39,101 @@ void addChannels(int count)
 }
 
 int rawRows() { return Database(Program.WorkDBPath).rowCount(QStringLiteral("raw")); }
+
+const QString ReadFailure =
+    QStringLiteral("Unable to 'Read' Channel Map.\r\n\r\nCheck QZV device connection or status.");
+
+// A channel map as the card would hold it: logical numbers out of order,
+// every attribute combination, logos with and without pictures, 254 and none.
+QList<ChannelRow> sampleChannels(int count)
+{
+    static const char* const attribs[] = {"", "E", "O", "EO", "B", "EB", "OB", "EOB"};
+    QList<ChannelRow> rows;
+    for (int k = 0; k < count; ++k) {
+        ChannelRow row;
+        row.Logical = (k * 37 + 5) % 1000 + (k % 4 == 3 ? 3000 : 0);
+        row.Physical = k % 137 + 1;
+        row.Major = k % 255 + 1;
+        row.Minor = k % 9;
+        row.label = QStringLiteral("CH%1").arg(k);
+        row.logo_num = k % 10 == 8 ? 254 : k % 10 == 9 ? 255 : k % 240 < 213 ? k % 240 : 230;
+        row.Attrib = QLatin1String(attribs[k % 8]);
+        rows.append(row);
+    }
+    return rows;
+}
+
+QByteArray imageOf(QList<ChannelRow> rows)
+{
+    QByteArray image;
+    for (const ChannelRow& row : rows) {
+        const ChannelRecord record = encodeChannelRecord(row);
+        image.append(reinterpret_cast<const char*>(record.data()), ChannelRecordSize);
+    }
+    return image;
+}
+
+// Puts the records on the card's channel pages and their count in its status page.
+void loadCard(cardsim::CardSimulator& card, const QList<ChannelRow>& rows, int statusPage = 64)
+{
+    QByteArray image = imageOf(rows);
+    image.append(QByteArray((32 - image.size() % 32) % 32, char(0x55)));
+    for (int p = 0; p * 32 < image.size(); ++p)
+        card.setPage(p, image.mid(p * 32, 32));
+    card.setByte(statusPage, 29, std::uint8_t(rows.size()));
+}
+
+void storeRows(const QList<ChannelRow>& rows)
+{
+    Database work(Program.WorkDBPath);
+    work.exec(QStringLiteral("BEGIN"));
+    for (const ChannelRow& row : rows)
+        work.exec(QStringLiteral("INSERT INTO Cannel_Map (Logical, Physical, Major, Minor, label, logo_num, "
+                                 "logo_text, Attrib) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {row.Logical, row.Physical, row.Major, row.Minor, row.label, row.logo_num,
+                   Get_Logo_Name(row.logo_num), row.Attrib});
+    work.exec(QStringLiteral("COMMIT"));
+}
+
+// What a good Read must leave in the list: the rows in logical order as the card gives them back.
+QStringList expectedList(QList<ChannelRow> rows)
+{
+    std::sort(rows.begin(), rows.end(), [](const ChannelRow& a, const ChannelRow& b) { return a.Logical < b.Logical; });
+    QStringList lines;
+    for (const ChannelRow& row : rows) {
+        const int logo = row.logo_num == 254 ? 0 : row.logo_num;
+        lines << QStringList{QString::number(row.Logical), QString::number(row.Physical), QString::number(row.Major),
+                             QString::number(row.Minor), row.label, Get_Logo_Name(logo),
+                             row.Attrib.isEmpty() ? QStringLiteral(" ") : row.Attrib}
+                     .join(u'|');
+    }
+    return lines;
+}
+
+QStringList listLines(const QTreeWidget* list)
+{
+    QStringList lines;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QStringList texts;
+        for (int c = 0; c < 7; ++c)
+            texts << list->topLevelItem(i)->text(c);
+        lines << texts.join(u'|');
+    }
+    return lines;
+}
+
+QStringList pageReads(int last)
+{
+    QStringList frames;
+    for (int p = 0; p <= last; ++p)
+        frames << hexBytes(QByteArray::fromHex(QByteArray::number(0xF2, 16)) + char(p) + char((0xF2 + p) & 0xFF),
+                           QStringLiteral(" "));
+    return frames;
+}
+
+const QString NoEntriesQuestion = QStringLiteral("There are No Entries in the Channel Map. Continue?");
+const QString StatusRead64 = QStringLiteral("F2 40 32");
+const QString StatusRead63 = QStringLiteral("F2 3F 31");
 
 } // namespace
 
@@ -83,8 +183,7 @@ private slots:
         Program.ChannelCount = 3;
         frmMain window;
         test::DialogScript dialogs;
-        dialogs.expect(QStringLiteral("There are No Entries in the Channel Map. Continue?"), MsgAnswer::Cancel,
-                       QStringLiteral("No Mapped Channels"));
+        dialogs.expect(NoEntriesQuestion, MsgAnswer::Cancel, QStringLiteral("No Mapped Channels"));
         window.cmdSend_Channel_Map_Click();
         QVERIFY(dialogs.verify());
         QCOMPARE(dialogs.shown().at(0).buttons, MsgButtons::OkCancel);
@@ -96,7 +195,8 @@ private slots:
 
     void learnAnsweredNoTouchesNothing()
     {
-        test::TestEnvironment env;
+        test::CardFixture fixture;
+        QVERIFY(fixture.started);
         addChannels(2);
         Program.MapPresent = true;
         Program.ChannelCount = 2;
@@ -117,6 +217,280 @@ private slots:
         QCOMPARE(Program.Operation, QString());
         QCOMPARE(window.Progressbar1->maximum(), 30);
         QVERIFY(window.CmdFrame->isEnabled());
+        QVERIFY(fixture.card.frames().isEmpty());
+    }
+
+    void readsTheCardInLogicalOrder_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("3") << 3;
+        QTest::newRow("141") << 141;
+    }
+    void readsTheCardInLogicalOrder()
+    {
+        QFETCH(int, count);
+        test::CardFixture fixture;
+        QVERIFY(fixture.started);
+        const QList<ChannelRow> channels = sampleChannels(count);
+        loadCard(fixture.card, channels);
+        addChannels(5);   // replaced by the card's map
+        Program.ChannelCount = 5;
+        Program.MapPresent = true;
+        frmMain window;
+        test::DialogScript dialogs;
+
+        window.cmdGet_Channel_Map->click();
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(!Program.CommError);
+        const int last = Calc_Pages(count);
+        QCOMPARE(fixture.wire(), QStringList{StatusRead64} + pageReads(last));
+        QCOMPARE(listLines(window.lvwChannelMap), expectedList(channels));
+        QCOMPARE(Database(Program.WorkDBPath).rowCount(QStringLiteral("Cannel_Map")), count);
+        QCOMPARE(Program.ChannelCount, count);
+        QCOMPARE(window.lblChannelEntries->text(), QString::number(count));
+        QVERIFY(Program.MapPresent);
+        QVERIFY(!Program.Saved);
+        QVERIFY(window.cmdPrint->isEnabled());
+        QVERIFY(window.CmdFrame->isEnabled());
+        QCOMPARE(window.Progressbar1->value(), 0);
+        QCOMPARE(window.Progressbar1->maximum(), 30);
+    }
+
+    void readsNoPageOfAnEmptyOrInvalidMap_data()
+    {
+        QTest::addColumn<bool>("olderCard");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("page-64 card, none") << false << 0
+            << "\tThe connected device is not in QZV mode.\r\nTo put the device in QZV mode 'Write' a QZV Channel Map first."
+            << "Error: Device mode" << int(MsgIcon::Exclamation);
+        QTest::newRow("page-63 card, none") << true << 0 << "Empty Channel Map" << "QZV" << int(MsgIcon::None);
+        QTest::newRow("142") << false << 142 << "Invalid Channel Map" << "QZV" << int(MsgIcon::None);
+        QTest::newRow("page-63 card, 255") << true << 255 << "Invalid Channel Map" << "QZV" << int(MsgIcon::None);
+    }
+    void readsNoPageOfAnEmptyOrInvalidMap()
+    {
+        QFETCH(bool, olderCard);
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        test::CardFixture fixture;
+        QVERIFY(fixture.started);
+        if (olderCard)
+            fixture.card.makeOlderCard();
+        fixture.card.setByte(olderCard ? 63 : 64, 29, std::uint8_t(count));
+        addChannels(2);
+        Program.ChannelCount = 2;
+        Program.MapPresent = true;
+        frmMain window;
+        window.LVW_MAP();
+        test::DialogScript dialogs;
+        dialogs.expect(text, MsgAnswer::Ok, title);
+
+        window.cmdGet_Channel_Map_Click();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(int(dialogs.shown().at(0).icon), icon);
+        const QStringList statusReads = olderCard ? QStringList{StatusRead64, StatusRead63} : QStringList{StatusRead64};
+        QCOMPARE(fixture.wire(), statusReads);
+        // The document keeps its map, and its own count.
+        QCOMPARE(window.lvwChannelMap->topLevelItemCount(), 2);
+        QCOMPARE(Database(Program.WorkDBPath).rowCount(QStringLiteral("Cannel_Map")), 2);
+        QCOMPARE(Program.ChannelCount, 2);
+        QVERIFY(Program.MapPresent);
+        QVERIFY(!Program.Saved);
+        QVERIFY(window.CmdFrame->isEnabled());
+        QCOMPARE(window.Progressbar1->maximum(), 30);
+    }
+
+    void linkFailureDuringReadLeavesTheListEmpty()
+    {
+        test::CardFixture fixture;
+        QVERIFY(fixture.started);
+        loadCard(fixture.card, sampleChannels(5));   // pages 0 to 2
+        fixture.card.enqueue(cardsim::Behaviour{}, 2);   // status, page 0
+        fixture.card.enqueue(test::replyWith(cardsim::Reply::Silent), 4);
+        addChannels(3);
+        frmMain window;
+        window.LVW_MAP();
+        test::DialogScript dialogs;
+        dialogs.expect(test::TimeoutText, MsgAnswer::Ok, QStringLiteral("Communication Error"));
+        dialogs.expect(ReadFailure, MsgAnswer::Ok, QStringLiteral("Communication Error"));
+
+        window.cmdGet_Channel_Map_Click();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(dialogs.shown().at(1).icon, MsgIcon::Exclamation);
+        QVERIFY(Program.CommError);
+        const QString page1 = pageReads(1).at(1);
+        QCOMPARE(fixture.wire(), QStringList({StatusRead64, pageReads(0).at(0), page1, page1, page1, page1}));
+        QCOMPARE(window.lvwChannelMap->topLevelItemCount(), 0);
+        QVERIFY(!window.lvwChannelMap->isEnabled());
+        QCOMPARE(Database(Program.WorkDBPath).rowCount(QStringLiteral("Cannel_Map")), 0);
+        QVERIFY(!Program.MapPresent);
+        QCOMPARE(Program.ChannelCount, 0);
+        QCOMPARE(window.lblChannelEntries->text(), QStringLiteral("0"));
+        QVERIFY(window.CmdFrame->isEnabled());
+        QCOMPARE(window.Progressbar1->value(), 0);
+        QCOMPARE(window.Progressbar1->maximum(), 30);
+        QCOMPARE(window.panel(QStringLiteral("Status")), QString());
+    }
+
+    void writes141ChannelsAndReadsThemBack()
+    {
+        test::CardFixture fixture;
+        QVERIFY(fixture.started);
+        const QList<ChannelRow> channels = sampleChannels(141);
+        storeRows(channels);
+        const QByteArray statusBefore = fixture.card.page(64);
+        frmMain window;
+        test::DialogScript dialogs;
+
+        window.cmdSend_Channel_Map->click();
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(!Program.CommError);
+        const QList<QByteArray> frames = fixture.card.frames();
+        QCOMPARE(frames.size(), 1 + 59);
+        QCOMPARE(fixture.wire().at(0), StatusRead64);
+        for (int p = 0; p <= 57; ++p) {
+            QCOMPARE(frames[1 + p].size(), 35);
+            QCOMPARE(std::uint8_t(frames[1 + p][0]), std::uint8_t(0xF3));
+            QCOMPARE(int(frames[1 + p][1]), p);
+        }
+        const QByteArray status = frames.last();
+        QCOMPARE(int(std::uint8_t(status[1])), 64);
+        QCOMPARE(int(std::uint8_t(status[2 + 29])), 141);
+        QCOMPARE(frames[58].mid(2 + 9, 23), QByteArray(23, char(0xFF)));
+
+        // The card now holds the image of the rows in logical order, and its own status bytes.
+        QList<ChannelRow> sorted = channels;
+        std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.Logical < b.Logical; });
+        QByteArray image = imageOf(sorted) + QByteArray(58 * 32 - 1833, char(0xFF));
+        for (int p = 0; p <= 57; ++p)
+            QCOMPARE(fixture.card.page(p).toHex(), image.mid(p * 32, 32).toHex());
+        QByteArray expectedStatus = statusBefore;
+        expectedStatus[29] = char(141);
+        QCOMPARE(fixture.card.page(64).toHex(), expectedStatus.toHex());
+        QCOMPARE(Program.ChannelCount, 141);
+        QVERIFY(window.CmdFrame->isEnabled());
+        QCOMPARE(window.Progressbar1->maximum(), 30);
+
+        fixture.card.clearFrames();
+        window.cmdGet_Channel_Map->click();
+        QVERIFY(dialogs.verify());
+        QCOMPARE(listLines(window.lvwChannelMap), expectedList(channels));
+    }
+
+    void writeOfEmptyMapSendsOnlyTheStatusPage_data()
+    {
+        QTest::addColumn<bool>("olderCard");
+        QTest::newRow("page 64") << false;
+        QTest::newRow("page 63") << true;
+    }
+    void writeOfEmptyMapSendsOnlyTheStatusPage()
+    {
+        QFETCH(bool, olderCard);
+        test::CardFixture fixture;
+        QVERIFY(fixture.started);
+        if (olderCard)
+            fixture.card.makeOlderCard();
+        const int statusPage = olderCard ? 63 : 64;
+        fixture.card.setByte(statusPage, 29, 12);
+        Program.MapPresent = false;
+        frmMain window;
+        test::DialogScript dialogs;
+        dialogs.expect(NoEntriesQuestion, MsgAnswer::Ok, QStringLiteral("No Mapped Channels"));
+
+        window.cmdSend_Channel_Map_Click();
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(!Program.CommError);
+        const QList<QByteArray> frames = fixture.card.frames();
+        QCOMPARE(frames.size(), olderCard ? 3 : 2);
+        QCOMPARE(int(std::uint8_t(frames.last()[0])), 0xF3);
+        QCOMPARE(int(std::uint8_t(frames.last()[1])), statusPage);
+        QCOMPARE(int(std::uint8_t(frames.last()[2 + 29])), 0);
+        QCOMPARE(int(std::uint8_t(fixture.card.page(statusPage)[29])), 0);
+        QCOMPARE(Program.ChannelCount, 0);
+        QVERIFY(Program.MapPresent);
+        QVERIFY(window.CmdFrame->isEnabled());
+    }
+
+    void fileWriteSendsTheChannelMap()
+    {
+        test::CardFixture fixture;
+        QVERIFY(fixture.started);
+        storeRows(sampleChannels(4));
+        frmMain window;
+        test::DialogScript dialogs;
+
+        window.MnuWrite_Click();
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(!Program.CommError);
+        QCOMPARE(fixture.card.frames().size(), 1 + 3);   // status read, pages 0 and 1, status page
+        QCOMPARE(int(std::uint8_t(fixture.card.page(64)[29])), 4);
+        QVERIFY(!Program.WriteAll);
+        QCOMPARE(window.panel(QStringLiteral("Status")), QString());
+        QVERIFY(window.CmdFrame->isEnabled());
+    }
+
+    void learnWaitsForTheCardThenReads()
+    {
+        test::CardFixture fixture;
+        QVERIFY(fixture.started);
+        loadCard(fixture.card, sampleChannels(3));
+        // Longer than a reply may take, shorter than the learn's time-out.
+        cardsim::Behaviour slow;
+        slow.delayMs = 600;
+        fixture.card.enqueue(cardsim::Behaviour{});   // status
+        fixture.card.enqueue(slow);                   // the learn command
+        fixture.card.enqueue(cardsim::Behaviour{});   // status
+        fixture.card.enqueue(slow);                   // page 0: the read waits as long
+        frmMain window;
+        test::DialogScript dialogs;
+        dialogs.expect(LearnQuestion, MsgAnswer::Yes, QStringLiteral("Learn & Retieve TV Mapped Channels"));
+
+        window.CmdLearn->click();
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(!Program.CommError);
+        QCOMPARE(fixture.wire(), QStringList({StatusRead64, QStringLiteral("F0 10 0"), StatusRead64}) + pageReads(1));
+        QCOMPARE(Program.TimeoutSecs, 90);
+        QVERIFY(!Program.Learning);
+        QCOMPARE(listLines(window.lvwChannelMap), expectedList(sampleChannels(3)));
+        QCOMPARE(Program.ChannelCount, 3);
+        QVERIFY(window.CmdFrame->isEnabled());
+        QCOMPARE(window.Progressbar1->value(), 0);
+        QCOMPARE(window.Progressbar1->maximum(), 30);
+    }
+
+    void learnEndsQuietlyWhenTheLearnCommandFails()
+    {
+        test::CardFixture fixture;
+        QVERIFY(fixture.started);
+        fixture.card.enqueue(cardsim::Behaviour{});
+        fixture.card.enqueue(test::replyWith(cardsim::Reply::Nack), 4);
+        addChannels(2);
+        frmMain window;
+        test::DialogScript dialogs;
+        dialogs.expect(LearnQuestion, MsgAnswer::Yes, QStringLiteral("Learn & Retieve TV Mapped Channels"));
+
+        window.CmdLearn_Click();
+
+        QVERIFY(dialogs.verify());   // the link's and the handler's: none
+        QVERIFY(Program.CommError);
+        QCOMPARE(fixture.card.frames().size(), 5);
+        QVERIFY(!Program.Learning);
+        QCOMPARE(Program.ChannelCount, 2);
+        QVERIFY(Program.MapPresent);
+        QVERIFY(window.CmdFrame->isEnabled());
+        QCOMPARE(window.Progressbar1->maximum(), 30);
     }
 };
 

@@ -1,0 +1,146 @@
+// The channel-map Read and Write buttons against the simulated card paced at
+// 9600 baud (960 bytes/s), with 141 channels. Each is compared with the wire
+// time of the bytes it exchanges; its closing 0.5 s pause is left out of the
+// ratio and printed beside it. Run by hand:
+//   cmake --build build --target bench_channelmap && build/bench/bench_channelmap
+
+#include "channelmap/ChannelRecords.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/ProgramState.h"
+#include "core/SerialPort.h"
+#include "core/frmMain.h"
+#include "tools/cardsim/CardSimulator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace qzv;
+
+namespace {
+
+constexpr double BytesPerSecond = 960.0;
+constexpr double ClosingPause = 0.5;
+constexpr int Channels = 141;
+constexpr int ReplyBytes = 35;
+
+// Any box means the transfer went wrong: print it and answer OK.
+class CountingDialogs final : public DialogBackend {
+public:
+    MsgAnswer message(const MessageRequest& request) override
+    {
+        ++boxes;
+        std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
+        return MsgAnswer::Ok;
+    }
+    std::optional<QString> file(const FileDialogRequest&) override { return std::nullopt; }
+    int boxes = 0;
+};
+
+int bytesReceivedByCard(const cardsim::CardSimulator& card)
+{
+    int bytes = 0;
+    for (const QByteArray& frame : card.frames())
+        bytes += int(frame.size());
+    return bytes;
+}
+
+void report(const char* what, qint64 elapsedMs, int bytes)
+{
+    const double wire = bytes / BytesPerSecond;
+    const double took = double(elapsedMs) / 1000.0 - ClosingPause;
+    std::printf("%-22s %5d bytes  wire %6.3f s  took %6.3f s + pause %.1f s  ratio %.3f\n", what, bytes, wire, took,
+                ClosingPause, took / wire);
+}
+
+bool copyDataFile(const QString& name)
+{
+    const QString target = Program.ProgramFolder + QLatin1Char('/') + name;
+    if (!QFile::copy(QStringLiteral(QZV_BUILT_DATA_DIR "/") + name, target))
+        return false;
+    return QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("QZV"));
+    QCoreApplication::setApplicationName(QStringLiteral("QZV"));
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("config")));
+    buildDataPaths(dir.path());
+    if (!copyDataFile(QStringLiteral("empty.mdb")) || !copyDataFile(QStringLiteral("defaults.mdb")) ||
+        !QFile::copy(Program.EmptyDBPath, Program.WorkDBPath)) {
+        std::fprintf(stderr, "no data files in %s: build the project first\n", QZV_BUILT_DATA_DIR);
+        return 1;
+    }
+    QFile::setPermissions(Program.WorkDBPath, QFile::ReadOwner | QFile::WriteOwner);
+    auto* dialogs = new CountingDialogs;
+    setDialogBackend(std::unique_ptr<DialogBackend>(dialogs));
+
+    // 141 channels on the card, logical numbers out of order.
+    cardsim::CardSimulator card;
+    QByteArray image;
+    for (int k = 0; k < Channels; ++k) {
+        ChannelRow row;
+        row.Logical = (k * 37 + 5) % 1000;
+        row.Physical = k % 137 + 1;
+        row.Major = row.Physical;
+        row.Minor = k % 4;
+        row.label = QStringLiteral("CH%1").arg(k);
+        row.logo_num = k % 213;
+        row.Attrib = QStringLiteral("O");
+        const ChannelRecord record = encodeChannelRecord(row);
+        image.append(reinterpret_cast<const char*>(record.data()), ChannelRecordSize);
+    }
+    image.append(QByteArray(58 * 32 - image.size(), char(0xFF)));
+    for (int p = 0; p < 58; ++p)
+        card.setPage(p, image.mid(p * 32, 32));
+    card.setByte(64, 29, Channels);
+    card.setPaced(true);
+    QString error;
+    if (!card.start(&error)) {
+        std::fprintf(stderr, "cardsim: %s\n", qPrintable(error));
+        return 1;
+    }
+    QSettings().setValue(QStringLiteral("Ports/COM1"), card.devicePath());
+    Load_Port_Setting();
+
+    frmMain window;
+    QElapsedTimer clock;
+
+    // Read: the status page and pages 0 to 57, each a 3-byte request and a 35-byte reply.
+    clock.start();
+    window.cmdGet_Channel_Map_Click();
+    const qint64 readMs = clock.elapsed();
+    const int readRequests = int(card.frames().size());
+    if (Program.CommError || dialogs->boxes || Program.ChannelCount != Channels || readRequests != 59) {
+        std::fprintf(stderr, "Read failed\n");
+        return 1;
+    }
+    report("Read, 141 channels", readMs, bytesReceivedByCard(card) + readRequests * ReplyBytes);
+
+    // Write: the status read, then 58 channel pages and the status page, each acknowledged by one byte.
+    card.clearFrames();
+    clock.restart();
+    window.cmdSend_Channel_Map_Click();
+    const qint64 writeMs = clock.elapsed();
+    const int writeFrames = int(card.frames().size()) - 1;
+    if (Program.CommError || dialogs->boxes || writeFrames != 59 || card.page(64).at(29) != char(Channels) ||
+        card.page(57).mid(9) != QByteArray(23, char(0xFF))) {
+        std::fprintf(stderr, "Write failed\n");
+        return 1;
+    }
+    report("Write, 141 channels", writeMs, bytesReceivedByCard(card) + ReplyBytes + writeFrames);
+    card.stop();
+    return 0;
+}
