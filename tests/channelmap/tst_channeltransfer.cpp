@@ -307,6 +307,30 @@ private slots:
         QCOMPARE(window.Progressbar1->maximum(), 30);
     }
 
+    void readKeepsTheFirstOfRepeatedLogicalNumbers()
+    {
+        test::CardFixture fixture;
+        QVERIFY(fixture.started);
+        QList<ChannelRow> channels = sampleChannels(4);
+        channels[2].Logical = channels[0].Logical;
+        channels[3].Logical = channels[0].Logical;
+        loadCard(fixture.card, channels);
+        frmMain window;
+        test::DialogScript dialogs;
+        dialogs.expect(QStringLiteral("2 of the 4 channel records could not be stored: their logical channel "
+                                      "numbers were already taken by earlier records."),
+                       MsgAnswer::Ok, QStringLiteral("Duplicate Logical Channels"));
+
+        window.cmdGet_Channel_Map_Click();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(listLines(window.lvwChannelMap), expectedList(channels.mid(0, 2)));
+        QCOMPARE(Program.ChannelCount, 2);
+        QCOMPARE(window.lblChannelEntries->text(), QStringLiteral("2"));
+        QVERIFY(Program.MapPresent);
+        QVERIFY(window.CmdFrame->isEnabled());
+    }
+
     void linkFailureDuringReadLeavesTheListEmpty()
     {
         test::CardFixture fixture;
