@@ -5,6 +5,8 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -408,6 +410,13 @@ private slots:
         // The card is gone: the retransmission finds the port closed, and so
         // does the closing step, which cannot open it again.
         dialogs.expect(QString(), MsgAnswer::Cancel, QStringLiteral("COM Port Error"));
+        // Reach the card through a link of our own that goes with the card:
+        // a freed terminal number may be taken at once by a test running beside this one.
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("card"));
+        QVERIFY(QFile::link(f.card.devicePath(), link));
+        test::mapPort(1, link);
+        f.card.setFrameObserver([link](const QByteArray&) { QFile::remove(link); });
         Behaviour unplug;
         unplug.hangUp = true;
         f.card.enqueue(unplug);
