@@ -3,6 +3,7 @@
 
 #include "channelmap/ChannelList.h"
 #include "channelmap/ChannelRecords.h"
+#include "channelmap/frmMapEditor.h"
 #include "core/CardLink.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
@@ -267,7 +268,7 @@ void frmMain::cmdEdit_Map_Click()
             top = lvwChannelMap->topLevelItem(0);
         Program.SelLogical = top->text(0);
     }
-    // The channel-map editor opens here once it is part of the program.
+    showMapEditor(*this);
 }
 
 void frmMain::lvwChannelMap_ItemClick(QTreeWidgetItem* item)
@@ -285,7 +286,7 @@ void frmMain::lvwChannelMap_DblClick()
 {
     if (!ItemClicked)
         return;
-    // The channel-map editor opens here once it is part of the program.
+    showMapEditor(*this);
 }
 
 } // namespace qzv
