@@ -1,7 +1,9 @@
 // The main window's channel list and its transfer buttons.
 #include "core/frmMain.h"
 
+#include "channelmap/ChannelList.h"
 #include "channelmap/ChannelRecords.h"
+#include "channelmap/frmMapEditor.h"
 #include "core/CardLink.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
@@ -21,10 +23,6 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 constexpr int StatusPage = 64;
 constexpr int RestMaximum = 30;
-
-// Column alignments of the list, as its headers.
-constexpr Qt::Alignment ColumnAlignment[7] = {Qt::AlignLeft,    Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignHCenter,
-                                              Qt::AlignHCenter, Qt::AlignLeft,    Qt::AlignHCenter};
 
 void showInvalidChannelMap() { msgBox(QStringLiteral("Invalid Channel Map")); }
 
@@ -75,29 +73,7 @@ void restoreDocumentCount()
 
 void frmMain::LVW_MAP()
 {
-    lvwChannelMap->clear();
-    QList<QTreeWidgetItem*> items;
-    try {
-        Database work(Program.WorkDBPath);
-        QSqlQuery q = work.exec(QStringLiteral(
-            "SELECT Logical, Physical, Major, Minor, label, logo_text, Attrib FROM Cannel_Map ORDER BY Logical, rowid"));
-        while (q.next()) {
-            auto* item = new QTreeWidgetItem;
-            item->setText(0, q.value(0).toString());
-            item->setText(1, q.value(1).toString());
-            item->setText(2, q.value(2).toString());
-            item->setText(3, q.value(3).toString());
-            item->setText(4, labelForDisplay(q.value(4).toString()));
-            item->setText(5, trimBlanks(q.value(5).toString()));
-            item->setText(6, q.value(6).toString());
-            for (int column = 0; column < 7; ++column)
-                item->setTextAlignment(column, ColumnAlignment[column] | Qt::AlignVCenter);
-            items.append(item);
-        }
-    } catch (const DbError&) {
-        // The list shows the rows read before the failure.
-    }
-    lvwChannelMap->addTopLevelItems(items);
+    loadChannelRows(lvwChannelMap);
     if (lvwChannelMap->topLevelItemCount() > 0) {
         lvwChannelMap->setEnabled(true);
         ItemClicked = false;
@@ -292,7 +268,7 @@ void frmMain::cmdEdit_Map_Click()
             top = lvwChannelMap->topLevelItem(0);
         Program.SelLogical = top->text(0);
     }
-    // The channel-map editor opens here once it is part of the program.
+    showMapEditor(*this);
 }
 
 void frmMain::lvwChannelMap_ItemClick(QTreeWidgetItem* item)
@@ -310,7 +286,7 @@ void frmMain::lvwChannelMap_DblClick()
 {
     if (!ItemClicked)
         return;
-    // The channel-map editor opens here once it is part of the program.
+    showMapEditor(*this);
 }
 
 } // namespace qzv

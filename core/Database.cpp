@@ -62,14 +62,18 @@ QSqlQuery Database::exec(const QString& sql, std::initializer_list<QVariant> bin
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
 {
+    const auto failure = [&sql](const QSqlError& error) {
+        return DbError(QStringLiteral("%1: %2").arg(sql, error.text()), error.nativeErrorCode().toInt(),
+                       error.databaseText());
+    };
     QSqlQuery query(db_);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DbError(QStringLiteral("%1: %2").arg(sql, query.lastError().text()));
+        throw failure(query.lastError());
     for (const QVariant& value : binds)
         query.addBindValue(value);
     if (!query.exec())
-        throw DbError(QStringLiteral("%1: %2").arg(sql, query.lastError().text()));
+        throw failure(query.lastError());
     return query;
 }
 

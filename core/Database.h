@@ -16,7 +16,18 @@ namespace qzv {
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& what) : std::runtime_error(what.toStdString()) {}
+    // number and description: the data store's own code and text, without the statement.
+    explicit DbError(const QString& what, int number = 0, const QString& description = {})
+        : std::runtime_error(what.toStdString()), number_(number),
+          description_(description.isEmpty() ? what : description)
+    {
+    }
+    int number() const { return number_; }
+    const QString& description() const { return description_; }
+
+private:
+    int number_;
+    QString description_;
 };
 
 class Database {

@@ -1,10 +1,50 @@
 #include "core/Widgets.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QWidget>
 
 namespace qzv {
+namespace {
+
+// Holds a control's handler; a child of the control, so it lives as long.
+class ChangeHandler final : public QObject {
+public:
+    ChangeHandler(QObject* control, std::function<void()> handler)
+        : QObject(control), handler_(std::move(handler))
+    {
+        setObjectName(QStringLiteral("qzvChangeHandler"));
+    }
+    void run() const
+    {
+        if (handler_)
+            handler_();
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+ChangeHandler* handlerOf(QObject* control)
+{
+    for (QObject* child : control->children())
+        if (auto* handler = dynamic_cast<ChangeHandler*>(child))
+            return handler;
+    return nullptr;
+}
+
+ChangeHandler* bindHandler(QObject* control, std::function<void()> handler)
+{
+    delete handlerOf(control);
+    return new ChangeHandler(control, std::move(handler));
+}
+
+} // namespace
 
 void centreOnScreen(QWidget* window)
 {
@@ -14,6 +54,156 @@ void centreOnScreen(QWidget* window)
     const QRect area = screen->geometry();
     const QSize size = window->frameGeometry().size();
     window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+void useWindowBackground(QWidget* window)
+{
+    window->setAutoFillBackground(true);
+    QPalette background = window->palette();
+    background.setColor(QPalette::Window, QColor(227, 220, 200));   // &H00C8DCE3&
+    window->setPalette(background);
+}
+
+void onChange(QListWidget* list, std::function<void()> handler)
+{
+    ChangeHandler* bound = bindHandler(list, std::move(handler));
+    // After the selection moved: a mouse press makes the row current before it selects it.
+    QObject::connect(list, &QListWidget::itemSelectionChanged, bound, [list, bound] {
+        if (!list->selectedItems().isEmpty())
+            bound->run();
+    });
+}
+
+void onChange(QComboBox* combo, std::function<void()> handler)
+{
+    ChangeHandler* bound = bindHandler(combo, std::move(handler));
+    QObject::connect(combo, &QComboBox::activated, bound, [bound] { bound->run(); });
+}
+
+void onChange(QAbstractButton* button, std::function<void()> handler)
+{
+    ChangeHandler* bound = bindHandler(button, std::move(handler));
+    QObject::connect(button, &QAbstractButton::clicked, bound, [bound] { bound->run(); });
+}
+
+void runChangeHandler(QObject* control)
+{
+    if (const ChangeHandler* handler = handlerOf(control))
+        handler->run();
+}
+
+void setListIndex(QListWidget* list, int row)
+{
+    {
+        const QSignalBlocker blocker(list);
+        if (row < 0) {
+            list->setCurrentRow(-1);
+            list->clearSelection();
+        } else {
+            list->setCurrentRow(row);
+        }
+    }
+    runChangeHandler(list);
+}
+
+void setComboIndex(QComboBox* combo, int index)
+{
+    {
+        const QSignalBlocker blocker(combo);
+        combo->setCurrentIndex(index);
+    }
+    runChangeHandler(combo);
+}
+
+void setChecked(QAbstractButton* checkBox, bool checked)
+{
+    {
+        const QSignalBlocker blocker(checkBox);
+        checkBox->setChecked(checked);
+    }
+    runChangeHandler(checkBox);
+}
+
+void selectOption(QRadioButton* option)
+{
+    {
+        const QSignalBlocker blocker(option);
+        option->setChecked(true);
+    }
+    runChangeHandler(option);
+}
+
+void DropDownList::showPopup()
+{
+    if (onDropDown)
+        onDropDown();
+    QComboBox::showPopup();
+}
+
+ListView::ListView(QWidget* parent) : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (onItemClick)
+            onItemClick(item);
+    });
+    // Rows going away take the highlight with them.
+    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { dropHighlight_ = nullptr; });
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { setDropHighlight(nullptr); });
+}
+
+void ListView::paintHighlight(QTreeWidgetItem* item, bool on)
+{
+    for (int column = 0; column < columnCount(); ++column) {
+        item->setBackground(column, on ? palette().brush(QPalette::Highlight) : QBrush());
+        item->setForeground(column, on ? palette().brush(QPalette::HighlightedText) : QBrush());
+    }
+}
+
+void ListView::setDropHighlight(QTreeWidgetItem* item)
+{
+    if (dropHighlight_ == item)
+        return;
+    if (dropHighlight_)
+        paintHighlight(dropHighlight_, false);
+    dropHighlight_ = item;
+    if (item)
+        paintHighlight(item, true);
+}
+
+void ListView::selectRow(QTreeWidgetItem* item)
+{
+    const QSignalBlocker blocker(this);
+    if (item) {
+        setCurrentItem(item);
+    } else {
+        clearSelection();
+        setCurrentItem(nullptr);
+    }
+}
+
+QTreeWidgetItem* ListView::selectedRow() const
+{
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+QTreeWidgetItem* ListView::rowWithText(const QString& text) const
+{
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i)->text(0) == text)
+            return topLevelItem(i);
+    return nullptr;
+}
+
+void ListView::keyPressEvent(QKeyEvent* event)
+{
+    QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    if (QTreeWidgetItem* now = currentItem(); now && now != before && onItemClick)
+        onItemClick(now);
 }
 
 } // namespace qzv

@@ -1,11 +1,68 @@
 #pragma once
 // Small helpers for the windows.
 
+#include <QComboBox>
+#include <QTreeWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QListWidget;
+class QRadioButton;
 class QWidget;
 
 namespace qzv {
 
 // Left = (screen width - window width) / 2, Top = (screen height - window height) / 2.
 void centreOnScreen(QWidget* window);
+// The usual background of the windows, RGB (227, 220, 200).
+void useWindowBackground(QWidget* window);
+
+// Change handlers. The program's cascades expect a control's handler to run
+// whenever its value is set, by the user or from code, even when the value
+// stays the same; Qt signals neither a change made while signals are blocked
+// nor an unchanged value. onChange binds the handler to the user's own
+// changes; the set... helpers set the value from code and then run it.
+void onChange(QListWidget* list, std::function<void()> handler);         // another row selected by the user
+void onChange(QComboBox* combo, std::function<void()> handler);          // entry picked by the user
+void onChange(QAbstractButton* button, std::function<void()> handler);   // check box or option button clicked
+// Runs the handler bound to the control, if any.
+void runChangeHandler(QObject* control);
+
+void setListIndex(QListWidget* list, int row);   // -1 leaves no row selected
+void setComboIndex(QComboBox* combo, int index);
+void setChecked(QAbstractButton* checkBox, bool checked);
+void selectOption(QRadioButton* option);
+
+// A drop-down list that tells its owner before the list opens.
+class DropDownList : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> onDropDown;
+    void showPopup() override;
+};
+
+// A list view of keyed rows: "item click" comes for a row clicked by the user
+// and for a keyboard move to another row, never for a selection made in code.
+// The drop highlight marks one row independently of the selection.
+class ListView : public QTreeWidget {
+public:
+    explicit ListView(QWidget* parent = nullptr);
+    std::function<void(QTreeWidgetItem*)> onItemClick;
+
+    QTreeWidgetItem* dropHighlight() const { return dropHighlight_; }
+    void setDropHighlight(QTreeWidgetItem* item);   // null clears it
+    // Selects the row (or none) without an item click.
+    void selectRow(QTreeWidgetItem* item);
+    QTreeWidgetItem* selectedRow() const;
+    QTreeWidgetItem* rowWithText(const QString& text) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void paintHighlight(QTreeWidgetItem* item, bool on);
+    QTreeWidgetItem* dropHighlight_ = nullptr;
+};
 
 } // namespace qzv

@@ -1,6 +1,7 @@
 #include "core/frmMain.h"
 
 #include "appliance/RXQFile.h"
+#include "channelmap/ChannelList.h"
 #include "core/CardLink.h"
 #include "core/Dialogs.h"
 #include "core/Documents.h"
@@ -259,24 +260,7 @@ void frmMain::Form_Load()
     Progressbar1->raise();
     Progressbar1->setVisible(true);
     centreOnScreen(this);
-    if (lvwChannelMap->columnCount() == 0 || lvwChannelMap->isHeaderHidden()) {
-        const struct { const char* header; int twips; Qt::Alignment align; } columns[] = {
-            {"Logical Channel", 1350, Qt::AlignLeft}, {"RF Channel", 1200, Qt::AlignHCenter},
-            {"Channel Major", 1200, Qt::AlignHCenter}, {"Channel Minor", 1200, Qt::AlignHCenter},
-            {"Channel Label", 1340, Qt::AlignHCenter}, {"Channel ICON", 4970, Qt::AlignLeft},
-            {"Attribute", 800, Qt::AlignHCenter}};
-        lvwChannelMap->setColumnCount(7);
-        auto* header = new QTreeWidgetItem;
-        for (int i = 0; i < 7; ++i) {
-            header->setText(i, QLatin1String(columns[i].header));
-            header->setTextAlignment(i, columns[i].align | Qt::AlignVCenter);
-        }
-        lvwChannelMap->setHeaderItem(header);
-        lvwChannelMap->setHeaderHidden(false);
-        lvwChannelMap->header()->setSectionsClickable(false);
-        for (int i = 0; i < 7; ++i)
-            lvwChannelMap->setColumnWidth(i, columns[i].twips / 15);
-    }
+    createChannelColumns(lvwChannelMap);
 }
 
 // ---- MainView ----

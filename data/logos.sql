@@ -1,7 +1,9 @@
 -- The logo catalogue: invented names, one row per logo number. Numbers 0 to 212
 -- have pictures; a few higher numbers have none, and the others are unassigned.
+-- Logo 0 is "None", so that a card's logo 254 (read as 0) and the editor's entry
+-- "None" show the same name.
 INSERT INTO Logo (logo, logo_num, alpha) VALUES
-  ('0 - Zikelin', 0, 'Z'),
+  ('0 - None', 0, 'N'),
   ('1 - Mitil Arts', 1, 'M'),
   ('2 - Faben', 2, 'F'),
   ('3 - Kizor Kids', 3, 'K'),

@@ -1,4 +1,5 @@
 // The main window's channel list, its clicks and the "Edit/Add Map" button.
+#include "channelmap/frmMapEditor.h"
 #include "core/Database.h"
 #include "core/ProgramState.h"
 #include "core/frmMain.h"
@@ -6,6 +7,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QHeaderView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -107,11 +109,16 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(third).center());
         QCOMPARE(Program.SelLogical, QStringLiteral("20"));
         QVERIFY(window.ItemClicked);
-        window.lvwChannelMap_DblClick();   // no editor yet: the main window stays
+        window.lvwChannelMap_DblClick();   // the editor opens over the hidden main window
+        QVERIFY(!window.isVisible());
+        QVERIFY(frmMapEditor::instance());
+        QCOMPARE(frmMapEditor::instance()->lstLogical->currentItem()->text(), QStringLiteral("20"));
+        frmMapEditor::instance()->close();
         QVERIFY(window.isVisible());
-        window.LVW_MAP();
-        QVERIFY(!window.ItemClicked);
+        QVERIFY(!window.ItemClicked);   // the editor's closing rebuilt the list
         QCOMPARE(Program.SelLogical, QStringLiteral("20"));   // kept across rebuilds
+        window.lvwChannelMap_DblClick();   // no click since the rebuild: nothing
+        QVERIFY(window.isVisible());
     }
 
     void editMapTakesTopVisibleRow()
@@ -123,6 +130,10 @@ private slots:
         Program.SelLogical = QStringLiteral("0");
         window.cmdEdit_Map->click();   // empty list: SelLogical stays
         QCOMPARE(Program.SelLogical, QStringLiteral("0"));
+        QVERIFY(!window.isVisible());
+        QVERIFY(frmMapEditor::instance());
+        frmMapEditor::instance()->close();
+        QVERIFY(window.isVisible());
 
         addChannels(141);
         window.LVW_MAP();
@@ -132,6 +143,8 @@ private slots:
         QCOMPARE(Program.SelLogical, QStringLiteral("103"));
         window.cmdEdit_Map->click();
         QCOMPARE(Program.SelLogical, QStringLiteral("100"));
+        QCOMPARE(frmMapEditor::instance()->lstLogical->currentItem()->text(), QStringLiteral("100"));
+        frmMapEditor::instance()->close();
     }
 };
 

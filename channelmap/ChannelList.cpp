@@ -1,0 +1,71 @@
+#include "channelmap/ChannelList.h"
+
+#include "channelmap/ChannelRecords.h"
+#include "core/Database.h"
+#include "core/ProgramState.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace qzv {
+namespace {
+
+constexpr int ColumnCount = 7;
+
+const struct {
+    const char* header;
+    int twips;
+    Qt::Alignment align;
+} Columns[ColumnCount] = {
+    {"Logical Channel", 1350, Qt::AlignLeft},  {"RF Channel", 1200, Qt::AlignHCenter},
+    {"Channel Major", 1200, Qt::AlignHCenter}, {"Channel Minor", 1200, Qt::AlignHCenter},
+    {"Channel Label", 1340, Qt::AlignHCenter}, {"Channel ICON", 4970, Qt::AlignLeft},
+    {"Attribute", 800, Qt::AlignHCenter}};
+
+} // namespace
+
+void createChannelColumns(QTreeWidget* list)
+{
+    if (list->columnCount() != 0 && !list->isHeaderHidden())
+        return;
+    list->setColumnCount(ColumnCount);
+    auto* header = new QTreeWidgetItem;
+    for (int i = 0; i < ColumnCount; ++i) {
+        header->setText(i, QLatin1String(Columns[i].header));
+        header->setTextAlignment(i, Columns[i].align | Qt::AlignVCenter);
+    }
+    list->setHeaderItem(header);
+    list->setHeaderHidden(false);
+    list->header()->setSectionsClickable(false);
+    for (int i = 0; i < ColumnCount; ++i)
+        list->setColumnWidth(i, Columns[i].twips / 15);
+}
+
+void loadChannelRows(QTreeWidget* list)
+{
+    list->clear();
+    QList<QTreeWidgetItem*> items;
+    try {
+        Database work(Program.WorkDBPath);
+        QSqlQuery q = work.exec(QStringLiteral(
+            "SELECT Logical, Physical, Major, Minor, label, logo_text, Attrib FROM Cannel_Map ORDER BY Logical, rowid"));
+        while (q.next()) {
+            auto* item = new QTreeWidgetItem;
+            item->setText(0, q.value(0).toString());
+            item->setText(1, q.value(1).toString());
+            item->setText(2, q.value(2).toString());
+            item->setText(3, q.value(3).toString());
+            item->setText(4, labelForDisplay(q.value(4).toString()));
+            item->setText(5, trimBlanks(q.value(5).toString()));
+            item->setText(6, q.value(6).toString());
+            for (int column = 0; column < ColumnCount; ++column)
+                item->setTextAlignment(column, Columns[column].align | Qt::AlignVCenter);
+            items.append(item);
+        }
+    } catch (const DbError&) {
+        // The list shows the rows read before the failure.
+    }
+    list->addTopLevelItems(items);
+}
+
+} // namespace qzv

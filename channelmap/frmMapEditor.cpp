@@ -1,0 +1,713 @@
+#include "channelmap/frmMapEditor.h"
+
+#include "channelmap/ChannelList.h"
+#include "channelmap/ChannelRecords.h"
+#include "channelmap/LogoCatalogue.h"
+#include "channelmap/frmIcon.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/ProgramState.h"
+#include "core/Widgets.h"
+#include "core/frmMain.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace qzv {
+namespace {
+
+frmMapEditor* openEditor = nullptr;
+
+const QString Placeholder = QStringLiteral("Select Number");
+const QString NoLogo = QStringLiteral("None");
+constexpr int NoLogoNumber = 255;
+constexpr int LastLogical = 999;
+// Marks an entry that the list holds only to show a row's own value.
+constexpr int ExtraRole = Qt::UserRole + 1;
+
+const QString FailureTitle = QStringLiteral("Unique Logical Channel Number Required");
+
+void showFailure(const QString& description, int number)
+{
+    msgBox(description, MsgButtons::Ok, MsgIcon::Exclamation, FailureTitle + QString::number(number));
+}
+
+// The name part of a catalogue text: its second "-"-separated piece, trimmed.
+QString namePart(const QString& logoText)
+{
+    const QStringList pieces = logoText.split(QLatin1Char('-'));
+    return pieces.size() < 2 ? QString() : trimBlanks(pieces.at(1));
+}
+
+int rowOfText(const QAbstractItemModel* model, const QString& text)
+{
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, 0).data().toString() == text)
+            return row;
+    return -1;
+}
+
+// Where a value of its own goes: before the first entry with a larger number.
+int orderedRow(const QAbstractItemModel* model, int value)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        bool number = false;
+        const int entry = model->index(row, 0).data().toString().toInt(&number);
+        if (number && entry > value)
+            return row;
+    }
+    return model->rowCount();
+}
+
+void dropExtras(QAbstractItemModel* model, int& keep)
+{
+    for (int row = model->rowCount() - 1; row >= 0; --row) {
+        if (row == keep || !model->index(row, 0).data(ExtraRole).toBool())
+            continue;
+        model->removeRow(row);
+        if (row < keep)
+            --keep;
+    }
+}
+
+// The row of the entry showing `text`. A value the list does not offer gets
+// an entry of its own when `ownEntry` is set, so that a row read from the card
+// shows, and writes back, its own value; entries of that kind left from an
+// earlier row go. Without `ownEntry` a missing value changes nothing (-1).
+// The caller blocks the control's signals.
+int entryFor(QAbstractItemModel* model, const QString& text, bool ownEntry)
+{
+    int row = rowOfText(model, text);
+    if (row < 0 && !ownEntry)
+        return -1;
+    dropExtras(model, row);
+    if (row < 0) {
+        row = orderedRow(model, text.toInt());
+        model->insertRow(row);
+        model->setData(model->index(row, 0), text);
+        model->setData(model->index(row, 0), true, ExtraRole);
+    }
+    return row;
+}
+
+bool selectText(QListWidget* list, const QString& text, bool ownEntry = false)
+{
+    int row = -1;
+    {
+        const QSignalBlocker blocker(list);
+        row = entryFor(list->model(), text, ownEntry);
+    }
+    if (row >= 0)
+        setListIndex(list, row);
+    return row >= 0;
+}
+
+int listValue(const QListWidget* list)
+{
+    const QListWidgetItem* item = list->currentItem();
+    return item ? item->text().toInt() : 0;
+}
+
+// The row that the entry controls describe.
+struct EntryValues {
+    int Physical = 0;
+    int Major = 0;
+    int Minor = 0;
+    QString label;
+    int logo_num = NoLogoNumber;
+    QString logo_text;
+    QString Attrib;
+};
+
+} // namespace
+
+frmMapEditor::frmMapEditor(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMapEditor"));
+    setWindowTitle(QStringLiteral("QZV Channel Map Editor"));
+    openEditor = this;
+    buildControls();
+    Form_Load();
+}
+
+frmMapEditor::~frmMapEditor()
+{
+    if (openEditor == this)
+        openEditor = nullptr;
+}
+
+frmMapEditor* frmMapEditor::instance() { return openEditor; }
+
+void frmMapEditor::buildControls()
+{
+    useWindowBackground(this);
+
+    fraEditor = new QFrame(this);
+    fraEditor->setObjectName(QStringLiteral("fraEditor"));
+    fraEditor->setFrameShape(QFrame::StyledPanel);
+
+    const auto frame = [this](const char* name, const QString& caption) {
+        auto* box = new QGroupBox(caption, fraEditor);
+        box->setObjectName(QLatin1String(name));
+        return box;
+    };
+    const auto list = [](QWidget* parent, const char* name) {
+        auto* l = new QListWidget(parent);
+        l->setObjectName(QLatin1String(name));
+        l->setSelectionMode(QAbstractItemView::SingleSelection);
+        l->setUniformItemSizes(true);
+        l->setFixedWidth(72);
+        l->setMinimumHeight(110);
+        return l;
+    };
+    const auto button = [this](const char* name, const QString& caption, const QString& tip) {
+        auto* b = new QPushButton(caption, fraEditor);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(tip);
+        return b;
+    };
+    const auto check = [](QWidget* parent, const char* name, const QString& caption, const QString& tip) {
+        auto* c = new QCheckBox(caption, parent);
+        c->setObjectName(QLatin1String(name));
+        c->setToolTip(tip);
+        return c;
+    };
+
+    cmdAdd = button("cmdAdd", QStringLiteral("&Add"), QStringLiteral("Add a new Logical channel to the QZV Channel Map"));
+    cmdEdit = button("cmdEdit", QStringLiteral("&Update"),
+                     QStringLiteral("Update the defining elements of a Logical channel in the QZV Channel Map"));
+    cmdEdit->setEnabled(false);
+    cmdDelete = button("cmdDelete", QStringLiteral("&Delete"),
+                       QStringLiteral("Delete a Logical channel in the QZV Channel Map"));
+    cmdDelete->setEnabled(false);
+
+    fraLogical = frame("fraLogical", QStringLiteral("Logical Channel"));
+    lstLogical = list(fraLogical, "lstLogical");
+    (new QVBoxLayout(fraLogical))->addWidget(lstLogical);
+
+    fraPhysical = frame("fraPhysical", QStringLiteral("RF Channel"));
+    lstPhysical = list(fraPhysical, "lstPhysical");
+    (new QVBoxLayout(fraPhysical))->addWidget(lstPhysical);
+
+    fraChannel = frame("fraChannel", QStringLiteral("Channel"));
+    lstMajor = list(fraChannel, "lstMajor");
+    lstMinor = list(fraChannel, "lstMinor");
+    auto* channelLayout = new QGridLayout(fraChannel);
+    channelLayout->addWidget(new QLabel(QStringLiteral("Major"), fraChannel), 0, 0, Qt::AlignHCenter);
+    channelLayout->addWidget(new QLabel(QStringLiteral("Minor"), fraChannel), 0, 1, Qt::AlignHCenter);
+    channelLayout->addWidget(lstMajor, 1, 0);
+    channelLayout->addWidget(lstMinor, 1, 1);
+
+    fraLabel = frame("fraLabel", QStringLiteral("Channel Label"));
+    txtLabel = new QLineEdit(fraLabel);
+    txtLabel->setObjectName(QStringLiteral("txtLabel"));
+    txtLabel->setMaxLength(7);
+    auto* labelLayout = new QVBoxLayout(fraLabel);
+    labelLayout->addWidget(txtLabel);
+    labelLayout->addWidget(new QLabel(QStringLiteral("7 Character Limit"), fraLabel));
+    labelLayout->addStretch();
+
+    fraIcon = frame("fraIcon", QStringLiteral("Channel ICON"));
+    cboIconNum = new DropDownList(fraIcon);
+    cboIconNum->setObjectName(QStringLiteral("cboIconNum"));
+    cboIconNum->setToolTip(QStringLiteral("Retrieve a channel ICON by selecting its number"));
+    cboIconNum->setMaxVisibleItems(15);
+    cmdIcon = new QPushButton(QStringLiteral("Lookup by Name"), fraIcon);
+    cmdIcon->setObjectName(QStringLiteral("cmdIcon"));
+    cmdIcon->setToolTip(
+        QStringLiteral("Retrieve a channel ICON by locating it in the alphabetical list by its name"));
+    txtIcon = new QLineEdit(fraIcon);
+    txtIcon->setObjectName(QStringLiteral("txtIcon"));
+    auto* iconLayout = new QGridLayout(fraIcon);
+    iconLayout->addWidget(cboIconNum, 0, 0);
+    iconLayout->addWidget(new QLabel(QStringLiteral("OR"), fraIcon), 0, 1, Qt::AlignCenter);
+    iconLayout->addWidget(cmdIcon, 0, 2);
+    iconLayout->addWidget(new QLabel(QStringLiteral("Description"), fraIcon), 1, 0, 1, 3);
+    iconLayout->addWidget(txtIcon, 2, 0, 1, 3);
+    iconLayout->setRowStretch(3, 1);
+
+    fraAttribute = frame("fraAttribute", QStringLiteral("Attribute"));
+    chkEncrypted = check(fraAttribute, "chkEncrypted", QStringLiteral("Encrypted"),
+                         QStringLiteral("Select to allow decryption of encrypted content on this channel"));
+    chkOSD = check(fraAttribute, "chkOSD", QStringLiteral("OSD"),
+                   QStringLiteral("Select to show the Logical channel number and Label and/or ICON in the channel "
+                                  "On Screen Display"));
+    chkOSD->setChecked(true);
+    chkVideo = check(fraAttribute, "chkVideo", QStringLiteral("Blank Video"),
+                     QStringLiteral("Select to blank the video screen when defining an audio only channel"));
+    auto* attributeLayout = new QVBoxLayout(fraAttribute);
+    for (QCheckBox* c : {chkEncrypted, chkOSD, chkVideo})
+        attributeLayout->addWidget(c);
+    attributeLayout->addStretch();
+
+    lvwEditorMap = new ListView(fraEditor);
+    lvwEditorMap->setObjectName(QStringLiteral("lvwEditorMap"));
+    lvwEditorMap->setColumnCount(0);   // LVW_Editor_Map creates them
+    lvwEditorMap->setHeaderHidden(true);
+    lvwEditorMap->setMinimumHeight(200);
+
+    lblMappedCH = new QLabel(QStringLiteral("Mapped Channels:"), fraEditor);
+    lblMappedCH->setObjectName(QStringLiteral("lblMappedCH"));
+    QFont bold = lblMappedCH->font();
+    bold.setBold(true);
+    lblMappedCH->setFont(bold);
+    lblChannelEntries = new QLabel(fraEditor);
+    lblChannelEntries->setObjectName(QStringLiteral("lblChannelEntries"));
+    lblChannelEntries->setToolTip(QStringLiteral("Current Channel Map, view and edit in the Channel Map Editor"));
+
+    cmdExit = button("cmdExit", QStringLiteral("E&xit"), QStringLiteral("Exit the Channel Map Editor"));
+
+    auto* entries = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{fraLogical, fraPhysical, fraChannel})
+        entries->addWidget(w);
+    auto* right = new QVBoxLayout;
+    auto* textFrames = new QHBoxLayout;
+    textFrames->addWidget(fraLabel);
+    textFrames->addWidget(fraAttribute);
+    right->addLayout(textFrames);
+    right->addWidget(fraIcon, 1);
+    entries->addLayout(right, 1);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    entries->addLayout(buttons);
+
+    auto* footer = new QHBoxLayout;
+    footer->addWidget(lblMappedCH);
+    footer->addWidget(lblChannelEntries);
+    footer->addStretch();
+    footer->addWidget(cmdExit);
+
+    auto* frameLayout = new QVBoxLayout(fraEditor);
+    frameLayout->addLayout(entries);
+    frameLayout->addWidget(lvwEditorMap, 1);
+    frameLayout->addLayout(footer);
+    (new QVBoxLayout(this))->addWidget(fraEditor);
+    resize(880, 560);
+
+    QWidget* const order[] = {cmdAdd,   cmdEdit, cmdDelete, lstLogical,   lstPhysical, lstMajor,
+                              lstMinor, txtLabel, cmdIcon, txtIcon,   lvwEditorMap, cmdExit,     cboIconNum,
+                              chkVideo, chkOSD,   chkEncrypted};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    onChange(lstLogical, [this] { lstLogical_Click(); });
+    onChange(lstPhysical, [this] { lstPhysical_Click(); });
+    onChange(cboIconNum, [this] { cboIconNum_Click(); });
+    cboIconNum->onDropDown = [this] { cboIconNum_DropDown(); };
+    lvwEditorMap->onItemClick = [this](QTreeWidgetItem*) { lvwEditorMap_ItemClick(); };
+    connect(cmdAdd, &QPushButton::clicked, this, &frmMapEditor::cmdAdd_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmMapEditor::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmMapEditor::cmdDelete_Click);
+    connect(cmdIcon, &QPushButton::clicked, this, &frmMapEditor::cmdIcon_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmMapEditor::cmdExit_Click);
+}
+
+void frmMapEditor::Form_Load()
+{
+    centreOnScreen(this);
+
+    const auto fill = [](QListWidget* list, int first, int last) {
+        QStringList texts;
+        for (int n = first; n <= last; ++n)
+            texts << QString::number(n);
+        list->addItems(texts);
+    };
+    fill(lstMajor, 1, 255);
+    fill(lstMinor, 0, 255);
+    fill(lstPhysical, 1, 137);
+    lstPhysical->addItem(QStringLiteral("254"));
+    fill(lstLogical, 0, LastLogical);
+    cboIconNum->addItem(Placeholder);
+    cboIconNum->addItem(NoLogo);
+    for (int n = 0; n <= LastLogoWithPicture; ++n)
+        cboIconNum->addItem(QString::number(n));
+    setComboIndex(cboIconNum, 0);
+
+    LVW_Editor_Map();
+    if (lvwEditorMap->topLevelItemCount() == 0)
+        Clear_Controls();
+
+    EditorReady = false;
+    // A logical number from the card that the list does not offer gets an entry of its own.
+    bool number = false;
+    const int logical = Program.SelLogical.toInt(&number);
+    selectText(lstLogical, Program.SelLogical, number && logical >= 0 && logical <= 4095);
+    EditorReady = true;
+    lstLogical_Click();
+
+    for (QWidget* first : std::initializer_list<QWidget*>{cmdAdd, cmdEdit, cmdDelete, lstLogical}) {
+        if (first->isEnabled()) {
+            first->setFocus();
+            break;
+        }
+    }
+}
+
+void frmMapEditor::closeEvent(QCloseEvent* event)
+{
+    // A closed editor is done with, also while it waits to be deleted.
+    if (openEditor == this)
+        openEditor = nullptr;
+    Form_Unload();
+    event->accept();
+}
+
+void frmMapEditor::Form_Unload()
+{
+    if (picker_)
+        picker_->close();
+    if (frmMain* main = frmMain::instance()) {
+        main->LVW_MAP();
+        main->Check_RML_Status();
+        main->show();
+    }
+}
+
+std::optional<int> frmMapEditor::selectedLogical() const
+{
+    const QListWidgetItem* item = lstLogical->currentItem();
+    if (!item || !item->isSelected())
+        return std::nullopt;
+    return item->text().toInt();
+}
+
+QTreeWidgetItem* frmMapEditor::selectLogicalRow()
+{
+    const QListWidgetItem* logical = lstLogical->currentItem();
+    QTreeWidgetItem* row = logical ? lvwEditorMap->rowWithText(logical->text()) : nullptr;
+    if (row) {
+        lvwEditorMap->selectRow(row);
+        lvwEditorMap->scrollToItem(row);
+    }
+    return row;
+}
+
+void frmMapEditor::LVW_Editor_Map()
+{
+    lblChannelEntries->setText(QString::number(Program.ChannelCount));
+    createChannelColumns(lvwEditorMap);
+    loadChannelRows(lvwEditorMap);
+}
+
+void frmMapEditor::Find_Logical(int number)
+{
+    Database work(Program.WorkDBPath);
+    QSqlQuery q = work.exec(QStringLiteral("SELECT 1 FROM Cannel_Map WHERE Logical = ? ORDER BY Logical, rowid"),
+                            {number});
+    LogicalFound = q.next();
+}
+
+void frmMapEditor::lstLogical_Click()
+{
+    if (EditorReady) {
+        try {
+            const std::optional<int> number = selectedLogical();
+            if (!number) {
+                showFailure(QStringLiteral("No Logical Channel is selected."), 0);
+                return;
+            }
+            Find_Logical(*number);
+            if (!LogicalFound) {
+                cmdAdd->setEnabled(Program.ChannelCount < MaxChannels);
+                cmdEdit->setEnabled(false);
+                cmdDelete->setEnabled(false);
+                lvwEditorMap->setDropHighlight(nullptr);
+                lvwEditorMap->selectRow(nullptr);
+                txtLabel->clear();
+                txtIcon->clear();
+                selectIconPlaceholder();
+                setChecked(chkOSD, true);
+                setChecked(chkVideo, false);
+            } else {
+                cmdAdd->setEnabled(false);
+                cmdEdit->setEnabled(true);
+                cmdDelete->setEnabled(true);
+                if (lvwEditorMap->topLevelItemCount() > 0)
+                    selectLogicalRow();
+                if (!FromListClick) {
+                    Update_Controls();
+                    lvwEditorMap->setDropHighlight(lvwEditorMap->selectedRow());
+                }
+            }
+        } catch (const DbError& error) {
+            showFailure(error.description(), error.number());
+            return;
+        }
+    }
+    EditorReady = true;
+    FromListClick = false;
+}
+
+void frmMapEditor::lvwEditorMap_ItemClick()
+{
+    lvwEditorMap->setDropHighlight(nullptr);
+    try {
+        Update_Controls();
+    } catch (const DbError& error) {
+        showFailure(error.description(), error.number());
+        return;
+    }
+    lvwEditorMap->setDropHighlight(selectLogicalRow());
+    FromListClick = true;
+    lstLogical_Click();
+}
+
+void frmMapEditor::Update_Controls()
+{
+    if (lvwEditorMap->topLevelItemCount() > 0) {
+        cmdDelete->setEnabled(true);
+        cmdEdit->setEnabled(true);
+    }
+    const QTreeWidgetItem* selected = lvwEditorMap->selectedRow();
+    if (!selected)
+        return;
+
+    ChannelRow row;
+    {
+        Database work(Program.WorkDBPath);
+        QSqlQuery q = work.exec(QStringLiteral("SELECT Logical, Physical, Major, Minor, label, logo_num, logo_text, "
+                                               "Attrib FROM Cannel_Map WHERE Logical = ? ORDER BY Logical, rowid"),
+                                {selected->text(0).toInt()});
+        if (!q.next())
+            return;
+        row = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+               q.value(4).toString(), q.value(5).toInt(), q.value(6).toString(), q.value(7).toString()};
+    }
+
+    // The logical number below only resets the two flags of the selection rule.
+    EditorReady = false;
+    // Values the lists do not offer (a card's logical numbers above 999, major 0,
+    // RF channels outside the list) are shown as they are, so Update keeps them.
+    selectText(lstLogical, QString::number(row.Logical), true);
+    selectText(lstPhysical, QString::number(row.Physical), true);
+    selectText(lstMajor, QString::number(row.Major), true);
+    selectText(lstMinor, QString::number(row.Minor), true);
+    txtLabel->setText(labelForDisplay(row.label));
+
+    if (row.logo_num >= 0 && row.logo_num < NoLogoNumber) {
+        selectIconNumber(row.logo_num);
+        txtIcon->setText(namePart(row.logo_text));
+    } else {
+        selectIconPlaceholder();
+        txtIcon->clear();
+    }
+
+    const std::uint8_t bits = attribBits(row.Attrib);
+    setChecked(chkEncrypted, bits & attribBits(QStringLiteral("E")));
+    setChecked(chkOSD, bits & attribBits(QStringLiteral("O")));
+    setChecked(chkVideo, bits & attribBits(QStringLiteral("B")));
+}
+
+void frmMapEditor::Clear_Controls()
+{
+    selectText(lstPhysical, QStringLiteral("1"));
+    selectText(lstMajor, QStringLiteral("1"));
+    selectText(lstMinor, QStringLiteral("0"));
+    txtLabel->clear();
+    txtIcon->clear();
+    selectIconPlaceholder();
+    setChecked(chkEncrypted, false);
+    setChecked(chkOSD, true);
+    setChecked(chkVideo, false);
+}
+
+void frmMapEditor::lstPhysical_Click()
+{
+    if (const QListWidgetItem* rf = lstPhysical->currentItem())
+        selectText(lstMajor, rf->text());
+}
+
+void frmMapEditor::selectIconPlaceholder()
+{
+    {
+        const QSignalBlocker blocker(cboIconNum);
+        int none = -1;
+        dropExtras(cboIconNum->model(), none);
+        if (cboIconNum->itemText(0) != Placeholder)
+            cboIconNum->insertItem(0, Placeholder);
+    }
+    setComboIndex(cboIconNum, 0);
+}
+
+void frmMapEditor::selectIconNumber(int number)
+{
+    int index = -1;
+    {
+        const QSignalBlocker blocker(cboIconNum);
+        index = entryFor(cboIconNum->model(), QString::number(number), true);
+    }
+    setComboIndex(cboIconNum, index);
+}
+
+void frmMapEditor::cboIconNum_DropDown()
+{
+    if (cboIconNum->itemText(0) != Placeholder)
+        return;
+    const QSignalBlocker blocker(cboIconNum);
+    const bool placeholderSelected = cboIconNum->currentIndex() == 0;
+    cboIconNum->removeItem(0);
+    if (placeholderSelected)
+        cboIconNum->setCurrentIndex(-1);   // the open list offers "None" first, nothing chosen yet
+}
+
+void frmMapEditor::cboIconNum_Click()
+{
+    const QString text = cboIconNum->currentText();
+    if (cboIconNum->currentIndex() < 0 || text == Placeholder) {
+        txtIcon->clear();
+        return;
+    }
+    // "None" is logo 0, whose catalogue name is "None" too.
+    txtIcon->setText(namePart(Get_Logo_Name(text == NoLogo ? 0 : text.toInt())));
+}
+
+namespace {
+
+// "None" means no logo wherever it stands, as the placeholder does.
+EntryValues entryValues(const frmMapEditor& editor)
+{
+    EntryValues values;
+    values.Physical = listValue(editor.lstPhysical);
+    values.Major = listValue(editor.lstMajor);
+    values.Minor = listValue(editor.lstMinor);
+    values.label = trimBlanks(editor.txtLabel->text());
+    bool number = false;
+    const int logo = editor.cboIconNum->currentText().toInt(&number);
+    if (editor.cboIconNum->currentIndex() >= 0 && number) {
+        values.logo_num = logo;
+        values.logo_text = Get_Logo_Name(logo);
+    }
+    if (editor.chkEncrypted->isChecked())
+        values.Attrib += QLatin1Char('E');
+    if (editor.chkOSD->isChecked())
+        values.Attrib += QLatin1Char('O');
+    if (editor.chkVideo->isChecked())
+        values.Attrib += QLatin1Char('B');
+    return values;
+}
+
+} // namespace
+
+void frmMapEditor::cmdAdd_Click()
+{
+    const std::optional<int> number = selectedLogical();
+    if (!number) {
+        msgBox(QStringLiteral("Please Select A Unique Logical Channel To Add"));
+        return;
+    }
+    const EntryValues v = entryValues(*this);
+    try {
+        Database work(Program.WorkDBPath);
+        work.exec(QStringLiteral("INSERT INTO Cannel_Map (Logical, Physical, Major, Minor, label, logo_num, logo_text, "
+                                 "Attrib) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {*number, v.Physical, v.Major, v.Minor, v.label, v.logo_num, v.logo_text, v.Attrib});
+        Program.ChannelCount = work.rowCount(QStringLiteral("Cannel_Map"));
+    } catch (const DbError& error) {
+        showFailure(error.description(), error.number());
+        return;
+    }
+    Program.MapPresent = true;
+    if (v.logo_num == NoLogoNumber)
+        selectIconPlaceholder();
+
+    LVW_Editor_Map();
+    selectLogicalRow();
+    Program.Saved = false;
+
+    // On to the next number; numbers from 999 on stay where they are.
+    const int next = *number < LastLogical ? *number + 1 : *number;
+    selectText(lstLogical, QString::number(next), true);
+}
+
+void frmMapEditor::cmdEdit_Click()
+{
+    const std::optional<int> number = selectedLogical();
+    if (!number)
+        return;
+    const EntryValues v = entryValues(*this);
+    try {
+        Database work(Program.WorkDBPath);
+        work.exec(QStringLiteral("UPDATE Cannel_Map SET Physical = ?, Major = ?, Minor = ?, label = ?, logo_num = ?, "
+                                 "logo_text = ?, Attrib = ? WHERE Logical = ?"),
+                  {v.Physical, v.Major, v.Minor, v.label, v.logo_num, v.logo_text, v.Attrib, *number});
+    } catch (const DbError& error) {
+        reportChannelMapStoreFailure(error);
+        return;
+    }
+    if (v.logo_num == NoLogoNumber)
+        selectIconPlaceholder();
+
+    LVW_Editor_Map();
+    Program.Saved = false;
+    lvwEditorMap->setDropHighlight(selectLogicalRow());
+}
+
+void frmMapEditor::cmdDelete_Click()
+{
+    if (msgBox(QStringLiteral("Permanently delete this entry?"), MsgButtons::YesNo, MsgIcon::None,
+               QStringLiteral("Delete Channel?")) != MsgAnswer::Yes)
+        return;
+    const std::optional<int> number = selectedLogical();
+    if (!number)
+        return;
+    try {
+        Database work(Program.WorkDBPath);
+        work.exec(QStringLiteral("DELETE FROM Cannel_Map WHERE Logical = ?"), {*number});
+        Program.ChannelCount = work.rowCount(QStringLiteral("Cannel_Map"));
+    } catch (const DbError& error) {
+        reportChannelMapStoreFailure(error);
+        return;
+    }
+    if (Program.ChannelCount == 0)
+        Program.MapPresent = false;
+
+    Program.Saved = false;
+    Clear_Controls();
+    LVW_Editor_Map();
+    EditorReady = true;
+    lstLogical_Click();
+}
+
+void frmMapEditor::cmdIcon_Click()
+{
+    // A closed picker may still wait to be deleted: it is loaded afresh.
+    if (!picker_ || !picker_->isVisible()) {
+        picker_ = new frmIcon(*this);
+        picker_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    picker_->show();
+    picker_->raise();
+    picker_->activateWindow();
+}
+
+void frmMapEditor::cmdExit_Click() { close(); }
+
+frmIcon* frmMapEditor::picker() const { return picker_; }
+
+void showMapEditor(frmMain& main)
+{
+    frmMapEditor* editor = frmMapEditor::instance();
+    if (!editor) {
+        editor = new frmMapEditor;
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        // The editor returns to this window; it does not outlive it.
+        QObject::connect(&main, &QObject::destroyed, editor, [editor] { delete editor; });
+    }
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+    main.hide();
+}
+
+} // namespace qzv
