@@ -101,11 +101,8 @@ void frmMain::buildControls()
     Frame7->setObjectName(QStringLiteral("Frame7"));
     Frame7->setFrameShape(QFrame::StyledPanel);
 
-    lvwChannelMap = new QTreeWidget(Frame7);
+    lvwChannelMap = new ListView(Frame7);
     lvwChannelMap->setObjectName(QStringLiteral("lvwChannelMap"));
-    lvwChannelMap->setRootIsDecorated(false);
-    lvwChannelMap->setUniformRowHeights(true);
-    lvwChannelMap->setSelectionMode(QAbstractItemView::SingleSelection);
     lvwChannelMap->setColumnCount(0);
     lvwChannelMap->setHeaderHidden(true);
 
@@ -203,7 +200,7 @@ void frmMain::buildControls()
     connect(cmdEdit_Map, &QPushButton::clicked, this, &frmMain::cmdEdit_Map_Click);
     connect(CmdSerialize, &QPushButton::clicked, this, &frmMain::CmdSerialize_Click);
     // Item click: user clicks and keyboard moves, not selection made in code.
-    connect(lvwChannelMap, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lvwChannelMap_ItemClick(item); });
+    lvwChannelMap->onItemClick = [this](QTreeWidgetItem* item) { lvwChannelMap_ItemClick(item); };
     connect(lvwChannelMap, &QTreeWidget::itemDoubleClicked, this, [this] { lvwChannelMap_DblClick(); });
 }
 

@@ -3,6 +3,7 @@
 // the shutdown questions. Loaded once for the life of the program.
 
 #include "core/MainView.h"
+#include "core/Widgets.h"
 
 #include <QMainWindow>
 
@@ -14,7 +15,6 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTimer;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace qzv {
@@ -68,7 +68,7 @@ public:
 
     // Controls, named as the program names them.
     QFrame* Frame7 = nullptr;
-    QTreeWidget* lvwChannelMap = nullptr;
+    ListView* lvwChannelMap = nullptr;
     QLabel* lblMappedCH = nullptr;
     QLabel* lblChannelEntries = nullptr;
     QLabel* lblRMLFile = nullptr;

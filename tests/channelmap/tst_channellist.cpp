@@ -109,6 +109,10 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(third).center());
         QCOMPARE(Program.SelLogical, QStringLiteral("20"));
         QVERIFY(window.ItemClicked);
+        QTest::keyClick(list, Qt::Key_Down);   // a keyboard move counts as a row click
+        QCOMPARE(Program.SelLogical, QStringLiteral("30"));
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(Program.SelLogical, QStringLiteral("20"));
         window.lvwChannelMap_DblClick();   // the editor opens over the hidden main window
         QVERIFY(!window.isVisible());
         QVERIFY(frmMapEditor::instance());
