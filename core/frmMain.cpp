@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/Widgets.h"
+#include "core/frmProperties.h"
 #include "core/frmSplash.h"
 #include "installer/InstallerWrite.h"
 
@@ -384,10 +385,7 @@ void frmMain::MnuRXQ_Click()
     // The appliance window comes with its own subsystem.
 }
 
-void frmMain::MnuPort_Click()
-{
-    // The port settings dialog comes with its own step.
-}
+void frmMain::MnuPort_Click() { showPortSettings(this); }
 
 void frmMain::MnuDate_Click()
 {
