@@ -9,6 +9,7 @@
 #include "core/Reset.h"
 #include "core/Widgets.h"
 #include "core/frmProperties.h"
+#include "core/frmSerialize.h"
 #include "core/frmSplash.h"
 #include "installer/InstallerWrite.h"
 
@@ -412,10 +413,7 @@ void frmMain::MnuDate_Click()
 
 void frmMain::MnuAbout_Click() { showAboutBox(); }
 
-void frmMain::CmdSerialize_Click()
-{
-    // The serial-number window comes with its own step.
-}
+void frmMain::CmdSerialize_Click() { showSerialNumberWindow(this); }
 
 // ---- Shutdown ----
 
