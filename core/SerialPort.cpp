@@ -65,13 +65,18 @@ MSComm1& commPort()
     return *port;
 }
 
-void Load_Port_Setting()
+int storedCommPort()
 {
     QSettings settings;
     const QString stored = settings.value(QStringLiteral("Properties/CommPort"), QStringLiteral("1")).toString();
-    // std::nearbyint rounds halves to even; a number the component refuses keeps the present port.
-    const double port = std::nearbyint(leadingNumber(stored));
-    commPort().setCommPort(int(std::clamp(port, 0.0, 17.0)));
+    // std::nearbyint rounds halves to even.
+    return int(std::clamp(std::nearbyint(leadingNumber(stored)), 0.0, 17.0));
+}
+
+void Load_Port_Setting()
+{
+    // A number the component refuses keeps the present port.
+    commPort().setCommPort(storedCommPort());
     mainView().setPanel(QStringLiteral("Settings"),
                         QStringLiteral("Settings: COM%1 %2").arg(commPort().CommPort()).arg(commPort().Settings()));
 }

@@ -13,6 +13,9 @@ class MSComm1;
 // The one serial-port component of the process.
 MSComm1& commPort();
 
+// The port number kept in the settings store (its leading number, halves to
+// even; 1 when nothing is stored). May be one the component refuses.
+int storedCommPort();
 // Takes the port number from the settings store and shows it in the "Settings" panel.
 void Load_Port_Setting();
 // Makes sure the port is open (selecting Port first when Port > 0 and the port

@@ -2,14 +2,15 @@
 // Small helpers for the windows.
 
 #include <QComboBox>
+#include <QPointer>
 #include <QTreeWidget>
+#include <QWidget>
 
 #include <functional>
 
 class QAbstractButton;
 class QListWidget;
 class QRadioButton;
-class QWidget;
 
 namespace qzv {
 
@@ -64,5 +65,18 @@ private:
     void paintHighlight(QTreeWidgetItem* item, bool on);
     QTreeWidgetItem* dropHighlight_ = nullptr;
 };
+
+// A window opened modeless over `owner`, one at a time: loaded into `loaded`
+// when it is not loaded, then shown and brought to the front.
+template <typename Window>
+Window* showModeless(QPointer<Window>& loaded, QWidget* owner)
+{
+    if (!loaded)
+        loaded = new Window(owner);
+    loaded->show();
+    loaded->raise();
+    loaded->activateWindow();
+    return loaded;
+}
 
 } // namespace qzv

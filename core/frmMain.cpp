@@ -9,6 +9,8 @@
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/Widgets.h"
+#include "core/frmProperties.h"
+#include "core/frmSerialize.h"
 #include "core/frmSplash.h"
 #include "installer/InstallerWrite.h"
 
@@ -365,10 +367,7 @@ void frmMain::MnuRXQ_Click()
     // The appliance window comes with its own subsystem.
 }
 
-void frmMain::MnuPort_Click()
-{
-    // The port settings dialog comes with its own step.
-}
+void frmMain::MnuPort_Click() { showPortSettings(this); }
 
 void frmMain::MnuDate_Click()
 {
@@ -395,10 +394,7 @@ void frmMain::MnuDate_Click()
 
 void frmMain::MnuAbout_Click() { showAboutBox(); }
 
-void frmMain::CmdSerialize_Click()
-{
-    // The serial-number window comes with its own step.
-}
+void frmMain::CmdSerialize_Click() { showSerialNumberWindow(this); }
 
 // ---- Shutdown ----
 

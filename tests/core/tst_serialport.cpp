@@ -13,17 +13,6 @@
 
 using namespace qzv;
 
-namespace {
-
-QString openFailureText(int port)
-{
-    return QStringLiteral("Unable to open COM %1. Check the port/cable connection.\r\n"
-                          "Check for available COM Ports in Windows, Device Manager.")
-        .arg(port);
-}
-
-} // namespace
-
 class tst_SerialPort : public QObject {
     Q_OBJECT
 private slots:
@@ -97,7 +86,7 @@ private slots:
         commPort().setCommPort(1);
         test::DialogScript dialogs;
         for (int answer : answers)
-            dialogs.expect(openFailureText(3), MsgAnswer(answer), QStringLiteral("COM Port Error"));
+            dialogs.expect(test::openFailureText(3), MsgAnswer(answer), QStringLiteral("COM Port Error"));
 
         QVERIFY(!Open_Port(QStringLiteral("Close"), 3));
 

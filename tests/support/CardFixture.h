@@ -116,6 +116,14 @@ inline cardsim::Behaviour replyWith(cardsim::Reply reply)
 inline const QString TimeoutText =
     QStringLiteral("Communications Timeout - No Response\r\nClick OK and Retry Operation");
 
+// The "COM Port Error" box for a port that will not open.
+inline QString openFailureText(int port)
+{
+    return QStringLiteral("Unable to open COM %1. Check the port/cable connection.\r\n"
+                          "Check for available COM Ports in Windows, Device Manager.")
+        .arg(port);
+}
+
 // A card reply built by hand: first byte, page, data, checksum over all of them.
 inline QByteArray pageReply(int page, const QByteArray& data, std::uint8_t first = PageReply)
 {

@@ -430,12 +430,12 @@ void CardSimulator::writeReply(const QByteArray& reply, const Behaviour& behavio
 
 void CardSimulator::hangUpLine()
 {
-    // Closing both ends removes the terminal: the program's reads fail and
-    // the device path is gone.
+    // Closing the master removes the terminal: the program's reads fail and
+    // the device path is gone. The slave stays open until stop() so that the
+    // terminal's number is not handed to another process's card meanwhile,
+    // which the program would then open in its place.
     ::close(master_);
-    ::close(slave_);
     master_ = -1;
-    slave_ = -1;
 }
 
 } // namespace cardsim

@@ -1,0 +1,58 @@
+#pragma once
+// The port settings dialog: the user picks the serial port (COM1 to COM16);
+// the line settings of the port are shown but cannot be changed. OK stores
+// the port in the settings store, Cancel returns to the stored one.
+
+#include <QWidget>
+
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace qzv {
+
+class frmProperties final : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmProperties(QWidget* parent = nullptr);
+
+    void Show_Port_Settings();
+    void cboPort_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    QTabWidget* tabSettings = nullptr;
+    QWidget* fraSettings = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* cboPort = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QComboBox* cboSpeed = nullptr;
+    QGroupBox* fraConnection = nullptr;
+    QComboBox* cboDataBits = nullptr;
+    QComboBox* cboParity = nullptr;
+    QComboBox* cboStopBits = nullptr;
+    QGroupBox* Frame7 = nullptr;
+    std::vector<QRadioButton*> optEcho;
+    QGroupBox* Frame5 = nullptr;
+    std::vector<QRadioButton*> optFlow;
+
+    // False while the window sets the port list itself.
+    bool PortEventsArmed = false;
+
+private:
+    void Form_Load();
+    // Selects the port's entry; a number without one leaves the list without a selection.
+    void selectPort(int port);
+};
+
+// Configure > Port Settings: the dialog, modeless over `owner`; one at a time.
+frmProperties* showPortSettings(QWidget* owner);
+
+} // namespace qzv

@@ -1,0 +1,186 @@
+// The port settings dialog: its lists, trying a port, OK and Cancel.
+#include "core/MSComm1.h"
+#include "core/SerialPort.h"
+#include "core/frmMain.h"
+#include "core/frmProperties.h"
+#include "tests/support/CardFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace qzv;
+
+namespace {
+
+QVariant stored(const char* key) { return QSettings().value(QStringLiteral("Properties/") + QLatin1String(key)); }
+
+} // namespace
+
+class tst_Properties : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::initTestApplication(); }
+
+    void showsTheComponentsSettings_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::newRow("COM1") << 1;
+        QTest::newRow("COM16") << 16;
+    }
+
+    void showsTheComponentsSettings()
+    {
+        QFETCH(int, port);
+        test::TestEnvironment env;
+        // Every port missing: trying one while the list fills would show a box.
+        for (int n = 1; n <= 16; ++n)
+            test::mapPort(n, env.path(QStringLiteral("no-such-port")));
+        commPort().setCommPort(port);
+        test::DialogScript dialogs;
+
+        frmProperties dialog;
+
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Communication Port Properties"));
+        QCOMPARE(dialog.tabSettings->count(), 1);
+        QCOMPARE(dialog.tabSettings->tabText(0), QStringLiteral("Properties"));
+        QCOMPARE(dialog.tabSettings->widget(0), dialog.fraSettings);
+        QCOMPARE(dialog.cboPort->count(), 16);
+        QCOMPARE(dialog.cboPort->itemText(0), QStringLiteral("COM1"));
+        QCOMPARE(dialog.cboPort->itemText(15), QStringLiteral("COM16"));
+        QCOMPARE(dialog.cboPort->currentIndex(), port - 1);
+        QVERIFY(!dialog.cboPort->isEditable());
+        QVERIFY(dialog.PortEventsArmed);
+        QCOMPARE(commPort().CommPort(), port);
+        QVERIFY(!commPort().PortOpen());
+
+        QCOMPARE(dialog.cboSpeed->count(), 16);
+        QCOMPARE(dialog.cboSpeed->currentText(), QStringLiteral("9600"));
+        QCOMPARE(dialog.cboDataBits->currentText(), QStringLiteral("8"));
+        QCOMPARE(dialog.cboParity->currentText(), QStringLiteral("None"));
+        QCOMPARE(dialog.cboStopBits->currentText(), QStringLiteral("1"));
+        QCOMPARE(dialog.optFlow.size(), std::size_t(4));
+        QVERIFY(dialog.optFlow[0]->isChecked());
+        QVERIFY(dialog.optEcho[0]->isChecked());
+        QVERIFY(!dialog.optEcho[1]->isChecked());
+        for (QGroupBox* frame : {dialog.Frame1, dialog.fraConnection, dialog.Frame7, dialog.Frame5})
+            QVERIFY2(!frame->isEnabled(), qPrintable(frame->objectName()));
+        QVERIFY(dialog.cboPort->isEnabled());
+    }
+
+    void okStoresThePortAndShowsIt()
+    {
+        test::CardFixture f;
+        QVERIFY(f.started);
+        test::mapPort(2, f.card.devicePath());
+        test::DialogScript dialogs;
+        frmMain main;
+        main.MnuPort->trigger();
+        main.MnuPort->trigger();   // the one dialog comes to the front
+        const QList<frmProperties*> shown = main.findChildren<frmProperties*>();
+        QCOMPARE(shown.size(), 1);
+        QPointer<frmProperties> dialog = shown.first();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->isModal());
+
+        dialog->cboPort->setCurrentIndex(1);
+
+        QCOMPARE(commPort().CommPort(), 2);
+        QVERIFY(!commPort().PortOpen());
+        QCOMPARE(dialog->cboPort->currentIndex(), 1);
+        QVERIFY(!stored("CommPort").isValid());   // only OK stores it
+        dialog->optEcho[1]->setChecked(true);
+
+        dialog->cmdOK->click();
+
+        QCOMPARE(stored("CommPort"), QVariant(QStringLiteral("2")));
+        QCOMPARE(stored("Settings"), QVariant(QStringLiteral("9600,n,8,1")));
+        QCOMPARE(stored("Handshaking"), QVariant(QStringLiteral("0")));
+        QCOMPARE(stored("Echo"), QVariant(QStringLiteral("0")));
+        QCOMPARE(main.panel(QStringLiteral("Settings")), QStringLiteral("Settings: COM2 9600,n,8,1"));
+        QTRY_VERIFY(dialog.isNull());
+
+        // What the next start takes up.
+        commPort().setCommPort(1);
+        Load_Port_Setting();
+        QCOMPARE(commPort().CommPort(), 2);
+    }
+
+    void cancelReturnsToTheStoredPort_data()
+    {
+        QTest::addColumn<QVariant>("store");
+        QTest::addColumn<int>("port");
+        QTest::newRow("nothing stored") << QVariant() << 1;
+        QTest::newRow("stored 4") << QVariant(QStringLiteral("4")) << 4;
+        // Not a port the component takes: it keeps the one it has.
+        QTest::newRow("stored 99") << QVariant(QStringLiteral("99")) << 2;
+    }
+
+    void cancelReturnsToTheStoredPort()
+    {
+        QFETCH(QVariant, store);
+        QFETCH(int, port);
+        test::CardFixture f;
+        QVERIFY(f.started);
+        test::mapPort(2, f.card.devicePath());
+        if (store.isValid())
+            QSettings().setValue(QStringLiteral("Properties/CommPort"), store);
+        test::DialogScript dialogs;
+        auto* dialog = new frmProperties;
+        QPointer<frmProperties> alive = dialog;
+        dialog->show();
+        dialog->cboPort->setCurrentIndex(1);
+        QCOMPARE(commPort().CommPort(), 2);
+
+        dialog->cmdCancel->click();
+
+        QCOMPARE(commPort().CommPort(), port);
+        QCOMPARE(stored("CommPort"), store);
+        QTRY_VERIFY(alive.isNull());
+    }
+
+    void closingKeepsTheTriedPortUnstored()
+    {
+        test::CardFixture f;
+        QVERIFY(f.started);
+        test::mapPort(2, f.card.devicePath());
+        test::DialogScript dialogs;
+        auto* dialog = new frmProperties;
+        dialog->show();
+        dialog->cboPort->setCurrentIndex(1);
+
+        dialog->close();
+
+        QCOMPARE(commPort().CommPort(), 2);
+        QVERIFY(!stored("CommPort").isValid());
+    }
+
+    void portThatWillNotOpenAnsweredCancel()
+    {
+        test::CardFixture f;
+        QVERIFY(f.started);
+        test::mapPort(5, f.env.path(QStringLiteral("no-such-port")));
+        test::DialogScript dialogs;
+        dialogs.expect(test::openFailureText(5), MsgAnswer::Cancel, QStringLiteral("COM Port Error"));
+        frmProperties dialog;
+
+        dialog.cboPort->setCurrentIndex(4);
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(dialogs.shown().value(0).buttons, MsgButtons::RetryCancel);
+        QCOMPARE(commPort().CommPort(), 1);
+        QVERIFY(!commPort().PortOpen());
+        QCOMPARE(dialog.cboPort->currentIndex(), 0);
+        QVERIFY(dialog.PortEventsArmed);
+    }
+};
+
+QTEST_MAIN(tst_Properties)
+#include "tst_properties.moc"
