@@ -40,6 +40,9 @@ private slots:
         {
             Database work(Program.WorkDBPath);   // left over from the previous run
             work.exec(QStringLiteral("INSERT INTO Cannel_Map (Logical) VALUES (7)"));
+            // Tables that no reset touches: only the file copy empties them.
+            work.exec(QStringLiteral("INSERT INTO raw (Command, page) VALUES (243, 64)"));
+            work.exec(QStringLiteral("UPDATE Aux_Labels SET label = 'OLD', InsVal = 1"));
             Database rxq(Program.RXQDBPath);
             rxq.exec(QStringLiteral("INSERT INTO RXQ (ChassisID, HVMNVRAMVer, page) VALUES (0, 255, 64)"));
         }
@@ -55,6 +58,9 @@ private slots:
         QCOMPARE(Program.RXQConfigPath, env.path(QStringLiteral("RXQ/config.rxq")));
         QCOMPARE(Program.RXQInputPath, env.path(QStringLiteral("RXQ/input.txt")));
         QCOMPARE(Database(Program.WorkDBPath).rowCount(QStringLiteral("Cannel_Map")), 0);
+        QCOMPARE(Database(Program.WorkDBPath).rowCount(QStringLiteral("raw")), 0);
+        const QString auxSql = QStringLiteral("SELECT quote(label)||quote(InsVal) FROM Aux_Labels ORDER BY rowid");
+        QCOMPARE(test::column(Program.WorkDBPath, auxSql), test::column(Program.EmptyDBPath, auxSql));
         QCOMPARE(Database(Program.RXQDBPath).rowCount(QStringLiteral("RXQ")), 0);
         QCOMPARE(Program.RXQIPAddr, QStringLiteral("10.20.1.120"));
         QVERIFY(Program.RXQListSaved);
