@@ -106,9 +106,11 @@ private slots:
             otherCopy = std::make_unique<QLockFile>(env.path(QStringLiteral("qzv.lock")));
             QVERIFY(otherCopy->tryLock(0));
         }
-        const QByteArray before = QFile(env.path(QStringLiteral("dravon.mdb"))).exists()
-                                      ? QFileInfo(env.path(QStringLiteral("dravon.mdb"))).lastModified().toString().toUtf8()
-                                      : QByteArray();
+        const bool marked = breakage != QLatin1String("blocked dravon");
+        if (marked) {   // the document of the copy that runs, which a replacement would lose
+            Database work(Program.WorkDBPath);
+            work.exec(QStringLiteral("INSERT INTO raw (Command, page) VALUES (243, 64)"));
+        }
         test::DialogScript dialogs;
         dialogs.expectAny(MsgAnswer::Ok);
         QVERIFY(!Main({QStringLiteral("qzv")}));
@@ -116,9 +118,8 @@ private slots:
         QVERIFY2(dialogs.shown().constFirst().text.contains(named), qPrintable(dialogs.shown().constFirst().text));
         QVERIFY(!frmMain::instance());
         QVERIFY(!splashWindow());
-        if (breakage == QLatin1String("locked")) {   // the other copy's working database is untouched
-            QCOMPARE(QFileInfo(env.path(QStringLiteral("dravon.mdb"))).lastModified().toString().toUtf8(), before);
-        }
+        if (marked)   // the working database is untouched
+            QCOMPARE(Database(env.path(QStringLiteral("dravon.mdb"))).rowCount(QStringLiteral("raw")), 1);
     }
 
     void commandLineNamingNoReadableFileGivesEmptyDocument()
