@@ -129,8 +129,7 @@ void Load_IM_Template()
                                  "OptDisable = ?, OptCaption = ? WHERE rowid = ?"),
                   {row.insVal, row.insDefault, active, row.caption, row.optDisable, row.optCaption, row.rowid});
     }
-    if (position < install.size())
-        throw DbError(QStringLiteral("Template %1 has fewer rows than Install").arg(Program.IMTemplate));
+    // A shorter template leaves the items after its last row as they are.
     Program.LoadDefaults = false;
     Program.TemplateLoaded = true;
 }

@@ -109,9 +109,16 @@ void frmSplash::Form_Load()
 
 void frmSplash::keyPressEvent(QKeyEvent* event)
 {
+    // Only keys that type a character count; Shift, Alt or an arrow alone do not.
+    if (event->text().isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     event->accept();
-    close();
+    Form_KeyPress();
 }
+
+void frmSplash::Form_KeyPress() { close(); }
 
 void frmSplash::SplashDismiss_Click() { close(); }
 

@@ -33,6 +33,7 @@ protected:
 
 private:
     void Form_Load();
+    void Form_KeyPress();
     void SplashDismiss_Click();
 };
 

@@ -552,10 +552,12 @@ private slots:
         QTest::addColumn<QString>("file");      // created in the program folder
         QTest::addColumn<QString>("kind");      // "document", "text" or "none"
         QTest::addColumn<bool>("quoted");
-        QTest::newRow("document") << "hotel.rml" << "document" << false;
-        QTest::newRow("quoted document with a blank") << "my hotel.rml" << "document" << true;
-        QTest::newRow("missing file") << "gone.rml" << "none" << true;
-        QTest::newRow("not a document") << "notes.rml" << "text" << false;
+        QTest::addColumn<bool>("bare");         // the file name alone, from the current folder
+        QTest::newRow("document") << "hotel.rml" << "document" << false << false;
+        QTest::newRow("quoted document with a blank") << "my hotel.rml" << "document" << true << false;
+        QTest::newRow("bare file name") << "lobby.rml" << "document" << false << true;
+        QTest::newRow("missing file") << "gone.rml" << "none" << true << false;
+        QTest::newRow("not a document") << "notes.rml" << "text" << false << false;
     }
 
     void commandLineDocument()
@@ -563,8 +565,13 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, kind);
         QFETCH(bool, quoted);
+        QFETCH(bool, bare);
         test::TestEnvironment env;
         const QString path = env.path(file);
+        const QString before = QDir::currentPath();
+        if (bare)
+            QVERIFY(QDir::setCurrent(env.folder()));
+        const QString argument = bare ? file : path;
         if (kind == QLatin1String("document")) {
             makeDocument(path, 44, 20);
         } else if (kind == QLatin1String("text")) {
@@ -577,7 +584,8 @@ private slots:
             test::DialogScript dialogs;
             if (!opens)
                 dialogs.expect(QString(), MsgAnswer::Ok, DocumentTitle);
-            QVERIFY(Main({QStringLiteral("qzv"), quoted ? QLatin1Char('"') + path + QLatin1Char('"') : path}));
+            QVERIFY(Main({QStringLiteral("qzv"), quoted ? QLatin1Char('"') + argument + QLatin1Char('"') : argument}));
+            QDir::setCurrent(before);
             frmMain* main = frmMain::instance();
             QVERIFY(main);
             QCOMPARE(main->lblRMLFileText->text(), opens ? file : QString());

@@ -218,13 +218,38 @@ private slots:
         QVERIFY(!Program.TemplateLoaded);
     }
 
+    void shortTemplateLeavesTheLaterItems()
+    {
+        test::TestEnvironment env;
+        createTemplate(QStringLiteral("Template_Short"), 3);
+        {
+            Database work(Program.WorkDBPath);
+            work.exec(QStringLiteral("UPDATE Install SET InsVal = 55, InsDefault = 4, Iactive = 0, Caption = 'Old'"));
+        }
+        Program.IMTemplate = QStringLiteral("Template_Short");
+        Program.LoadDefaults = true;
+        Load_IM_Template();
+        QVERIFY(Program.TemplateLoaded);
+        QVERIFY(!Program.LoadDefaults);
+        QVERIFY(Program.InstallPresent);
+        QCOMPARE(installRow(2), QStringLiteral("30 30 -1 'Old' NULL NULL"));
+        QCOMPARE(installRow(3), QStringLiteral("55 4 0 'Old' NULL NULL"));
+        QCOMPARE(installRow(126), QStringLiteral("55 4 0 'Old' NULL NULL"));
+    }
+
     void shippedTemplatesFitInstall()
     {
         test::TestEnvironment env;
         const QVariantList names = test::column(
             Program.DefaultsDBPath, QStringLiteral("SELECT DISTINCT IMTemplate FROM Chassis_List UNION SELECT 'Default'"));
         QVERIFY(names.size() >= 4);
+        const int items = Database(Program.WorkDBPath).rowCount(QStringLiteral("Install"));
         for (const QVariant& name : names) {
+            // One row per installer item, in item order.
+            QCOMPARE(Database(Program.DefaultsDBPath).rowCount(name.toString()), items);
+            QCOMPARE(test::column(Program.DefaultsDBPath,
+                                  QStringLiteral("SELECT MenuNum FROM %1 ORDER BY MenuNum").arg(quoteName(name.toString()))),
+                     test::column(Program.WorkDBPath, QStringLiteral("SELECT MenuNum FROM Install ORDER BY MenuNum")));
             Program.IMTemplate = name.toString();
             Program.LoadDefaults = true;
             Load_IM_Template();
@@ -243,7 +268,6 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("applied");
         QTest::newRow("missing table") << "No\"; DROP TABLE Logo; --" << 0 << 0;
-        QTest::newRow("short template") << "Template_Short" << 3 << 3;
         QTest::newRow("long template") << "Template_Long" << 130 << 127;
     }
 

@@ -150,6 +150,36 @@ private slots:
         QTRY_VERIFY(!splashWindow());
     }
 
+    void aboutBoxClosesOnTypedKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("letter") << int(Qt::Key_A) << true;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << true;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+        QTest::newRow("Shift alone") << int(Qt::Key_Shift) << false;
+        QTest::newRow("Alt alone") << int(Qt::Key_Alt) << false;
+        QTest::newRow("arrow") << int(Qt::Key_Left) << false;
+    }
+
+    void aboutBoxClosesOnTypedKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, closes);
+        showAboutBox();
+        QVERIFY(splashWindow());
+        QTest::keyClick(splashWindow(), Qt::Key(key));
+        if (closes) {
+            QTRY_VERIFY(!splashWindow());
+            return;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(splashWindow());
+        QVERIFY(splashWindow()->isVisible());
+        splashWindow()->SplashDismiss->click();
+        QTRY_VERIFY(!splashWindow());
+    }
+
     void shutdownQuestions_data()
     {
         QTest::addColumn<bool>("rxqSaved");

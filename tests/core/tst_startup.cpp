@@ -40,6 +40,9 @@ private slots:
         {
             Database work(Program.WorkDBPath);   // left over from the previous run
             work.exec(QStringLiteral("INSERT INTO Cannel_Map (Logical) VALUES (7)"));
+            // Tables that no reset touches: only the file copy empties them.
+            work.exec(QStringLiteral("INSERT INTO raw (Command, page) VALUES (243, 64)"));
+            work.exec(QStringLiteral("UPDATE Aux_Labels SET label = 'OLD', InsVal = 1"));
             Database rxq(Program.RXQDBPath);
             rxq.exec(QStringLiteral("INSERT INTO RXQ (ChassisID, HVMNVRAMVer, page) VALUES (0, 255, 64)"));
         }
@@ -55,6 +58,9 @@ private slots:
         QCOMPARE(Program.RXQConfigPath, env.path(QStringLiteral("RXQ/config.rxq")));
         QCOMPARE(Program.RXQInputPath, env.path(QStringLiteral("RXQ/input.txt")));
         QCOMPARE(Database(Program.WorkDBPath).rowCount(QStringLiteral("Cannel_Map")), 0);
+        QCOMPARE(Database(Program.WorkDBPath).rowCount(QStringLiteral("raw")), 0);
+        const QString auxSql = QStringLiteral("SELECT quote(label)||quote(InsVal) FROM Aux_Labels ORDER BY rowid");
+        QCOMPARE(test::column(Program.WorkDBPath, auxSql), test::column(Program.EmptyDBPath, auxSql));
         QCOMPARE(Database(Program.RXQDBPath).rowCount(QStringLiteral("RXQ")), 0);
         QCOMPARE(Program.RXQIPAddr, QStringLiteral("10.20.1.120"));
         QVERIFY(Program.RXQListSaved);
@@ -100,9 +106,11 @@ private slots:
             otherCopy = std::make_unique<QLockFile>(env.path(QStringLiteral("qzv.lock")));
             QVERIFY(otherCopy->tryLock(0));
         }
-        const QByteArray before = QFile(env.path(QStringLiteral("dravon.mdb"))).exists()
-                                      ? QFileInfo(env.path(QStringLiteral("dravon.mdb"))).lastModified().toString().toUtf8()
-                                      : QByteArray();
+        const bool marked = breakage != QLatin1String("blocked dravon");
+        if (marked) {   // the document of the copy that runs, which a replacement would lose
+            Database work(Program.WorkDBPath);
+            work.exec(QStringLiteral("INSERT INTO raw (Command, page) VALUES (243, 64)"));
+        }
         test::DialogScript dialogs;
         dialogs.expectAny(MsgAnswer::Ok);
         QVERIFY(!Main({QStringLiteral("qzv")}));
@@ -110,9 +118,8 @@ private slots:
         QVERIFY2(dialogs.shown().constFirst().text.contains(named), qPrintable(dialogs.shown().constFirst().text));
         QVERIFY(!frmMain::instance());
         QVERIFY(!splashWindow());
-        if (breakage == QLatin1String("locked")) {   // the other copy's working database is untouched
-            QCOMPARE(QFileInfo(env.path(QStringLiteral("dravon.mdb"))).lastModified().toString().toUtf8(), before);
-        }
+        if (marked)   // the working database is untouched
+            QCOMPARE(Database(env.path(QStringLiteral("dravon.mdb"))).rowCount(QStringLiteral("raw")), 1);
     }
 
     void commandLineNamingNoReadableFileGivesEmptyDocument()
