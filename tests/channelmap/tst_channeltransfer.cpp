@@ -14,7 +14,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <optional>
 
 using namespace qzv;
 
@@ -329,6 +332,25 @@ private slots:
         QCOMPARE(window.lblChannelEntries->text(), QStringLiteral("2"));
         QVERIFY(Program.MapPresent);
         QVERIFY(window.CmdFrame->isEnabled());
+    }
+
+    void editMapWaitsForTheTransfer()
+    {
+        test::CardFixture fixture;
+        QVERIFY(fixture.started);
+        loadCard(fixture.card, sampleChannels(3));
+        frmMain window;
+        test::DialogScript dialogs;
+        // Runs at the first wait for the card, while the Read is under way.
+        std::optional<bool> editableDuringRead;
+        QTimer::singleShot(0, &window, [&] { editableDuringRead = window.cmdEdit_Map->isEnabled(); });
+
+        window.cmdGet_Channel_Map_Click();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(editableDuringRead, std::optional<bool>(false));
+        QVERIFY(window.cmdEdit_Map->isEnabled());
+        QCOMPARE(window.lvwChannelMap->topLevelItemCount(), 3);
     }
 
     void linkFailureDuringReadLeavesTheListEmpty()
