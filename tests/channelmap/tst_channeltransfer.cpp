@@ -516,13 +516,25 @@ private slots:
         QCOMPARE(window.Progressbar1->maximum(), 30);
     }
 
+    void learnEndsQuietlyWhenTheLearnCommandFails_data()
+    {
+        QTest::addColumn<bool>("statusAnswered");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("learn command refused") << true << 5;
+        QTest::newRow("status read refused") << false << 4;
+    }
     void learnEndsQuietlyWhenTheLearnCommandFails()
     {
+        QFETCH(bool, statusAnswered);
+        QFETCH(int, frames);
         test::CardFixture fixture;
         QVERIFY(fixture.started);
-        fixture.card.enqueue(cardsim::Behaviour{});
+        if (statusAnswered)
+            fixture.card.enqueue(cardsim::Behaviour{});
         fixture.card.enqueue(test::replyWith(cardsim::Reply::Nack), 4);
         addChannels(2);
+        if (!statusAnswered)
+            Program.Learning = true;   // left set from before: cleared on this way out too
         frmMain window;
         test::DialogScript dialogs;
         dialogs.expect(LearnQuestion, MsgAnswer::Yes, QStringLiteral("Learn & Retieve TV Mapped Channels"));
@@ -531,7 +543,7 @@ private slots:
 
         QVERIFY(dialogs.verify());   // the link's and the handler's: none
         QVERIFY(Program.CommError);
-        QCOMPARE(fixture.card.frames().size(), 5);
+        QCOMPARE(fixture.card.frames().size(), frames);
         QVERIFY(!Program.Learning);
         QCOMPARE(Program.ChannelCount, 2);
         QVERIFY(Program.MapPresent);
