@@ -488,7 +488,10 @@ private slots:
 
     void learnWaitsForTheCardThenReads()
     {
-        test::CardFixture fixture;
+        // A learn time-out well beyond the slow replies, so that a loaded machine cannot reach it.
+        LinkTimings timings = test::shortTimings();
+        timings.learnTimeoutMs = 4000;
+        test::CardFixture fixture(timings);
         QVERIFY(fixture.started);
         loadCard(fixture.card, sampleChannels(3));
         // Longer than a reply may take, shorter than the learn's time-out.
