@@ -1,5 +1,6 @@
 #include "channelmap/ChannelReport.h"
 
+#include "channelmap/ChannelRecords.h"
 #include "core/Database.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
@@ -71,7 +72,7 @@ QString fieldText(const ReportRow& row, const QString& field)
     if (field == QLatin1String("Minor"))
         return row.Minor.toString();
     if (field == QLatin1String("label"))
-        return row.label;
+        return labelForDisplay(row.label);   // a card's label keeps its NUL padding, which would print as boxes
     if (field == QLatin1String("logo_text"))
         return row.logo_text;
     return row.Attrib;

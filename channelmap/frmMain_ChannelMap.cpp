@@ -233,10 +233,8 @@ void frmMain::CmdLearn_Click()
         CrLf + tab + QStringLiteral("     Only this newly created QZV Channel Map will be retrieved into the application.") +
         CrLf + CrLf + tab.repeated(4) + QStringLiteral("   Continue operation?");
 
-    if (msgBox(question, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Learn & Retieve TV Mapped Channels")) !=
+    if (msgBox(question, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Learn & Retieve TV Mapped Channels")) ==
         MsgAnswer::Yes) {
-        Program.Learning = false;
-    } else {
         CmdFrame->setEnabled(false);
         Program.MapPresent = false;
         if (!readStatusPage()) {
@@ -253,9 +251,10 @@ void frmMain::CmdLearn_Click()
                 cmdGet_Channel_Map_Click();
             else
                 restoreDocumentCount();
-            Program.Learning = false;
         }
     }
+    // On every way out, also after a failed status read or learn command.
+    Program.Learning = false;
     progressAtRest(Progressbar1);
     CmdFrame->setEnabled(true);
 }

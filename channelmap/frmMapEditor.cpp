@@ -563,12 +563,12 @@ void frmMapEditor::cboIconNum_DropDown()
 
 void frmMapEditor::cboIconNum_Click()
 {
-    const QString text = cboIconNum->currentText();
-    if (cboIconNum->currentIndex() < 0 || text == Placeholder) {
+    // The top entry, the placeholder or "None" once the list was opened, shows no logo.
+    if (cboIconNum->currentIndex() < 1) {
         txtIcon->clear();
         return;
     }
-    // "None" is logo 0, whose catalogue name is "None" too.
+    const QString text = cboIconNum->currentText();
     txtIcon->setText(namePart(Get_Logo_Name(text == NoLogo ? 0 : text.toInt())));
 }
 

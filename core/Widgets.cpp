@@ -117,6 +117,8 @@ void setComboIndex(QComboBox* combo, int index)
 
 void setChecked(QAbstractButton* checkBox, bool checked)
 {
+    if (checkBox->isChecked() == checked)
+        return;
     {
         const QSignalBlocker blocker(checkBox);
         checkBox->setChecked(checked);

@@ -20,10 +20,11 @@ void centreOnScreen(QWidget* window);
 void useWindowBackground(QWidget* window);
 
 // Change handlers. The program's cascades expect a control's handler to run
-// whenever its value is set, by the user or from code, even when the value
-// stays the same; Qt signals neither a change made while signals are blocked
-// nor an unchanged value. onChange binds the handler to the user's own
-// changes; the set... helpers set the value from code and then run it.
+// whenever its value is set, by the user or from code: for a list, a combo box
+// or an option button even when the selection stays the same, for a check box
+// only when it changes. Qt signals no change made while signals are blocked.
+// onChange binds the handler to the user's own changes; the set... helpers set
+// the value from code and then run it.
 void onChange(QListWidget* list, std::function<void()> handler);         // another row selected by the user
 void onChange(QComboBox* combo, std::function<void()> handler);          // entry picked by the user
 void onChange(QAbstractButton* button, std::function<void()> handler);   // check box or option button clicked
@@ -32,7 +33,7 @@ void runChangeHandler(QObject* control);
 
 void setListIndex(QListWidget* list, int row);   // -1 leaves no row selected
 void setComboIndex(QComboBox* combo, int index);
-void setChecked(QAbstractButton* checkBox, bool checked);
+void setChecked(QAbstractButton* checkBox, bool checked);   // runs the handler only when the state changes
 void selectOption(QRadioButton* option);
 
 // A drop-down list that tells its owner before the list opens.

@@ -127,14 +127,15 @@ void frmMain::buildControls()
     cmdPrint->setEnabled(false);
     CmdSerialize = makeButton(CmdFrame, "CmdSerialize", QStringLiteral("Serialize"));
     CmdSerialize->setVisible(false);
+    // Disabled with the frame: the editor must not change the table while a transfer runs.
+    cmdEdit_Map = makeButton(CmdFrame, "cmdEdit_Map", QStringLiteral("Edit/Add Map"),
+                             QStringLiteral("Opens Channel Map Editor to allow editing of the QZV Channel Map"));
     auto* buttons = new QHBoxLayout(CmdFrame);
     buttons->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {cmdGet_Channel_Map, cmdSend_Channel_Map, CmdLearn, cmdPrint, CmdSerialize})
         buttons->addWidget(b);
     buttons->addStretch();
-
-    cmdEdit_Map = makeButton(Frame7, "cmdEdit_Map", QStringLiteral("Edit/Add Map"),
-                             QStringLiteral("Opens Channel Map Editor to allow editing of the QZV Channel Map"));
+    buttons->addWidget(cmdEdit_Map);
 
     Progressbar1 = new QProgressBar(Frame7);
     Progressbar1->setObjectName(QStringLiteral("Progressbar1"));
@@ -147,7 +148,6 @@ void frmMain::buildControls()
     labels->addSpacing(24);
     labels->addWidget(lblRMLFile);
     labels->addWidget(lblRMLFileText, 1);
-    labels->addWidget(cmdEdit_Map);
 
     auto* frameLayout = new QVBoxLayout(Frame7);
     frameLayout->addWidget(lvwChannelMap, 1);

@@ -14,7 +14,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <optional>
 
 using namespace qzv;
 
@@ -331,6 +334,25 @@ private slots:
         QVERIFY(window.CmdFrame->isEnabled());
     }
 
+    void editMapWaitsForTheTransfer()
+    {
+        test::CardFixture fixture;
+        QVERIFY(fixture.started);
+        loadCard(fixture.card, sampleChannels(3));
+        frmMain window;
+        test::DialogScript dialogs;
+        // Runs at the first wait for the card, while the Read is under way.
+        std::optional<bool> editableDuringRead;
+        QTimer::singleShot(0, &window, [&] { editableDuringRead = window.cmdEdit_Map->isEnabled(); });
+
+        window.cmdGet_Channel_Map_Click();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(editableDuringRead, std::optional<bool>(false));
+        QVERIFY(window.cmdEdit_Map->isEnabled());
+        QCOMPARE(window.lvwChannelMap->topLevelItemCount(), 3);
+    }
+
     void linkFailureDuringReadLeavesTheListEmpty()
     {
         test::CardFixture fixture;
@@ -466,7 +488,10 @@ private slots:
 
     void learnWaitsForTheCardThenReads()
     {
-        test::CardFixture fixture;
+        // A learn time-out well beyond the slow replies, so that a loaded machine cannot reach it.
+        LinkTimings timings = test::shortTimings();
+        timings.learnTimeoutMs = 4000;
+        test::CardFixture fixture(timings);
         QVERIFY(fixture.started);
         loadCard(fixture.card, sampleChannels(3));
         // Longer than a reply may take, shorter than the learn's time-out.
@@ -494,13 +519,25 @@ private slots:
         QCOMPARE(window.Progressbar1->maximum(), 30);
     }
 
+    void learnEndsQuietlyWhenTheLearnCommandFails_data()
+    {
+        QTest::addColumn<bool>("statusAnswered");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("learn command refused") << true << 5;
+        QTest::newRow("status read refused") << false << 4;
+    }
     void learnEndsQuietlyWhenTheLearnCommandFails()
     {
+        QFETCH(bool, statusAnswered);
+        QFETCH(int, frames);
         test::CardFixture fixture;
         QVERIFY(fixture.started);
-        fixture.card.enqueue(cardsim::Behaviour{});
+        if (statusAnswered)
+            fixture.card.enqueue(cardsim::Behaviour{});
         fixture.card.enqueue(test::replyWith(cardsim::Reply::Nack), 4);
         addChannels(2);
+        if (!statusAnswered)
+            Program.Learning = true;   // left set from before: cleared on this way out too
         frmMain window;
         test::DialogScript dialogs;
         dialogs.expect(LearnQuestion, MsgAnswer::Yes, QStringLiteral("Learn & Retieve TV Mapped Channels"));
@@ -509,7 +546,7 @@ private slots:
 
         QVERIFY(dialogs.verify());   // the link's and the handler's: none
         QVERIFY(Program.CommError);
-        QCOMPARE(fixture.card.frames().size(), 5);
+        QCOMPARE(fixture.card.frames().size(), frames);
         QVERIFY(!Program.Learning);
         QCOMPARE(Program.ChannelCount, 2);
         QVERIFY(Program.MapPresent);

@@ -523,16 +523,18 @@ private slots:
     void noLogoStores255_data()
     {
         QTest::addColumn<bool>("opened");
-        QTest::addColumn<QString>("choice");   // empty: nothing chosen
-        QTest::newRow("placeholder") << false << "";
-        QTest::newRow("None beside the placeholder") << false << "None";
-        QTest::newRow("None at the top") << true << "None";
-        QTest::newRow("opened, nothing chosen") << true << "";
+        QTest::addColumn<QString>("choice");   // empty: nothing chosen; "key": the arrow key on the closed list
+        QTest::addColumn<QString>("description");
+        QTest::newRow("placeholder") << false << "" << "";
+        QTest::newRow("None beside the placeholder") << false << "key" << "None";   // logo 0's name
+        QTest::newRow("None at the top") << true << "None" << "";
+        QTest::newRow("opened, nothing chosen") << true << "" << "";
     }
     void noLogoStores255()
     {
         QFETCH(bool, opened);
         QFETCH(QString, choice);
+        QFETCH(QString, description);
         test::TestEnvironment env;
         Editor editor;
         QComboBox* combo = editor.icon();
@@ -540,8 +542,15 @@ private slots:
             combo->showPopup();
             combo->hidePopup();
         }
-        if (!choice.isEmpty())
+        if (choice == QLatin1String("key")) {
+            QTest::keyClick(combo, Qt::Key_Down);   // the list stays closed, the placeholder stays
+            QCOMPARE(combo->currentIndex(), 1);
+            QCOMPARE(combo->itemText(0), Placeholder);
+        } else if (!choice.isEmpty()) {
             editor.pickIcon(choice);
+            QCOMPARE(combo->currentIndex(), 0);
+        }
+        QCOMPARE(editor.edit("txtIcon")->text(), description);
         editor.button("cmdAdd")->click();
         QCOMPARE(storedRow(0).mid(5, 2), (QStringList{"255", ""}));
         QCOMPARE(combo->itemText(0), Placeholder);
@@ -550,7 +559,7 @@ private slots:
         // Update too; the placeholder comes back for the shown row as well.
         editor.clickRow(QStringLiteral("0"));
         editor.pickIcon(QStringLiteral("None"));
-        QCOMPARE(editor.edit("txtIcon")->text(), QStringLiteral("None"));
+        QCOMPARE(editor.edit("txtIcon")->text(), QString());   // the top entry shows no logo
         editor.button("cmdEdit")->click();
         QCOMPARE(storedRow(0).mid(5, 2), (QStringList{"255", ""}));
         QCOMPARE(combo->currentText(), Placeholder);

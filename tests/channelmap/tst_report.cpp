@@ -216,6 +216,18 @@ private slots:
         QCOMPARE(page.texts(QStringLiteral("Attrib")), (QStringList{QStringLiteral(" "), QString()}));
     }
 
+    void cardLabelPrintsWithoutItsPadding()
+    {
+        test::TestEnvironment env;
+        fillReportWith({"(3, 5, 5, 1, 'ABC' || char(0, 0, 0, 0), 255, '', ' ')", "(4, 5, 5, 2, 'A B', 255, '', ' ')"});
+        // The copy keeps the label as stored.
+        QCOMPARE(test::column(Program.ReportDBPath,
+                              QStringLiteral("SELECT length(CAST(label AS BLOB)) FROM cannel_map ORDER BY rowid")),
+                 (QVariantList{qlonglong(7), qlonglong(3)}));
+        const ReportPage page = layoutChannelReport(readReportRows(), printable(QPageSize::A4), QDate(2024, 1, 1)).pages.value(0);
+        QCOMPARE(page.texts(QStringLiteral("label")), (QStringList{QStringLiteral("ABC"), QStringLiteral("A B")}));
+    }
+
     void pdfHasEveryPage_data()
     {
         QTest::addColumn<int>("channels");
