@@ -113,11 +113,12 @@ bool receiveReply(const QString& operation)
     }
     setCommError(false);
     const int length = kind == ByteReply ? 4 : 35;
-    // Taken as soon as it is whole; a reply still short after the wait is used as it is.
+    // Taken as soon as it is whole; a reply cut short or overlong is used as it
+    // is, its last byte taken as the checksum.
     Program.Received = false;
     waitForComm([length] { return Program.InBuf.size() >= length; }, linkTimings().replyRestMs);
     Program.Received = false;
-    const QByteArray reply = Program.InBuf.left(length);
+    const QByteArray reply = Program.InBuf;
     if (reply.size() < 3)
         return false;
     const int page = std::uint8_t(reply.at(1));

@@ -310,6 +310,29 @@ private slots:
         QVERIFY(!commPort().PortOpen());
     }
 
+    // One byte too many: the data run one further and the last byte, taken as
+    // the checksum, does not match; the repeated request gets the page.
+    void overlongReplyIsABadReply()
+    {
+        test::CardFixture f;
+        QVERIFY(f.started);
+        test::DialogScript dialogs;
+        f.card.setPage(64, test::countingPage(50));
+        const QByteArray good = test::pageReply(64, test::countingPage(50));
+        Behaviour overlong;
+        overlong.replyBytes = good + char(std::uint8_t(good.back()) + 1);
+        f.card.enqueue(overlong);
+
+        Comm_Send(CardReadPage, 64, 2);
+
+        QVERIFY(!Program.CommError);
+        QCOMPARE(f.card.frames().size(), 2);
+        QCOMPARE(f.view.history.value(QStringLiteral("Data")).value(0), hexBytes(overlong.replyBytes, QString()));
+        QCOMPARE(f.view.history.value(QStringLiteral("Data")).value(1), QStringLiteral("Checksum Error"));
+        QCOMPARE(imageAt(0), test::countingPage(50));
+        QCOMPARE(Program.PageImage[32], std::optional<std::uint8_t>(good.back()));
+    }
+
     void byteReply()
     {
         test::CardFixture f;
