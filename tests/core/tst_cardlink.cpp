@@ -385,15 +385,19 @@ private slots:
 
     void secondRequestWhileWaitingIsRefused()
     {
-        test::CardFixture f;
+        // The second request comes at the first turn of the wait, well before the
+        // late reply, which no time-out may cut short on a loaded machine.
+        LinkTimings timings = test::shortTimings();
+        timings.replyTimeoutMs = 5000;
+        test::CardFixture f(timings);
         QVERIFY(f.started);
         test::DialogScript dialogs;
         Behaviour late;
-        late.delayMs = 150;
+        late.delayMs = 300;
         f.card.enqueue(late);
         bool refusedError = false;
         bool ran = false;
-        QTimer::singleShot(30, [&] {
+        QTimer::singleShot(0, [&] {
             Program.CommError = false;
             Comm_Send(CardRemoteAccessOn, 0, 1);
             refusedError = Program.CommError;
