@@ -196,6 +196,7 @@ private slots:
     // nested loops then return at once, and the wait must not spin on them.
     void waitSleepsOnWhileTheApplicationQuits()
     {
+        test::TestEnvironment env;
         int looks = 0;
         qint64 waited = 0;
         bool result = true;
