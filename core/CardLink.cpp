@@ -33,7 +33,7 @@ std::uint8_t imageByte(int index)
 }
 
 // The frame of a mode, or nothing for a mode the link does not know.
-QByteArray commandFrame(int b1, int b2, int mode)
+QByteArray CommandFrame(int b1, int b2, int mode)
 {
     QByteArray frame;
     auto add = [&](int byte) { frame.append(char(byte & 0xFF)); };
@@ -199,7 +199,7 @@ void Comm_Send(int b1, int b2, int mode)
     const QString operation = Program.Operation;
     for (int transmission = 1;; ) {
         const int timeoutMs = replyTimeoutMs(mode);
-        const QByteArray frame = commandFrame(b1, b2, mode);
+        const QByteArray frame = CommandFrame(b1, b2, mode);
         if (frame.isEmpty())
             return abandon();
         // A transmission sees only the reply to itself.
