@@ -100,6 +100,27 @@ private slots:
         QVERIFY(!commPort().PortOpen());
     }
 
+    // A repeated clock command carries the clock of its own moment.
+    void clockFrameRebuiltForEachTransmission()
+    {
+        test::CardFixture f;
+        QVERIFY(f.started);
+        test::DialogScript dialogs;
+        QDateTime now(QDate(2024, 12, 31), QTime(23, 59));
+        setLinkClock([&now] {
+            const QDateTime read = now;
+            now = now.addSecs(60);
+            return read;
+        });
+        f.card.enqueue(test::replyWith(Reply::Silent));
+
+        Comm_Send(CardSetClock, 0, 8);
+
+        QVERIFY(!Program.CommError);
+        QCOMPARE(f.wire(), (QStringList{QStringLiteral("FE 0 C 1F 7 E8 17 3B 6A"),
+                                        QStringLiteral("FE 0 1 1 7 E9 18 0 8")}));
+    }
+
     void replyPlacement_data()
     {
         QTest::addColumn<QString>("operation");
