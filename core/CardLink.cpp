@@ -33,7 +33,7 @@ std::uint8_t imageByte(int index)
 }
 
 // The frame of a mode, or nothing for a mode the link does not know.
-QByteArray commandFrame(int b1, int b2, int mode)
+QByteArray CommandFrame(int b1, int b2, int mode)
 {
     QByteArray frame;
     auto add = [&](int byte) { frame.append(char(byte & 0xFF)); };
@@ -113,11 +113,12 @@ bool receiveReply(const QString& operation)
     }
     setCommError(false);
     const int length = kind == ByteReply ? 4 : 35;
-    // Taken as soon as it is whole; a reply still short after the wait is used as it is.
+    // Taken as soon as it is whole; a reply cut short or overlong is used as it
+    // is, its last byte taken as the checksum.
     Program.Received = false;
     waitForComm([length] { return Program.InBuf.size() >= length; }, linkTimings().replyRestMs);
     Program.Received = false;
-    const QByteArray reply = Program.InBuf.left(length);
+    const QByteArray reply = Program.InBuf;
     if (reply.size() < 3)
         return false;
     const int page = std::uint8_t(reply.at(1));
@@ -198,7 +199,7 @@ void Comm_Send(int b1, int b2, int mode)
     const QString operation = Program.Operation;
     for (int transmission = 1;; ) {
         const int timeoutMs = replyTimeoutMs(mode);
-        const QByteArray frame = commandFrame(b1, b2, mode);
+        const QByteArray frame = CommandFrame(b1, b2, mode);
         if (frame.isEmpty())
             return abandon();
         // A transmission sees only the reply to itself.

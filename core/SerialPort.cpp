@@ -148,30 +148,35 @@ bool waitForComm(const std::function<bool()>& done, int timeoutMs, const std::fu
         return true;
     QElapsedTimer clock;
     clock.start();
+    // Our own exit code tells our wake-ups from the application's quit.
+    constexpr int Woken = 1;
     QEventLoop loop;
+    auto wake = [&loop] { loop.exit(Woken); };
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, wake);
     QTimer step;
     if (everyStep) {
         step.setTimerType(Qt::PreciseTimer);
         QObject::connect(&step, &QTimer::timeout, &loop, [&] {
             everyStep();
             if (done())
-                loop.quit();
+                wake();
         });
         step.start(stepMs);
     }
     // Connected after the receive event, so done() sees what it stored.
     const QMetaObject::Connection woken = QObject::connect(&commPort(), &MSComm1::OnComm, &loop, [&] {
         if (done())
-            loop.quit();
+            wake();
     });
     for (qint64 left = timeoutMs; left > 0 && !done(); left = timeoutMs - clock.elapsed()) {
         deadline.start(int(left));
-        // Returns early only when the application is told to quit; the wait runs on.
-        loop.exec();
+        // Once the application is told to quit, a nested loop returns at once;
+        // the wait runs on, sleeping on the dispatcher instead of spinning.
+        if (loop.exec() != Woken)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     QObject::disconnect(woken);
     return done();

@@ -100,6 +100,27 @@ private slots:
         QVERIFY(!commPort().PortOpen());
     }
 
+    // A repeated clock command carries the clock of its own moment.
+    void clockFrameRebuiltForEachTransmission()
+    {
+        test::CardFixture f;
+        QVERIFY(f.started);
+        test::DialogScript dialogs;
+        QDateTime now(QDate(2024, 12, 31), QTime(23, 59));
+        setLinkClock([&now] {
+            const QDateTime read = now;
+            now = now.addSecs(60);
+            return read;
+        });
+        f.card.enqueue(test::replyWith(Reply::Silent));
+
+        Comm_Send(CardSetClock, 0, 8);
+
+        QVERIFY(!Program.CommError);
+        QCOMPARE(f.wire(), (QStringList{QStringLiteral("FE 0 C 1F 7 E8 17 3B 6A"),
+                                        QStringLiteral("FE 0 1 1 7 E9 18 0 8")}));
+    }
+
     void replyPlacement_data()
     {
         QTest::addColumn<QString>("operation");
@@ -310,6 +331,29 @@ private slots:
         QVERIFY(!commPort().PortOpen());
     }
 
+    // One byte too many: the data run one further and the last byte, taken as
+    // the checksum, does not match; the repeated request gets the page.
+    void overlongReplyIsABadReply()
+    {
+        test::CardFixture f;
+        QVERIFY(f.started);
+        test::DialogScript dialogs;
+        f.card.setPage(64, test::countingPage(50));
+        const QByteArray good = test::pageReply(64, test::countingPage(50));
+        Behaviour overlong;
+        overlong.replyBytes = good + char(std::uint8_t(good.back()) + 1);
+        f.card.enqueue(overlong);
+
+        Comm_Send(CardReadPage, 64, 2);
+
+        QVERIFY(!Program.CommError);
+        QCOMPARE(f.card.frames().size(), 2);
+        QCOMPARE(f.view.history.value(QStringLiteral("Data")).value(0), hexBytes(overlong.replyBytes, QString()));
+        QCOMPARE(f.view.history.value(QStringLiteral("Data")).value(1), QStringLiteral("Checksum Error"));
+        QCOMPARE(imageAt(0), test::countingPage(50));
+        QCOMPARE(Program.PageImage[32], std::optional<std::uint8_t>(good.back()));
+    }
+
     void byteReply()
     {
         test::CardFixture f;
@@ -362,15 +406,19 @@ private slots:
 
     void secondRequestWhileWaitingIsRefused()
     {
-        test::CardFixture f;
+        // The second request comes at the first turn of the wait, well before the
+        // late reply, which no time-out may cut short on a loaded machine.
+        LinkTimings timings = test::shortTimings();
+        timings.replyTimeoutMs = 5000;
+        test::CardFixture f(timings);
         QVERIFY(f.started);
         test::DialogScript dialogs;
         Behaviour late;
-        late.delayMs = 150;
+        late.delayMs = 300;
         f.card.enqueue(late);
         bool refusedError = false;
         bool ran = false;
-        QTimer::singleShot(30, [&] {
+        QTimer::singleShot(0, [&] {
             Program.CommError = false;
             Comm_Send(CardRemoteAccessOn, 0, 1);
             refusedError = Program.CommError;

@@ -96,17 +96,21 @@ private slots:
     void windowGoneDuringAWait()
     {
         QFETCH(bool, closed);
-        test::CardFixture f;
+        // The window goes at the first turn of the wait, well before the late
+        // reply, which no time-out may cut short on a loaded machine.
+        LinkTimings timings = test::shortTimings();
+        timings.replyTimeoutMs = 5000;
+        test::CardFixture f(timings);
         QVERIFY(f.started);
         cardsim::Behaviour late;
-        late.delayMs = 150;
+        late.delayMs = 300;
         f.card.enqueue(late);
         QPointer<frmMain> main = new frmMain;
         main->setAttribute(Qt::WA_DeleteOnClose);
         main->show();
         test::DialogScript dialogs;
         dialogs.expectAny(MsgAnswer::Yes);
-        QTimer::singleShot(30, [&] {
+        QTimer::singleShot(0, [&] {
             if (closed)
                 main->close();
             else

@@ -263,16 +263,20 @@ private slots:
 
     void refusedWhileARequestWaits()
     {
-        test::CardFixture f;
+        // The queue is started at the first turn of the wait, well before the
+        // late reply, which no time-out may cut short on a loaded machine.
+        LinkTimings timings = test::shortTimings();
+        timings.modeOneTimeoutMs = 5000;
+        test::CardFixture f(timings);
         QVERIFY(f.started);
         test::DialogScript dialogs;
         queueRow(2, test::countingPage(4));
         Raw_Checksum_Calc();
         Behaviour late;
-        late.delayMs = 150;
+        late.delayMs = 300;
         f.card.enqueue(late);
         bool refusedError = false;
-        QTimer::singleShot(30, [&] {
+        QTimer::singleShot(0, [&] {
             Send_Raw();
             refusedError = Program.CommError;
         });

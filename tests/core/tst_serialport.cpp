@@ -181,6 +181,29 @@ private slots:
         QCOMPARE(f.view.panel(QStringLiteral("Status")), QStringLiteral("Status: Unknown error or event"));
     }
 
+    // Closing the last window quits the application while a request may wait:
+    // nested loops then return at once, and the wait must not spin on them.
+    void waitSleepsOnWhileTheApplicationQuits()
+    {
+        test::TestEnvironment env;
+        int looks = 0;
+        qint64 waited = 0;
+        bool result = true;
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(50, [] { QCoreApplication::quit(); });
+            QElapsedTimer clock;
+            clock.start();
+            result = waitForComm([&] { return ++looks < 0; }, 600);
+            waited = clock.elapsed();
+        });
+
+        QCoreApplication::exec();
+
+        QVERIFY(!result);
+        QVERIFY(waited >= 600);          // the wait ran to its deadline
+        QVERIFY2(looks < 100, qPrintable(QString::number(looks)));
+    }
+
     void pauseLetsNothingRun()
     {
         bool ran = false;
