@@ -5,6 +5,7 @@
 #include "core/ProgramState.h"
 #include "core/Widgets.h"
 #include "core/frmMain.h"
+#include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -98,14 +99,16 @@ public:
     // An unexpected box fails the test instead of waiting for an answer.
     test::DialogScript unexpectedBoxes;
 
-    Editor() : window(std::make_unique<frmMapEditor>())
+    Editor() : owned(std::make_unique<frmMapEditor>()), window(owned.get())
     {
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
+        if (!QTest::qWaitForWindowExposed(window))
             qWarning("editor not exposed");
     }
+    // The editor that the main window opened.
+    explicit Editor(frmMapEditor* open) : window(open) {}
     frmMapEditor& operator*() { return *window; }
-    frmMapEditor* operator->() { return window.get(); }
+    frmMapEditor* operator->() { return window; }
 
     QListWidget* list(const char* name) { return control<QListWidget>(*window, name); }
     QString selected(const char* name)
@@ -170,7 +173,8 @@ public:
         return selected.isEmpty() ? QString() : selected.first()->text(0);
     }
 
-    std::unique_ptr<frmMapEditor> window;
+    std::unique_ptr<frmMapEditor> owned;
+    frmMapEditor* window;
 };
 
 const QString Placeholder = QStringLiteral("Select Number");
@@ -755,6 +759,61 @@ private slots:
         QVERIFY(editor->cmdEdit->isEnabled());
         editor->close();
         QVERIFY(main.isVisible());
+    }
+
+    // The whole road: channels made in the editor go to the card and come back unchanged.
+    void editedChannelsSurviveTheCard()
+    {
+        test::CardFixture fixture;
+        QVERIFY(fixture.started);
+        frmMain main;
+        main.show();
+        main.cmdEdit_Map->click();
+        QVERIFY(frmMapEditor::instance());
+        {
+            Editor editor(frmMapEditor::instance());
+            const struct { const char* rf; const char* minor; const char* label; const char* logo; const char* attribute; }
+                channels[] = {{"5", "1", "NEWS", "12", "chkOSD"},   // a new entry has OSD ticked
+                              {"9", "2", "SPORT", "42", "chkEncrypted"},
+                              {"33", "0", "RADIO", nullptr, "chkVideo"}};
+            for (const auto& c : channels) {
+                editor.clickEntry("lstPhysical", QLatin1String(c.rf));
+                editor.clickEntry("lstMinor", QLatin1String(c.minor));
+                QTest::keyClicks(editor.edit("txtLabel"), QLatin1String(c.label));
+                if (c.logo)
+                    editor.pickIcon(QLatin1String(c.logo));
+                QTest::mouseClick(editor.check(c.attribute), Qt::LeftButton);
+                editor.button("cmdAdd")->click();
+            }
+            editor->close();
+        }
+        QVERIFY(main.isVisible());
+        QCOMPARE(main.lvwChannelMap->topLevelItemCount(), 3);
+        // A card read pads labels with NULs and writes no attribute as " "; both mean the same bytes.
+        const auto channelsNow = [] {
+            QList<QStringList> rows;
+            for (int logical = 0; logical < 3; ++logical) {
+                QStringList row = storedRow(logical);
+                row[4].remove(QChar(0));
+                row[7] = row[7].trimmed();
+                rows << row;
+            }
+            return rows;
+        };
+        const QList<QStringList> made = channelsNow();
+        QCOMPARE(made.at(0), (QStringList{"0", "5", "5", "1", "NEWS", "12", Get_Logo_Name(12), ""}));
+        QCOMPARE(made.at(1), (QStringList{"1", "9", "9", "2", "SPORT", "42", Get_Logo_Name(42), "EO"}));
+
+        test::DialogScript dialogs;
+        main.cmdSend_Channel_Map->click();
+        QVERIFY(!Program.CommError);
+        main.MnuNew_Click();
+        QCOMPARE(storedCount(), 0);
+        main.cmdGet_Channel_Map->click();
+        QVERIFY(!Program.CommError);
+        QVERIFY(dialogs.verify());
+        QCOMPARE(channelsNow(), made);
+        QCOMPARE(main.lblChannelEntries->text(), QStringLiteral("3"));
     }
 };
 
