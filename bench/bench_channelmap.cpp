@@ -4,6 +4,7 @@
 // ratio and printed beside it. Run by hand:
 //   cmake --build build --target bench_channelmap && build/bench/bench_channelmap
 
+#include "bench/BenchSupport.h"
 #include "channelmap/ChannelRecords.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
@@ -24,7 +25,6 @@ using namespace qzv;
 
 namespace {
 
-constexpr double BytesPerSecond = 960.0;
 constexpr double ClosingPause = 0.5;
 constexpr int Channels = 141;
 constexpr int ReplyBytes = 35;
@@ -52,18 +52,10 @@ int bytesReceivedByCard(const cardsim::CardSimulator& card)
 
 void report(const char* what, qint64 elapsedMs, int bytes)
 {
-    const double wire = bytes / BytesPerSecond;
+    const double wire = bytes / bench::BytesPerSecond;
     const double took = double(elapsedMs) / 1000.0 - ClosingPause;
     std::printf("%-22s %5d bytes  wire %6.3f s  took %6.3f s + pause %.1f s  ratio %.3f\n", what, bytes, wire, took,
                 ClosingPause, took / wire);
-}
-
-bool copyDataFile(const QString& name)
-{
-    const QString target = Program.ProgramFolder + QLatin1Char('/') + name;
-    if (!QFile::copy(QStringLiteral(QZV_BUILT_DATA_DIR "/") + name, target))
-        return false;
-    return QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 } // namespace
@@ -76,14 +68,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("QZV"));
     QCoreApplication::setApplicationName(QStringLiteral("QZV"));
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("config")));
-    buildDataPaths(dir.path());
-    if (!copyDataFile(QStringLiteral("empty.mdb")) || !copyDataFile(QStringLiteral("defaults.mdb")) ||
-        !QFile::copy(Program.EmptyDBPath, Program.WorkDBPath)) {
-        std::fprintf(stderr, "no data files in %s: build the project first\n", QZV_BUILT_DATA_DIR);
+    if (!bench::prepareProgramFolder(dir, {QStringLiteral("empty.mdb"), QStringLiteral("defaults.mdb")}))
         return 1;
-    }
-    QFile::setPermissions(Program.WorkDBPath, QFile::ReadOwner | QFile::WriteOwner);
     auto* dialogs = new CountingDialogs;
     setDialogBackend(std::unique_ptr<DialogBackend>(dialogs));
 
@@ -106,14 +92,8 @@ int main(int argc, char** argv)
     for (int p = 0; p < 58; ++p)
         card.setPage(p, image.mid(p * 32, 32));
     card.setByte(64, 29, Channels);
-    card.setPaced(true);
-    QString error;
-    if (!card.start(&error)) {
-        std::fprintf(stderr, "cardsim: %s\n", qPrintable(error));
+    if (!bench::startPacedCard(card))
         return 1;
-    }
-    QSettings().setValue(QStringLiteral("Ports/COM1"), card.devicePath());
-    Load_Port_Setting();
 
     frmMain window;
     QElapsedTimer clock;

@@ -9,6 +9,7 @@
 #include "core/PageRead.h"
 #include "core/ProgramState.h"
 #include "core/SerialPort.h"
+#include "bench/BenchSupport.h"
 #include "tools/cardsim/CardSimulator.h"
 
 #include <QCoreApplication>
@@ -25,8 +26,6 @@ using namespace qzv;
 
 namespace {
 
-constexpr double BytesPerSecond = 960.0;
-
 double cpuSeconds()
 {
     rusage usage{};
@@ -37,7 +36,7 @@ double cpuSeconds()
 
 void report(const char* what, qint64 elapsedMs, int bytes)
 {
-    const double wire = bytes / BytesPerSecond;
+    const double wire = bytes / bench::BytesPerSecond;
     std::printf("%-28s %5d bytes  wire %6.3f s  took %6.3f s  ratio %.3f\n", what, bytes, wire,
                 double(elapsedMs) / 1000.0, double(elapsedMs) / 1000.0 / wire);
 }
@@ -66,13 +65,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("QZV"));
     QCoreApplication::setApplicationName(QStringLiteral("QZV"));
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("config")));
-    buildDataPaths(dir.path());
-    if (!QFile::copy(QStringLiteral(QZV_BUILT_DATA_DIR "/empty.mdb"), Program.WorkDBPath)) {
-        std::fprintf(stderr, "no empty.mdb in %s: build the project first\n", QZV_BUILT_DATA_DIR);
+    if (!bench::prepareProgramFolder(dir, {QStringLiteral("empty.mdb")}))
         return 1;
-    }
-    QFile::setPermissions(Program.WorkDBPath, QFile::ReadOwner | QFile::WriteOwner);
 
     cardsim::CardSimulator card;
     for (int page = 0; page < 58; ++page) {
@@ -81,14 +75,8 @@ int main(int argc, char** argv)
             bytes.append(char((page * 7 + i) & 0xFF));
         card.setPage(page, bytes);
     }
-    card.setPaced(true);
-    QString error;
-    if (!card.start(&error)) {
-        std::fprintf(stderr, "cardsim: %s\n", qPrintable(error));
+    if (!bench::startPacedCard(card))
         return 1;
-    }
-    QSettings().setValue(QStringLiteral("Ports/COM1"), card.devicePath());
-    Load_Port_Setting();
 
     // Status page and the channel pages: 59 requests of 3 bytes, 59 replies of 35.
     QElapsedTimer clock;
