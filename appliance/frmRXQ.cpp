@@ -444,11 +444,10 @@ bool frmRXQ::Form_Unload()
     closingItself_ = true;
     const bool mainClosed = closeMainWindow();
     closingItself_ = false;
-    if (!mainClosed) {
-        Program.RXQSwitching = false;
-        return true;
-    }
-    return Program.CancelExit;
+    if (mainClosed)
+        return false;
+    Program.RXQSwitching = false;
+    return true;
 }
 
 // ---- Refreshing ----
