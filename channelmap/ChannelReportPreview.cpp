@@ -4,7 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/Reset.h"
 #include "core/Widgets.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 
 #include <QAction>
 #include <QGuiApplication>

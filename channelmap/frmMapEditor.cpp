@@ -8,7 +8,7 @@
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
 #include "core/Widgets.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 #include "core/PageQueue.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/Startup.h"
+#include "app/Startup.h"
 
 #include "core/Database.h"
 #include "core/Dialogs.h"
@@ -7,7 +7,7 @@
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/SerialPort.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "core/frmSplash.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // The main window's channel list and its transfer buttons.
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 
 #include "channelmap/ChannelList.h"
 #include "channelmap/ChannelRecords.h"

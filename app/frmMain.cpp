@@ -1,4 +1,4 @@
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 
 #include "appliance/RXQFile.h"
 #include "channelmap/ChannelList.h"
