@@ -135,7 +135,7 @@ private slots:
             QCOMPARE(tableRows(), 5);
             QCOMPARE(main->lvwChannelMap->topLevelItemCount(), 5);
         } else {
-            QCOMPARE(fixture.card.frames().size(), 1 + 3);   // status read, pages 0 and 1, status page
+            QCOMPARE(fixture.card.frames().size(), 1 + 3 + 1);   // status read, pages 0 to 2, status page
             QCOMPARE(int(std::uint8_t(fixture.card.page(64)[29])), 5);
         }
         // Then the close goes on, with its shutdown question.
@@ -157,9 +157,10 @@ private slots:
 
         main.cmdSend_Channel_Map_Click();
 
-        QTRY_VERIFY(dialogs.verify());
+        QVERIFY(!Program.CancelExit);
+        QTRY_VERIFY(Program.CancelExit);
+        QVERIFY(dialogs.verify());
         QVERIFY(main.isVisible());
-        QVERIFY(Program.CancelExit);
     }
 
     void secondRequestDuringLearnChangesNothing()
