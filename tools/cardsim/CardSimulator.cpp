@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
+#include <utility>
 #include <unistd.h>
 
 namespace cardsim {
@@ -109,6 +110,7 @@ bool CardSimulator::start(QString* error)
         std::lock_guard lock(mutex_);
         stopping_ = false;
     }
+    held_.reset();
     thread_ = std::thread([this] { run(); });
     return true;
 }
@@ -218,6 +220,14 @@ void CardSimulator::enqueue(const Behaviour& behaviour, int times)
         queue_.push_back(behaviour);
 }
 
+void CardSimulator::enqueueForPage(int page, const Behaviour& behaviour, int times)
+{
+    std::lock_guard lock(mutex_);
+    auto& rules = pageQueues_[page];
+    for (int i = 0; i < times; ++i)
+        rules.push_back(behaviour);
+}
+
 void CardSimulator::setDefaultBehaviour(const Behaviour& behaviour)
 {
     std::lock_guard lock(mutex_);
@@ -323,18 +333,8 @@ QByteArray CardSimulator::normalReply(const QByteArray& frame)
     if (!checksumMatches(frame))
         return QByteArray(1, Nack);
     if (command == CardReadPage) {
-        const int number = std::uint8_t(frame[1]);
-        QByteArray reply;
-        reply.append(PageReply);
-        reply.append(frame[1]);
-        unsigned sum = 0xAF + unsigned(number);
         std::lock_guard lock(mutex_);
-        for (std::uint8_t b : pages_[std::size_t(number)]) {
-            reply.append(char(b));
-            sum += b;
-        }
-        reply.append(char(sum & 0xFF));
-        return reply;
+        return pageReply(std::uint8_t(frame[1]));
     }
     if (command == CardWritePage) {
         std::lock_guard lock(mutex_);
@@ -345,6 +345,38 @@ QByteArray CardSimulator::normalReply(const QByteArray& frame)
     return QByteArray(1, Ack);   // write, learn, clock
 }
 
+QByteArray CardSimulator::pageReply(int number) const
+{
+    QByteArray reply;
+    reply.append(PageReply);
+    reply.append(char(number));
+    unsigned sum = 0xAF + unsigned(number);
+    for (std::uint8_t b : pages_.at(std::size_t(number))) {
+        reply.append(char(b));
+        sum += b;
+    }
+    reply.append(char(sum & 0xFF));
+    return reply;
+}
+
+Behaviour CardSimulator::nextBehaviour(const QByteArray& frame)
+{
+    const auto command = std::uint8_t(frame[0]);
+    if (frame.size() >= 2 && (command == CardReadPage || command == CardWritePage)) {
+        const auto rules = pageQueues_.find(std::uint8_t(frame[1]));
+        if (rules != pageQueues_.end() && !rules->second.empty()) {
+            const Behaviour behaviour = rules->second.front();
+            rules->second.pop_front();
+            return behaviour;
+        }
+    }
+    if (queue_.empty())
+        return default_;
+    const Behaviour behaviour = queue_.front();
+    queue_.pop_front();
+    return behaviour;
+}
+
 void CardSimulator::handleFrame(const QByteArray& frame, Clock::time_point frameEnd)
 {
     Behaviour behaviour;
@@ -352,18 +384,23 @@ void CardSimulator::handleFrame(const QByteArray& frame, Clock::time_point frame
     {
         std::lock_guard lock(mutex_);
         frames_.append(frame);
-        if (!queue_.empty()) {
-            behaviour = queue_.front();
-            queue_.pop_front();
-        } else {
-            behaviour = default_;
-        }
+        behaviour = nextBehaviour(frame);
         observer = observer_;
     }
     changed_.notify_all();
+    if (held_) {
+        // The answer to an earlier frame goes first: the card answers in order.
+        const HeldReply held = *std::exchange(held_, std::nullopt);
+        writeReply(held.bytes, held.behaviour, std::max(held.start, Clock::now()));
+        if (master_ < 0)
+            return;
+    }
     if (observer)
         observer(frame);
+    const auto start = std::max(Clock::now(), frameEnd) + std::chrono::milliseconds(behaviour.delayMs);
     if (behaviour.hangUp) {
+        if (behaviour.delayMs > 0 && !sleepUntil(start))
+            return;
         hangUpLine();
         return;
     }
@@ -373,7 +410,14 @@ void CardSimulator::handleFrame(const QByteArray& frame, Clock::time_point frame
     case Reply::Silent: return;
     case Reply::Nack: reply = QByteArray(1, Nack); break;
     case Reply::Normal:
-        reply = behaviour.replyBytes.isEmpty() ? normalReply(frame) : behaviour.replyBytes;
+        if (!behaviour.replyBytes.isEmpty()) {
+            reply = behaviour.replyBytes;
+        } else if (behaviour.replyPage >= 0 && std::uint8_t(frame[0]) == CardReadPage && frame.size() == 3) {
+            std::lock_guard lock(mutex_);
+            reply = pageReply(behaviour.replyPage);
+        } else {
+            reply = normalReply(frame);
+        }
         break;
     case Reply::BadChecksum:
         reply = normalReply(frame);
@@ -388,7 +432,10 @@ void CardSimulator::handleFrame(const QByteArray& frame, Clock::time_point frame
     }
     if (reply.isEmpty())
         return;
-    const auto start = std::max(Clock::now(), frameEnd) + std::chrono::milliseconds(behaviour.delayMs);
+    if (behaviour.holdUntilNextFrame) {
+        held_ = HeldReply{reply, behaviour, start};
+        return;
+    }
     writeReply(reply, behaviour, start);
 }
 
