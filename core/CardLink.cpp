@@ -109,7 +109,8 @@ void badReply(const QString& text)
 bool receiveReply(const QString& operation, std::optional<int> expectedPage)
 {
     const std::uint8_t kind = Program.InBuf.isEmpty() ? 0 : std::uint8_t(Program.InBuf.at(0));
-    if (kind == Ack) {
+    // A page read is answered only by its page: an Ack there is a bad reply too.
+    if (kind == Ack && !expectedPage) {
         Clean_Up();
         return true;
     }
