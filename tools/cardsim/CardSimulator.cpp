@@ -333,8 +333,18 @@ QByteArray CardSimulator::normalReply(const QByteArray& frame)
     if (!checksumMatches(frame))
         return QByteArray(1, Nack);
     if (command == CardReadPage) {
+        const int number = std::uint8_t(frame[1]);
+        QByteArray reply;
+        reply.append(PageReply);
+        reply.append(frame[1]);
+        unsigned sum = 0xAF + unsigned(number);
         std::lock_guard lock(mutex_);
-        return pageReply(std::uint8_t(frame[1]));
+        for (std::uint8_t b : pages_[std::size_t(number)]) {
+            reply.append(char(b));
+            sum += b;
+        }
+        reply.append(char(sum & 0xFF));
+        return reply;
     }
     if (command == CardWritePage) {
         std::lock_guard lock(mutex_);
@@ -343,20 +353,6 @@ QByteArray CardSimulator::normalReply(const QByteArray& frame)
             target[std::size_t(i)] = std::uint8_t(frame[2 + i]);
     }
     return QByteArray(1, Ack);   // write, learn, clock
-}
-
-QByteArray CardSimulator::pageReply(int number) const
-{
-    QByteArray reply;
-    reply.append(PageReply);
-    reply.append(char(number));
-    unsigned sum = 0xAF + unsigned(number);
-    for (std::uint8_t b : pages_.at(std::size_t(number))) {
-        reply.append(char(b));
-        sum += b;
-    }
-    reply.append(char(sum & 0xFF));
-    return reply;
 }
 
 Behaviour CardSimulator::nextBehaviour(const QByteArray& frame)
@@ -412,9 +408,10 @@ void CardSimulator::handleFrame(const QByteArray& frame, Clock::time_point frame
     case Reply::Normal:
         if (!behaviour.replyBytes.isEmpty()) {
             reply = behaviour.replyBytes;
-        } else if (behaviour.replyPage >= 0 && std::uint8_t(frame[0]) == CardReadPage && frame.size() == 3) {
-            std::lock_guard lock(mutex_);
-            reply = pageReply(behaviour.replyPage);
+        } else if (behaviour.replyPage >= 0 && std::uint8_t(frame[0]) == CardReadPage) {
+            const auto page = std::uint8_t(behaviour.replyPage);
+            const char read[] = {char(CardReadPage), char(page), char(CardReadPage + page)};
+            reply = normalReply(QByteArray(read, 3));
         } else {
             reply = normalReply(frame);
         }

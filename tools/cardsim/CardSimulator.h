@@ -99,7 +99,6 @@ private:
     void run();
     void handleFrame(const QByteArray& frame, Clock::time_point frameEnd);
     QByteArray normalReply(const QByteArray& frame);
-    QByteArray pageReply(int number) const;   // caller holds mutex_
     Behaviour nextBehaviour(const QByteArray& frame);   // caller holds mutex_
     void writeReply(const QByteArray& reply, const Behaviour& behaviour, Clock::time_point start);
     bool sleepUntil(Clock::time_point when);
