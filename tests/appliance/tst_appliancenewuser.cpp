@@ -76,8 +76,10 @@ private slots:
         main.cmdGet_Channel_Map->click();
         QCOMPARE(Program.ChannelCount, 141);
 
-        QPointer<frmRXQ> window = showApplianceWindow();
-        main.hide();
+        main.MnuRXQ->trigger();
+        QPointer<frmRXQ> window = frmRXQ::instance();
+        QVERIFY(window);
+        QVERIFY(main.isHidden());
         QCOMPARE(window->lblChannelEntries->text(), QStringLiteral("141"));
         window->cmdCopy_From_Cannel_Map->click();
         setComboIndex(window->cboDefaultTemplates, 3);   // 042-011: HX-3200 Series v11

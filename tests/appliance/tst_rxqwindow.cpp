@@ -393,6 +393,33 @@ private slots:
         QCOMPARE(QFile::exists(path), closes && saveDialog);
     }
 
+    void configureRxqOpensTheWindowAndHidesTheMainWindow()
+    {
+        Windows w;
+        test::DialogScript dialogs;
+        w.main->show();
+        w.main->MnuRXQ->trigger();
+        QVERIFY(frmRXQ::instance());
+        QVERIFY(frmRXQ::instance()->isVisible());
+        QVERIFY(w.main->isHidden());
+        QCOMPARE(w.main->MnuRXQ->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+    }
+
+    void cancelledShutdownFromTheMainWindowClearsSwitching()
+    {
+        Windows w;
+        test::DialogScript dialogs;
+        insertRXQRows({test::rxqSummary(0)});
+        Program.RXQListHasMap = true;
+        Program.RXQListSaved = false;
+        w.main->show();
+        dialogs.expect(RxqQuestion, MsgAnswer::Yes).expectFile(std::nullopt);
+        QVERIFY(!w.main->close());
+        QVERIFY(dialogs.verify());
+        QVERIFY(w.main->isVisible());
+        QVERIFY(!Program.RXQSwitching);
+    }
+
     void shutdownFromTheMainWindowSavesTheList()
     {
         Windows w;
