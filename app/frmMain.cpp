@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "appliance/RXQFile.h"
+#include "appliance/frmRXQ.h"
 #include "channelmap/ChannelList.h"
 #include "channelmap/ChannelTransfer.h"
 #include "channelmap/frmMapEditor.h"
@@ -83,6 +84,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
         Check_RML_Status();
         show();
     });
+    registerMainWindow(MainWindowKind::Appliance, [] { showApplianceWindow(); });
     Form_Load();
 }
 
@@ -92,6 +94,7 @@ frmMain::~frmMain()
         loadedMain = nullptr;
         setMainView(nullptr);
         registerMainWindow(MainWindowKind::ChannelMap, {});
+        registerMainWindow(MainWindowKind::Appliance, {});
     }
 }
 
@@ -482,8 +485,6 @@ bool frmMain::Form_Unload()
                 Program.CancelExit = true;
             } else {
                 Save_RXQ();
-                Program.RXQSwitching = true;
-                closeApplianceWindow();
             }
             break;
         case MsgAnswer::No: Program.CancelExit = false; break;
@@ -503,6 +504,11 @@ bool frmMain::Form_Unload()
 
     const bool cancel = Program.RMLSaveCancelled || Program.RXQSaveCancelled || Program.CancelExit;
     Program.CancelExit = cancel;
+    // The appliance window goes only with the program; a cancelled shutdown leaves it usable.
+    if (cancel)
+        Program.RXQSwitching = false;
+    else
+        closeApplianceWindow();
     return cancel;
 }
 
