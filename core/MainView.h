@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace qzv {
 
 class MainView {
@@ -24,6 +26,19 @@ public:
     virtual bool timer2Active() const = 0;
     virtual void setPrintEnabled(bool enabled) = 0;
     virtual void setWriteEnabled(bool enabled) = 0;
+
+    // The progress bar and the status bar, which the installer window borrows
+    // while it is shown; null without a main window.
+    virtual QWidget* progressBarWidget() { return nullptr; }
+    virtual QWidget* statusBarWidget() { return nullptr; }
+    // Takes both bars back to their places, the progress range 0..30 again.
+    virtual void returnBars() {}
+    // Shows the main window with its channel list and labels refreshed.
+    virtual void showMainWindow() {}
+    virtual void hideMainWindow() {}
+    // Unloads the main window, which asks its shutdown questions first;
+    // CancelExit tells whether the user cancelled.
+    virtual void unloadMainWindow() {}
 };
 
 // The registered view, or a silent stand-in that remembers what it was told.

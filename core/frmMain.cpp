@@ -13,6 +13,7 @@
 #include "core/frmSerialize.h"
 #include "core/frmSplash.h"
 #include "installer/InstallerWrite.h"
+#include "installer/frmInstall.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -303,6 +304,34 @@ bool frmMain::timer2Active() const { return Timer2->isActive(); }
 void frmMain::setPrintEnabled(bool enabled) { cmdPrint->setEnabled(enabled); }
 void frmMain::setWriteEnabled(bool enabled) { MnuWrite->setEnabled(enabled); }
 
+QWidget* frmMain::progressBarWidget() { return Progressbar1; }
+QWidget* frmMain::statusBarWidget() { return StatusBar1; }
+
+void frmMain::returnBars()
+{
+    // Both were the last of their layouts.
+    Progressbar1->setParent(Frame7);
+    static_cast<QBoxLayout*>(Frame7->layout())->addWidget(Progressbar1);
+    Progressbar1->setRange(0, 30);
+    Progressbar1->setValue(0);
+    Progressbar1->show();
+    Progressbar1->raise();
+    StatusBar1->setParent(fraStatusBar);
+    static_cast<QBoxLayout*>(fraStatusBar->layout())->addWidget(StatusBar1);
+    StatusBar1->show();
+}
+
+void frmMain::showMainWindow()
+{
+    LVW_MAP();
+    Check_RML_Status();
+    show();
+}
+
+void frmMain::hideMainWindow() { hide(); }
+
+void frmMain::unloadMainWindow() { close(); }
+
 // ---- Document labels ----
 
 void frmMain::Check_RML_Status()
@@ -359,7 +388,8 @@ void frmMain::MnuExit_Click() { close(); }
 
 void frmMain::MnuInstall_Click()
 {
-    // The installer-menu window comes with its own subsystem.
+    installer::showInstallerWindow();
+    hide();
 }
 
 void frmMain::MnuRXQ_Click()

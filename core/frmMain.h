@@ -43,6 +43,12 @@ public:
     bool timer2Active() const override;
     void setPrintEnabled(bool enabled) override;
     void setWriteEnabled(bool enabled) override;
+    QWidget* progressBarWidget() override;
+    QWidget* statusBarWidget() override;
+    void returnBars() override;
+    void showMainWindow() override;
+    void hideMainWindow() override;
+    void unloadMainWindow() override;
 
     // Menu handlers.
     void MnuNew_Click();
