@@ -53,6 +53,7 @@ private:
 };
 
 class OptionGroup final : public ControlArray<QRadioButton> {
+    Q_OBJECT
 public:
     explicit OptionGroup(QObject* parent = nullptr);
 
@@ -70,6 +71,7 @@ private:
 };
 
 class CheckGroup final : public ControlArray<QCheckBox> {
+    Q_OBJECT
 public:
     using ControlArray::ControlArray;
 
