@@ -5,7 +5,7 @@
 #include "core/Database.h"
 #include "core/Initial.h"
 #include "core/ProgramState.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "installer/frmInstall.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
