@@ -18,6 +18,7 @@
 #include "core/frmSerialize.h"
 #include "core/frmSplash.h"
 #include "installer/InstallerWrite.h"
+#include "installer/frmInstall.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -84,6 +85,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
         Check_RML_Status();
         show();
     });
+    // The other main windows are loaded afresh at every switch.
+    registerMainWindow(MainWindowKind::Installer, [] { installer::showInstallerWindow(); });
     registerMainWindow(MainWindowKind::Appliance, [] { showApplianceWindow(); });
     Form_Load();
 }
@@ -94,6 +97,7 @@ frmMain::~frmMain()
         loadedMain = nullptr;
         setMainView(nullptr);
         registerMainWindow(MainWindowKind::ChannelMap, {});
+        registerMainWindow(MainWindowKind::Installer, {});
         registerMainWindow(MainWindowKind::Appliance, {});
     }
 }

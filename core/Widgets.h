@@ -18,6 +18,8 @@ namespace qzv {
 void centreOnScreen(QWidget* window);
 // The usual background of the windows, RGB (227, 220, 200).
 void useWindowBackground(QWidget* window);
+// A length of the form design in twips as pixels at 100 % scale (15 twips a pixel).
+constexpr int twips(int value) { return (value + 7) / 15; }
 
 // Change handlers. The program's cascades expect a control's handler to run
 // whenever its value is set, by the user or from code: for a list, a combo box

@@ -53,6 +53,7 @@ void makeDocument(const QString& path, int chassis, int version, int rawFields =
     doc.exec(QStringLiteral("INSERT INTO Cannel_Map (Logical, Physical, Major, Minor, label, logo_num, logo_text, Attrib) "
                             "VALUES (1000, 12, 7, 1, 'NEWS', 3, 'Three', 'EO'), (4, 255, 0, 0, ?, 255, '', ' ')"),
              {QStringLiteral("ABC") + QString(4, QChar(0))});
+    doc.exec(QStringLiteral("UPDATE Install SET Iactive = -1"));
     doc.exec(QStringLiteral("UPDATE Install SET InsVal = MenuNum WHERE MenuNum <= 3"));
     doc.exec(QStringLiteral("UPDATE Install SET InsVal = 9, Iactive = 0 WHERE MenuNum = 4"));
     doc.exec(QStringLiteral("UPDATE TV_Setup SET TVVal = MemAddress + 20, Tactive = 0"));
@@ -180,6 +181,7 @@ private slots:
         test::TestEnvironment env;
         {
             Database defaults(Program.DefaultsDBPath);
+            defaults.exec(QStringLiteral("UPDATE Template_LM SET InsDefault = 0 WHERE MenuNum <= 3"));
             defaults.exec(QStringLiteral("UPDATE Template_LM SET InsDefault = 40 WHERE MenuNum IN (4, 5)"));
         }
         const QString path = env.path(QStringLiteral("values.rml"));
