@@ -1,5 +1,7 @@
 #include "appliance/RXQTransfer.h"
 
+#include "appliance/RXQFile.h"
+
 #include "core/DateTimeQuestion.h"
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
@@ -194,8 +196,8 @@ void sendRXQConfiguration(RXQTransferView& view)
 {
     view.disableSelectionButtons();
     // The request first: a list written to config.rxq counts as saved.
-    const auto code = runRequest(view, QStringLiteral("send"), QStringLiteral("0"), [&view] {
-        if (view.Create_RXQ(Program.RXQConfigPath))
+    const auto code = runRequest(view, QStringLiteral("send"), QStringLiteral("0"), [] {
+        if (Create_RXQ(Program.RXQConfigPath))
             return true;
         showCannotWrite(Program.RXQConfigPath);
         return false;
@@ -224,7 +226,7 @@ void receiveRXQConfiguration(RXQTransferView& view)
                MsgButtons::YesNo, MsgIcon::None, QStringLiteral("RXQ Configuration List")) != MsgAnswer::Yes)
         return;
     Program.RXQFileTitle = QStringLiteral("config.rxq");
-    view.RXQ_File_In(Program.RXQConfigPath);
+    RXQ_File_In(Program.RXQConfigPath);
 }
 
 void setRXQClock(RXQTransferView& view, bool dst)

@@ -3,6 +3,8 @@
 // itself: it writes a request file into the RXQ folder, runs the outside tool
 // rxqcmd.exe there and reads the code the tool leaves in result.txt.
 
+#include "appliance/ApplianceView.h"
+
 #include <QString>
 
 namespace qzv {
@@ -22,18 +24,13 @@ struct RXQToolTimings {
 // Tests shorten the time-out here.
 RXQToolTimings& rxqToolTimings();
 
-// What the transfers need of the appliance window.
-class RXQTransferView {
+// What the transfers need of the appliance window besides its list.
+class RXQTransferView : public ApplianceView {
 public:
-    virtual ~RXQTransferView() = default;
     // Remove Item and the two "<<" buttons, which act on a selected list item.
     virtual void disableSelectionButtons() = 0;
     // The six transfer buttons disabled, "Contacting RXQ..." shown and painted at once.
     virtual void showToolBusy() = 0;
-    virtual void Update_RXQ_Controls() = 0;
-    // Writes the list as a .rxq file; false when the file could not be written.
-    virtual bool Create_RXQ(const QString& path) = 0;
-    virtual void RXQ_File_In(const QString& path) = 0;
     virtual void setFirmwareVersion(const QString& text) = 0;
     // The blank entry back on top of the rate list, selected, and Set Rate disabled.
     virtual void resetBroadcastRate() = 0;

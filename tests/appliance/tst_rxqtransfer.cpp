@@ -1,6 +1,9 @@
 // Transfers with the appliance through the outside tool, without the window:
 // the stand-in tool answers, a recording view stands in for the window.
+#include "appliance/RXQFile.h"
+#include "appliance/RXQTable.h"
 #include "appliance/RXQTransfer.h"
+#include "tests/appliance/RXQTestRows.h"
 #include "core/CardLink.h"
 #include "core/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -26,20 +29,16 @@ struct Box {
 };
 using Boxes = QList<Box>;
 
+// Stands in for the window and records what the transfers ask of it.
 class RecordingView final : public RXQTransferView {
 public:
+    RecordingView() { setApplianceView(this); }
+    ~RecordingView() override { setApplianceView(nullptr); }
     void disableSelectionButtons() override { calls << QStringLiteral("disableSelection"); }
     void showToolBusy() override { calls << QStringLiteral("busy"); }
     void Update_RXQ_Controls() override { calls << QStringLiteral("update"); }
-    bool Create_RXQ(const QString& path) override
-    {
-        calls << QStringLiteral("Create_RXQ ") + QFileInfo(path).fileName();
-        if (createFails)
-            return false;
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(listFile) == listFile.size();
-    }
-    void RXQ_File_In(const QString& path) override { calls << QStringLiteral("RXQ_File_In ") + path; }
+    void LVW_RXQFile() override { calls << QStringLiteral("LVW_RXQFile"); }
+    QStringList listTexts() override { return {QStringLiteral("3 Mapped Channels")}; }
     void setFirmwareVersion(const QString& text) override
     {
         calls << QStringLiteral("firmware");
@@ -48,8 +47,6 @@ public:
     void resetBroadcastRate() override { calls << QStringLiteral("resetRate"); }
 
     QStringList calls;
-    QByteArray listFile = "/ a list /\r\nL9";
-    bool createFails = false;
     QString firmware = QStringLiteral("old");
 };
 
@@ -177,7 +174,9 @@ private slots:
         Program.RXQIPAddr = QStringLiteral("10.20.1.120");
         rxqToolTimings() = RXQToolTimings{};
         tool_ = std::make_unique<test::StandInTool>(Program.ProgramFolder + QStringLiteral("/RXQ"));
-        QVERIFY(writeFile(applianceFile(), "/ IP Addr:  10.1.1.1 /\r\nL9"));
+        const auto fromAppliance = writeRXQFile({{"company", "rights", "product", "version"}, "10.1.1.1", {}},
+                                                {test::rxqSummary(5)});
+        QVERIFY(fromAppliance && writeFile(applianceFile(), *fromAppliance));
     }
     void cleanup()
     {
@@ -234,7 +233,7 @@ private slots:
             QCOMPARE(tool_->runs(), 1);
         }
         QVERIFY(view.calls.indexOf(QStringLiteral("busy")) >= 0);
-        QVERIFY(view.calls.indexOf(QStringLiteral("update")) > view.calls.indexOf(QStringLiteral("busy")));
+        QVERIFY(view.calls.lastIndexOf(QStringLiteral("update")) > view.calls.indexOf(QStringLiteral("busy")));
         if (op == Op::Rate)
             QCOMPARE(view.calls.last(), QStringLiteral("resetRate"));
         QCOMPARE(view.calls.first(), QStringLiteral("disableSelection"));
@@ -309,9 +308,11 @@ private slots:
         QCOMPARE(view.calls, (QStringList{"disableSelection", "busy", "update", "resetRate"}));
     }
 
-    // config.rxq is written before the tool runs, and the tool finds it.
+    // The tool finds config.rxq as Save writes the list.
     void writeSendsTheList()
     {
+        insertRXQRows({test::rxqSummary(3), test::rxqRow(0, 255, 65, 7)});
+        Program.RXQListSaved = false;
         QVERIFY(tool_->install());
         QVERIFY(tool_->answer(QStringLiteral("0")));
         RecordingView view;
@@ -320,15 +321,21 @@ private slots:
 
         sendRXQConfiguration(view);
 
-        QCOMPARE(tool_->seen(QStringLiteral("config.rxq")), view.listFile);
-        QCOMPARE(view.calls, (QStringList{"disableSelection", "Create_RXQ config.rxq", "busy", "update"}));
+        QVERIFY(Program.RXQListSaved);
+        const QString saved = Program.ProgramFolder + QStringLiteral("/saved.rxq");
+        dialogs.expectFile(saved);
+        Save_RXQ();
+        QVERIFY(dialogs.verify());
+        QCOMPARE(tool_->seen(QStringLiteral("config.rxq")), test::StandInTool(Program.ProgramFolder).read("saved.rxq"));
+        QVERIFY(tool_->seen(QStringLiteral("config.rxq")).contains("3 Mapped Channels"));
+        QCOMPARE(view.calls.mid(0, 4), (QStringList{"disableSelection", "update", "busy", "update"}));
     }
 
     void unwritableFile_data()
     {
         QTest::addColumn<Op>("op");
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("listFails");
+        QTest::addColumn<bool>("listFails");   // config.rxq is written after the request
         QTest::newRow("write, list file") << Op::Write << "config.rxq" << true;
         QTest::newRow("write, request") << Op::Write << "input.txt" << false;
         QTest::newRow("rate, request") << Op::Rate << "input.txt" << false;
@@ -342,10 +349,9 @@ private slots:
         QFETCH(bool, listFails);
         QVERIFY(tool_->install());
         QVERIFY(tool_->answer(QStringLiteral("0")));
-        if (!listFails)
-            QVERIFY(QDir().mkpath(rxqFile(file)));   // a folder where the file should be
+        Program.RXQListSaved = false;
+        QVERIFY(QDir().mkpath(rxqFile(file)));   // a folder where the file should be
         RecordingView view;
-        view.createFails = listFails;
         test::DialogScript dialogs;
         dialogs.expect(QStringLiteral("Unable to write ") + QDir::toNativeSeparators(rxqFile(file)),
                        MsgAnswer::Ok, QStringLiteral("RXQ Unchanged"));
@@ -355,8 +361,10 @@ private slots:
         QVERIFY(dialogs.verify());
         QCOMPARE(dialogs.shown().value(0).icon, MsgIcon::Exclamation);
         QCOMPARE(tool_->runs(), 0);
+        QCOMPARE(view.calls.first(), QStringLiteral("disableSelection"));
         QVERIFY(!view.calls.contains(QStringLiteral("busy")));
-        QCOMPARE(view.calls.contains(QStringLiteral("Create_RXQ config.rxq")), listFails);
+        QCOMPARE(Program.RXQListSaved, false);
+        QCOMPARE(tool_->read(QStringLiteral("input.txt")).isEmpty(), !listFails);
     }
 
     void missingFolderRunsNothing()
@@ -377,23 +385,31 @@ private slots:
         QTest::newRow("Yes") << MsgAnswer::Yes;
         QTest::newRow("No") << MsgAnswer::No;
     }
-    // Yes reads config.rxq with the title "config.rxq"; No leaves list and title.
+    // Yes reads config.rxq with the title "config.rxq" and takes its address for the
+    // next request; No leaves list, title and address.
     void readOpened()
     {
         QFETCH(MsgAnswer, answer);
         QVERIFY(tool_->install());
         QVERIFY(tool_->setPlan({"result 0", QStringLiteral("config ") + applianceFile()}));
         Program.RXQFileTitle = QStringLiteral("mine.rxq");
+        insertRXQRows({test::rxqRow(42, 12, 58)});
         RecordingView view;
         test::DialogScript dialogs;
         dialogs.expectAny();
         dialogs.expect(OpenQuestion.text, answer, OpenQuestion.title);
 
         receiveRXQConfiguration(view);
+        QVERIFY(dialogs.verify());
+        dialogs.expectAny().expectAny();
+        getRXQFirmwareVersion(view);
 
         const bool opened = answer == MsgAnswer::Yes;
-        QCOMPARE(view.calls.last() == QStringLiteral("RXQ_File_In ") + Program.RXQConfigPath, opened);
+        QCOMPARE(view.calls.contains(QStringLiteral("LVW_RXQFile")), opened);
         QCOMPARE(Program.RXQFileTitle, opened ? QStringLiteral("config.rxq") : QStringLiteral("mine.rxq"));
+        QCOMPARE(readRXQRows().size(), opened ? 1 : 1);
+        QCOMPARE(readRXQRows().value(0).ChassisID, opened ? 0 : 42);
+        QCOMPARE(tool_->seenInput(), QByteArray(opened ? "10.1.1.1" : "10.20.1.120") + "\r\nfw\r\n0");
         QCOMPARE(dialogs.shown().value(1).buttons, MsgButtons::YesNo);
     }
 
