@@ -135,11 +135,12 @@ bool copyInstallToList()
 {
     const ProfileKey key{Program.ChassisID, Program.HVMNVRAMVer, InstallerFirstPage};
     QList<RXQRow> rows;
-    for (int p = 0; p < InstallerPositionalPages; ++p)
+    for (int p = 0; p < InstallerPositionalLayout::PageCount; ++p)
         rows.append(emptyRow(key.chassis, key.version, InstallerFirstPage + p));
     const auto setByte = [&rows](int offset, const std::optional<int>& value) {
-        const InstallerPosition at = installerPosition(offset);
-        rows[at.page - InstallerFirstPage].Data[static_cast<std::size_t>(at.byte)] = value;
+        const int page = InstallerPositionalLayout::pageOf(offset);
+        const int byte = InstallerPositionalLayout::byteOf(offset);
+        rows[page - InstallerFirstPage].Data[static_cast<std::size_t>(byte)] = value;
     };
     try {
         setByte(0, Program.MenuItemZero);
@@ -186,7 +187,7 @@ bool copyListToInstall(int chassis, int version)
     } catch (const DbError&) {
         return false;
     }
-    if (rows.size() != InstallerPositionalPages)
+    if (rows.size() != InstallerPositionalLayout::PageCount)
         return false;
     if (!lookUpUsableModel(chassis, version))
         return false;
@@ -194,8 +195,9 @@ bool copyListToInstall(int chassis, int version)
     try {
         Load_IM_Template();
         const auto byteAt = [&rows](int offset) {
-            const InstallerPosition at = installerPosition(offset);
-            return rows.at(at.page - InstallerFirstPage).Data[static_cast<std::size_t>(at.byte)];
+            const int page = InstallerPositionalLayout::pageOf(offset);
+        const int byte = InstallerPositionalLayout::byteOf(offset);
+            return rows.at(page - InstallerFirstPage).Data[static_cast<std::size_t>(byte)];
         };
         Program.MenuItemZero = byteAt(0).value_or(0);
         Database work(Program.WorkDBPath);

@@ -283,6 +283,3 @@ void Save_RXQ()
 }
 
 } // namespace qzv
-namespace qzv {
-void closeApplianceWindow() {}
-} // namespace qzv

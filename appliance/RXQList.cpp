@@ -20,14 +20,15 @@ std::optional<int> valueOf(const QVariant& v)
 }
 
 // The 128 bytes of an installer profile from its rows; a missing row leaves its bytes empty.
-std::array<std::optional<int>, InstallerPositionalBytes> profileBytes(const QList<RXQRow>& rows)
+std::array<std::optional<int>, InstallerPositionalLayout::Size> profileBytes(const QList<RXQRow>& rows)
 {
-    std::array<std::optional<int>, InstallerPositionalBytes> bytes{};
-    for (int n = 0; n < InstallerPositionalBytes; ++n) {
-        const InstallerPosition at = installerPosition(n);
+    std::array<std::optional<int>, InstallerPositionalLayout::Size> bytes{};
+    for (int n = 0; n < InstallerPositionalLayout::Size; ++n) {
+        const int page = InstallerPositionalLayout::pageOf(n);
+        const int byte = InstallerPositionalLayout::byteOf(n);
         for (const RXQRow& row : rows)
-            if (row.page == at.page)
-                bytes[static_cast<std::size_t>(n)] = row.Data[static_cast<std::size_t>(at.byte)];
+            if (row.page == page)
+                bytes[static_cast<std::size_t>(n)] = row.Data[static_cast<std::size_t>(byte)];
     }
     return bytes;
 }
@@ -103,7 +104,7 @@ int countProfileModified(const std::array<std::optional<int>, 128>& bytes, const
     const auto differs = [](const std::optional<int>& b, const std::optional<int>& d) { return b && d && *b != *d; };
     Gate gate = Gate::None;
     int count = 0;
-    for (int k = 1; k < InstallerPositionalBytes && k <= items.size(); ++k) {
+    for (int k = 1; k < InstallerPositionalLayout::Size && k <= items.size(); ++k) {
         const TemplateItem& item = items.at(k - 1);
         if (!item.Iactive)
             continue;
@@ -152,7 +153,7 @@ QList<RXQListItem> buildRXQList()
             for (qsizetype j = i; j < rows.size(); ++j) {
                 const RXQRow& next = rows.at(j);
                 if (next.ChassisID != row.ChassisID || next.HVMNVRAMVer != row.HVMNVRAMVer
-                    || next.page >= InstallerFirstPage + InstallerPositionalPages)
+                    || next.page >= InstallerFirstPage + InstallerPositionalLayout::PageCount)
                     break;
                 profile.append(next);
             }

@@ -4,6 +4,7 @@
 // defaults. No widgets.
 
 #include "appliance/RXQTable.h"
+#include "installer/InstallerLayout.h"
 
 #include <QList>
 #include <QString>
@@ -12,7 +13,7 @@
 
 namespace qzv {
 
-inline constexpr int InstallerItems = 127;
+inline constexpr int InstallerItems = InstallerLastItem;
 
 struct RXQListItem {
     QString key;    // "0 255 64", see ProfileKey
@@ -50,7 +51,7 @@ QList<TemplateItem> readTemplate(const QString& templateName);
 
 // Items of a stored installer profile that differ from the template's
 // defaults; bytes[k] is installer item k (bytes[0] is MenuItemZero).
-int countProfileModified(const std::array<std::optional<int>, 128>& bytes, const QList<TemplateItem>& items);
+int countProfileModified(const std::array<std::optional<int>, InstallerPositionalLayout::Size>& bytes, const QList<TemplateItem>& items);
 
 // Active items of the working Install table whose value differs from their default.
 // Throws DbError.

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/ProgramState.h"
+#include "installer/InstallerLayout.h"
 
 #include <QRegularExpression>
 
@@ -82,7 +83,8 @@ QList<PageRange> profilePages(int startPage)
 {
     switch (startPage) {
     case SummaryPage: return {{0, LastChannelPage}, {SummaryPage, SummaryPage}};
-    case 58: return {{58, 61}};
+    case InstallerFirstPage:
+        return {{InstallerFirstPage, InstallerPositionalLayout::pageOf(InstallerPositionalLayout::Size - 1)}};
     case TVFirstPage: return {{TVFirstPage, TVLastPage}};
     default: return {};
     }
