@@ -295,7 +295,8 @@ void frmRXQ::buildControls()
     commandsLayout->addWidget(fraRXQClock, 3, 1);
     commandsLayout->addWidget(fraBroadcastRate, 4, 1);
     commandsLayout->addWidget(fraRXQFirmware, 5, 1);
-    commandsLayout->setColumnStretch(0, 1);
+    commandsLayout->setColumnStretch(0, 3);
+    commandsLayout->setColumnStretch(1, 2);
 
     fraIPAddr = makeFrame(Frame1, "fraIPAddr", QStringLiteral("RXQ IP Communication"));
     Label3 = makeLabel(fraIPAddr, "Label3", QStringLiteral("Configuration Utility's IP Address"));
@@ -444,11 +445,10 @@ bool frmRXQ::Form_Unload()
     closingItself_ = true;
     const bool mainClosed = closeMainWindow();
     closingItself_ = false;
-    if (!mainClosed) {
-        Program.RXQSwitching = false;
-        return true;
-    }
-    return Program.CancelExit;
+    if (mainClosed)
+        return false;
+    Program.RXQSwitching = false;
+    return true;
 }
 
 // ---- Refreshing ----

@@ -188,6 +188,10 @@ private slots:
             QCOMPARE(window->cmdCopy_To_Install->isEnabled(), c.install);
         }
         QCOMPARE(Program.SelPage, 142);
+        QTest::mouseClick(window->txtRXQIPAddr, Qt::LeftButton);
+        QVERIFY(!window->cmdDelete_RXQ->isEnabled());
+        window->lvwRXQFile_ItemClick(item(*window, QStringLiteral("0 255 64")));
+        window->lvwRXQFile_ItemClick(item(*window, QStringLiteral("42 11 58")));
         window->LVW_RXQFile();
         QVERIFY(!window->cmdDelete_RXQ->isEnabled());
         QVERIFY(!window->cmdCopy_To_Cannel_Map->isEnabled());
@@ -329,9 +333,12 @@ private slots:
         QPointer<frmRXQ> window = showApplianceWindow();
         w.main->hide();
         window->MnuInstall_Click();   // no installer window in this build: nothing happens
+        Program.InstallPresent = true;
+        QTest::mouseDClick(window->lblInstall, Qt::LeftButton);
+        Program.InstallPresent = false;
         QVERIFY(window);
         QVERIFY(window->isVisible());
-        window->MnuMain_Click();
+        QTest::mouseDClick(window->lblMappedCH, Qt::LeftButton);
         flushDeletes();
         QVERIFY(!window);
         QVERIFY(w.main->isVisible());
