@@ -280,6 +280,17 @@ private slots:
                  "0\n" + QDir(Program.ProgramFolder + QStringLiteral("/RXQ")).canonicalPath().toLocal8Bit() + "\n");
     }
 
+    // The README's stand-in: a shell script that answers in its working folder.
+    void shellScriptTool()
+    {
+        QVERIFY(writeFile(rxqFile(RXQToolName), "#!/bin/sh\necho 0 > result.txt\n"));
+        QVERIFY(QFile::setPermissions(rxqFile(RXQToolName), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        RecordingView view;
+        test::DialogScript dialogs;
+
+        QCOMPARE(Run_RXQ_Command(view, RXQToolName), 0);
+    }
+
     void toolThatCannotStartGivesNoReport()
     {
         QVERIFY(writeFile(rxqFile(RXQToolName), "not a program"));
