@@ -11,8 +11,10 @@
 #include "core/Documents.h"
 #include "core/Pause.h"
 #include "core/ProgramState.h"
+#include "core/MainView.h"
 #include "core/Reset.h"
-#include "core/frmMain.h"
+#include "core/TransferGuard.h"
+#include "core/WindowSwitcher.h"
 #include "core/frmSplash.h"
 
 #include <QCheckBox>
@@ -74,33 +76,10 @@ QAction* makeAction(QMenu* menu, const char* name, const QString& caption, const
     return action;
 }
 
-// The main window again, with its list and labels brought up to date.
-bool showChannelMapWindow()
-{
-    frmMain* main = frmMain::instance();
-    if (!main)
-        return false;
-    main->LVW_MAP();
-    main->Check_RML_Status();
-    main->show();
-    return true;
-}
-
-// The installer-menu window comes with its own subsystem; until then nothing is shown.
-bool showInstallerWindow() { return false; }
-
-void refreshMainWindow()
-{
-    if (frmMain* main = frmMain::instance()) {
-        main->LVW_MAP();
-        main->Check_RML_Status();
-    }
-}
-
 // Unloads the main window, whose unload asks the shutdown questions; true when it went.
 bool closeMainWindow()
 {
-    frmMain* main = frmMain::instance();
+    QWidget* main = mainView().mainWidget();
     return !main || main->close();
 }
 
@@ -430,6 +409,9 @@ void frmRXQ::Form_Load()
 
 void frmRXQ::closeEvent(QCloseEvent* event)
 {
+    // Closed again when the transfer has ended.
+    if (holdCloseDuringTransfer(this, event))
+        return;
     if (Form_Unload())
         event->ignore();
     else
@@ -648,7 +630,8 @@ void frmRXQ::cmdCopy_To_Cannel_Map_Click()
     Reset_Channel_Map();
     if (!Channel_Map_In())
         return;
-    refreshMainWindow();
+    mainView().LVW_MAP();
+    mainView().Check_RML_Status();
     Program.Saved = false;
     Update_Current_Settings();
     blinkLabels({lblChannelEntries, lblMappedCH});
@@ -746,7 +729,8 @@ void frmRXQ::MnuExit_Click() { close(); }
 
 void frmRXQ::MnuMain_Click()
 {
-    if (!showChannelMapWindow())
+    // The main window's own show refreshes its list and labels first.
+    if (!switchToMainWindow(MainWindowKind::ChannelMap))
         return;
     Program.RXQSwitching = true;
     close();
@@ -754,7 +738,8 @@ void frmRXQ::MnuMain_Click()
 
 void frmRXQ::MnuInstall_Click()
 {
-    if (!showInstallerWindow())
+    // Nothing happens while the program has no installer-menu window.
+    if (!switchToMainWindow(MainWindowKind::Installer))
         return;
     Program.RXQSwitching = true;
     close();

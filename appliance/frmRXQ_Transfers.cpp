@@ -3,6 +3,7 @@
 #include "appliance/RXQTransfer.h"
 #include "appliance/frmRXQ.h"
 #include "appliance/frmRXQIP.h"
+#include "core/TransferGuard.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,13 +19,42 @@ const QString BlankRate = QStringLiteral(" ");
 // The blank entry, "0" and "60" to "999".
 constexpr int FullRateList = 942;
 
+// The tool holds the program until it ends: not while a card request waits,
+// and the other windows' transfers wait for it.
+template <typename Operation>
+void asTransfer(Operation operation)
+{
+    const TransferScope transfer;
+    if (!transfer.refused())
+        operation();
+}
+
 } // namespace
 
-void frmRXQ::cmdWrite_RXQ_Click() { sendRXQConfiguration(*this); }
-void frmRXQ::cmdRead_RXQ_Click() { receiveRXQConfiguration(*this); }
-void frmRXQ::cmdDateTime_Click() { setRXQClock(*this, chkDST->isChecked()); }
-void frmRXQ::cmdBroadcastRate_Click() { setRXQBroadcastRate(*this, cboBroadcastRate->currentText()); }
-void frmRXQ::cmdRXQFirmware_Click() { getRXQFirmwareVersion(*this); }
+void frmRXQ::cmdWrite_RXQ_Click()
+{
+    asTransfer([this] { sendRXQConfiguration(*this); });
+}
+
+void frmRXQ::cmdRead_RXQ_Click()
+{
+    asTransfer([this] { receiveRXQConfiguration(*this); });
+}
+
+void frmRXQ::cmdDateTime_Click()
+{
+    asTransfer([this] { setRXQClock(*this, chkDST->isChecked()); });
+}
+
+void frmRXQ::cmdBroadcastRate_Click()
+{
+    asTransfer([this] { setRXQBroadcastRate(*this, cboBroadcastRate->currentText()); });
+}
+
+void frmRXQ::cmdRXQFirmware_Click()
+{
+    asTransfer([this] { getRXQFirmwareVersion(*this); });
+}
 
 // The flag is read when the clock request is written.
 void frmRXQ::chkDST_Click() { disableSelectionButtons(); }

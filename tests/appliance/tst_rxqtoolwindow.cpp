@@ -1,12 +1,12 @@
 // The appliance window's transfers, rate list and address dialog, with the
 // stand-in tool in the RXQ folder.
+#include "app/frmMain.h"
 #include "appliance/RXQTable.h"
 #include "appliance/RXQTransfer.h"
 #include "appliance/frmRXQ.h"
 #include "appliance/frmRXQIP.h"
 #include "core/CardLink.h"
 #include "core/ProgramState.h"
-#include "core/frmMain.h"
 #include "tests/appliance/RXQTestRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StandInTool.h"
@@ -237,6 +237,23 @@ private slots:
         QCOMPARE(w.window->lvwRXQFile->topLevelItem(0)->text(0), QStringLiteral("7 Mapped Channels"));
         QCOMPARE(w.window->lvwRXQFile->headerItem()->text(0), QStringLiteral("config.rxq"));
         QCOMPARE(w.window->txtRXQIPAddr->text(), QStringLiteral("10.9.8.7"));
+    }
+
+    // While a card request waits the buttons do nothing at all.
+    void refusedWhileTheCardLinkWaits()
+    {
+        test::DialogScript dialogs;
+        ToolWindow w(mapOf(1));
+        QVERIFY(w.tool.answer(QStringLiteral("0")));
+        w.window->lvwRXQFile_ItemClick(w.window->lvwRXQFile->topLevelItem(0));
+        const LinkRequest waiting;
+
+        for (QPushButton* b : {w.window->cmdWrite_RXQ, w.window->cmdRead_RXQ, w.window->cmdRXQFirmware})
+            b->click();
+
+        QCOMPARE(w.tool.runs(), 0);
+        QVERIFY(!QFile::exists(Program.RXQInputPath));
+        QVERIFY(w.window->cmdDelete_RXQ->isEnabled());
     }
 
     void addressDialogFromTheMenu()
