@@ -7,6 +7,7 @@
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/SerialPort.h"
+#include "core/Widgets.h"
 #include "core/frmMain.h"
 #include "core/frmSplash.h"
 
@@ -32,6 +33,17 @@ std::unique_ptr<QLockFile>& programLock()
     return lock;
 }
 
+// Why the lock file could not be made: the system's reason for creating it.
+QString lockFailureReason(const QString& path)
+{
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadWrite))
+        return probe.errorString();
+    probe.close();
+    probe.remove();
+    return QStringLiteral("its lock file could not be created");
+}
+
 // One running copy per program folder: a second one would replace the working database of the first.
 bool lockProgramFolder()
 {
@@ -42,8 +54,13 @@ bool lockProgramFolder()
     auto next = std::make_unique<QLockFile>(path);
     next->setStaleLockTime(0);
     if (!next->tryLock(0)) {
-        fatal(QStringLiteral("QZV is already running. Only one copy of the program can use the folder %1.")
-                  .arg(QDir::toNativeSeparators(Program.ProgramFolder)));
+        const QString folder = QDir::toNativeSeparators(Program.ProgramFolder);
+        if (next->error() == QLockFile::LockFailedError)
+            fatal(QStringLiteral("QZV is already running. Only one copy of the program can use the folder %1.")
+                      .arg(folder));
+        else
+            fatal(QStringLiteral("The program folder %1 cannot be used: %2. QZV cannot start.")
+                      .arg(folder, lockFailureReason(path)));
         return false;
     }
     lock = std::move(next);
@@ -102,6 +119,12 @@ void openCommandLineDocument(frmMain* main, const QString& commandLine)
 
 } // namespace
 
+StartupTimings& startupTimings()
+{
+    static StartupTimings timings;
+    return timings;
+}
+
 QString programFolder()
 {
     const QString overridden = qEnvironmentVariable("QZV_PROGRAM_DIR");
@@ -123,9 +146,8 @@ bool Main(const QStringList& arguments)
         return false;
 
     frmSplash* splash = loadSplashWindow();
-    splash->show();
-    splash->repaint();
-    Pause(1.0);
+    showPainted(splash);
+    Pause(startupTimings().splashPauseSecs);
 
     auto* main = new frmMain;
     main->setAttribute(Qt::WA_DeleteOnClose);

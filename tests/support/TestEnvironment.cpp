@@ -29,11 +29,13 @@ TestEnvironment::TestEnvironment()
     buildDataPaths(dir_.path());
     freshWorkingDatabase();
     qputenv("QZV_PROGRAM_DIR", dir_.path().toLocal8Bit());
+    startupTimings().splashPauseSecs = 0;
 }
 
 TestEnvironment::~TestEnvironment()
 {
     releaseProgramLock();
+    startupTimings() = StartupTimings{};
     qunsetenv("QZV_PROGRAM_DIR");
 }
 
