@@ -5,7 +5,7 @@
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/Widgets.h"
-#include "core/frmMain.h"
+#include "core/MainView.h"
 
 #include <QAction>
 #include <QDir>
@@ -101,8 +101,7 @@ void ChannelReportPreview::DataReport_Terminate()
     if (openPreview == this)
         openPreview = nullptr;
     deleteLater();
-    if (frmMain* main = frmMain::instance())
-        main->show();
+    mainView().showMainWindow();
 }
 
 void ChannelReportPreview::refresh()

@@ -3,8 +3,8 @@
 #include "core/Documents.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
-#include "core/Startup.h"
-#include "core/frmMain.h"
+#include "app/Startup.h"
+#include "app/frmMain.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -115,7 +115,11 @@ void makeCurrentDocument()
 class tst_Documents : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initTestApplication(); }
+    void initTestCase()
+    {
+        test::initTestApplication();
+        startupTimings().splashPauseSecs = 0;   // the splash window's second is not what these tests look at
+    }
 
     void saveThenOpenRestoresTheDocument()
     {

@@ -3,7 +3,7 @@
 #include "core/MSComm1.h"
 #include "core/ProgramState.h"
 #include "core/SerialPort.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "core/frmProperties.h"
 #include "core/frmSerialize.h"
 #include "tests/support/CardFixture.h"

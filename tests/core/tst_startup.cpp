@@ -2,8 +2,8 @@
 #include "core/Database.h"
 #include "core/MainView.h"
 #include "core/ProgramState.h"
-#include "core/Startup.h"
-#include "core/frmMain.h"
+#include "app/Startup.h"
+#include "app/frmMain.h"
 #include "core/frmSplash.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -48,7 +48,11 @@ void closeMainWindow()
 class tst_Startup : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initTestApplication(); }
+    void initTestCase()
+    {
+        test::initTestApplication();
+        startupTimings().splashPauseSecs = 0;   // the splash window's second is not what these tests look at
+    }
     void cleanup() { closeMainWindow(); }
 
     void startsWithEmptyDocument()

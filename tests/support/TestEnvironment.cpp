@@ -2,7 +2,7 @@
 
 #include "core/Database.h"
 #include "core/ProgramState.h"
-#include "core/Startup.h"
+#include "core/ProgramLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,13 +29,11 @@ TestEnvironment::TestEnvironment()
     buildDataPaths(dir_.path());
     freshWorkingDatabase();
     qputenv("QZV_PROGRAM_DIR", dir_.path().toLocal8Bit());
-    startupTimings().splashPauseSecs = 0;
 }
 
 TestEnvironment::~TestEnvironment()
 {
     releaseProgramLock();
-    startupTimings() = StartupTimings{};
     qunsetenv("QZV_PROGRAM_DIR");
 }
 
