@@ -16,7 +16,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target all
+# Running needs only the program, its data files and the simulated card; the tests need everything.
+targets=(all)
+[ "${1:-run}" = run ] && targets=(qzv cardsim mkcard)
+cmake --build build -j "$(nproc)" --target "${targets[@]}"
 
 case "${1:-run}" in
   run)  exec build/program/qzv "${@:2}" ;;

@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/SerialPort.h"
+#include "core/Widgets.h"
 #include "app/frmMain.h"
 #include "core/frmSplash.h"
 
@@ -78,6 +79,12 @@ void openCommandLineDocument(frmMain* main, const QString& commandLine)
 
 } // namespace
 
+StartupTimings& startupTimings()
+{
+    static StartupTimings timings;
+    return timings;
+}
+
 QString programFolder()
 {
     const QString overridden = qEnvironmentVariable("QZV_PROGRAM_DIR");
@@ -97,9 +104,8 @@ bool Main(const QStringList& arguments)
         return false;
 
     frmSplash* splash = loadSplashWindow();
-    splash->show();
-    splash->repaint();
-    Pause(1.0);
+    showPainted(splash);
+    Pause(startupTimings().splashPauseSecs);
 
     auto* main = new frmMain;
     main->setAttribute(Qt::WA_DeleteOnClose);

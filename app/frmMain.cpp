@@ -442,7 +442,7 @@ void frmMain::MnuDate_Click()
     mainView().setProgressValue(0);
 }
 
-void frmMain::MnuAbout_Click() { showAboutBox(); }
+void frmMain::MnuAbout_Click() { showAboutBox(this); }
 
 void frmMain::CmdSerialize_Click() { showSerialNumberWindow(this); }
 

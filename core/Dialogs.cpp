@@ -41,6 +41,8 @@ public:
         if (r.filterIndex >= 0 && r.filterIndex < r.filters.size())
             dialog.selectNameFilter(r.filters.at(r.filterIndex));
         dialog.setDefaultSuffix(r.defaultSuffix);
+        if (!r.fileName.isEmpty())
+            dialog.selectFile(r.fileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         return dialog.selectedFiles().constFirst();

@@ -28,6 +28,7 @@ struct FileDialogRequest {
     bool save = false;          // Save dialog, else Open
     QString title;
     QString initialFolder;
+    QString fileName;           // proposed name in initialFolder; empty: none
     QStringList filters;        // e.g. "QZV Files (*.rml)"
     int filterIndex = 0;        // selected filter, 0-based
     QString defaultSuffix;

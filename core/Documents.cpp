@@ -272,11 +272,27 @@ bool writeDocument(const QString& target, QString& error)
     }
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 16);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            error = chunk.isEmpty() ? source.errorString() : out.errorString();
+        if (chunk.isEmpty()) {
+            error = source.errorString();
             out.cancelWriting();
             return false;
         }
+        // A short write carries no reason: the next one, which fails, does.
+        for (qint64 done = 0; done < chunk.size();) {
+            const qint64 written = out.write(chunk.constData() + done, chunk.size() - done);
+            if (written <= 0) {
+                error = out.errorString();
+                out.cancelWriting();
+                return false;
+            }
+            done += written;
+        }
+    }
+    // The reason of a failed flush is lost once commit() closes the file.
+    if (!out.flush()) {
+        error = out.errorString();
+        out.cancelWriting();
+        return false;
     }
     if (!out.commit()) {
         error = out.errorString();

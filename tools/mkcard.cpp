@@ -1,10 +1,11 @@
 // mkcard: a card memory image holding a channel map, for cardsim --load.
-//   mkcard OUTPUT [CHANNELS]     (1 to 141 channels, 141 when not given)
+//   mkcard OUTPUT [CHANNELS]     (1 to 141 channels, 141 when not given; --help for the usage)
 // The channels are invented, in ascending logical order as the program writes
 // them, with logos 0 to 212.
 #include "channelmap/ChannelRecords.h"
 #include "tools/cardsim/CardSimulator.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -13,11 +14,21 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QCoreApplication::setApplicationName(QStringLiteral("mkcard"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A card memory image holding a channel map, for cardsim --load."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The image file to write (8192 bytes)."));
+    parser.addPositionalArgument(QStringLiteral("CHANNELS"),
+                                 QStringLiteral("Number of channels, 1 to 141 (141 when not given)."),
+                                 QStringLiteral("[CHANNELS]"));
+    // Prints the usage for --help and refuses unknown options.
+    parser.process(app);
+    const QStringList args = parser.positionalArguments();
     bool ok = true;
-    const int channels = args.size() > 2 ? args.at(2).toInt(&ok) : qzv::MaxChannels;
-    if (args.size() < 2 || !ok || channels < 1 || channels > qzv::MaxChannels) {
-        std::fprintf(stderr, "usage: mkcard OUTPUT [CHANNELS 1..141]\n");
+    const int channels = args.size() > 1 ? args.at(1).toInt(&ok) : qzv::MaxChannels;
+    if (args.isEmpty() || args.size() > 2 || !ok || channels < 1 || channels > qzv::MaxChannels) {
+        std::fputs(qPrintable(parser.helpText()), stderr);
         return 2;
     }
 
@@ -42,7 +53,7 @@ int main(int argc, char** argv)
         card.setPage(p, image.mid(p * cardsim::PageSize, cardsim::PageSize));
     card.setByte(64, 29, std::uint8_t(channels));
     QString error;
-    if (!card.save(args.at(1), &error)) {
+    if (!card.save(args.at(0), &error)) {
         std::fprintf(stderr, "mkcard: %s\n", qPrintable(error));
         return 1;
     }

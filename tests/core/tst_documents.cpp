@@ -15,6 +15,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace qzv;
 
 namespace {
@@ -22,6 +26,7 @@ namespace {
 const QString DocumentTitle = QStringLiteral("QZV Configuration File");
 const QString ReplaceText = QStringLiteral("Do want to replace the existing file?");
 const QString ReplaceTitle = QStringLiteral("Filename Already Exists");
+constexpr rlim_t FileSizeLimit = 8 * 1024;
 
 QByteArray fileHash(const QString& path)
 {
@@ -111,7 +116,11 @@ void makeCurrentDocument()
 class tst_Documents : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initTestApplication(); }
+    void initTestCase()
+    {
+        test::initTestApplication();
+        startupTimings().splashPauseSecs = 0;   // the splash window's second is not what these tests look at
+    }
 
     void saveThenOpenRestoresTheDocument()
     {
@@ -519,6 +528,40 @@ private slots:
         QVERIFY(!Program.Saved);
         QCOMPARE(QFileInfo(path).isDir(), exists);
         QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("*.rml*")}, QDir::Files).size(), 0);
+    }
+
+    void saveFailingHalfWayKeepsTheOldFileAndSaysWhy()
+    {
+        test::TestEnvironment env;
+        makeCurrentDocument();
+        const QString existing = env.path(QStringLiteral("existing.rml"));
+        makeDocument(existing, 44, 20);
+        const QByteArray previous = fileHash(existing);
+        QVERIFY(QFileInfo(Program.WorkDBPath).size() > qint64(3 * FileSizeLimit));
+        // Writes end at the limit once the name is chosen: the copy fails after its first bytes.
+        rlimit unlimited{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+        const auto limitFileSize = [unlimited] {
+            rlimit limited = unlimited;
+            limited.rlim_cur = FileSizeLimit;
+            setrlimit(RLIMIT_FSIZE, &limited);
+        };
+        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        {
+            test::DialogScript dialogs;
+            dialogs.expectFile(existing, limitFileSize).expect(ReplaceText, MsgAnswer::Yes, ReplaceTitle);
+            dialogs.expect(QString(), MsgAnswer::Ok, DocumentTitle).withIcon(MsgIcon::Exclamation);
+            Save_RML();
+            setrlimit(RLIMIT_FSIZE, &unlimited);
+            std::signal(SIGXFSZ, previousSignal);
+            const QString text = dialogs.shown().constLast().text;
+            QVERIFY2(text.contains(QStringLiteral("cannot be saved: File too large.")), qPrintable(text));
+        }
+        QVERIFY(Program.RMLSaveCancelled);
+        QVERIFY(!Program.Saved);
+        QCOMPARE(fileHash(existing), previous);
+        QCOMPARE(QDir(env.folder()).entryList({QStringLiteral("*.rml*")}, QDir::Files),
+                 QStringList{QStringLiteral("existing.rml")});
     }
 
     void shutdownSavesTheDocument_data()

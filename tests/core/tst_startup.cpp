@@ -18,6 +18,23 @@ using namespace qzv;
 
 namespace {
 
+// Counts the paint events that reach the splash window and its controls.
+class SplashPaints final : public QObject {
+public:
+    SplashPaints() { QCoreApplication::instance()->installEventFilter(this); }
+    ~SplashPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && qobject_cast<frmSplash*>(widget->window()))
+            ++count;
+        return false;
+    }
+};
+
 void closeMainWindow()
 {
     if (frmMain* main = frmMain::instance()) {
@@ -31,7 +48,11 @@ void closeMainWindow()
 class tst_Startup : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initTestApplication(); }
+    void initTestCase()
+    {
+        test::initTestApplication();
+        startupTimings().splashPauseSecs = 0;   // the splash window's second is not what these tests look at
+    }
     void cleanup() { closeMainWindow(); }
 
     void startsWithEmptyDocument()
@@ -82,6 +103,19 @@ private slots:
         QVERIFY(main->close());
     }
 
+    void splashIsPaintedBeforeThePause()
+    {
+        test::TestEnvironment env;
+        QCOMPARE(StartupTimings{}.splashPauseSecs, 1.0);
+        test::DialogScript dialogs;
+        SplashPaints paints;
+        // Start-up shows the splash window and deletes it without a turn of the event loop
+        // between them but its own: every paint it got came before the pause.
+        QVERIFY(Main({QStringLiteral("qzv")}));
+        QVERIFY(paints.count > 0);
+        QVERIFY(!splashWindow());
+    }
+
     void refusesToStartWithoutItsDataFiles_data()
     {
         QTest::addColumn<QString>("breakage");
@@ -89,6 +123,7 @@ private slots:
         QTest::newRow("empty.mdb missing") << "missing empty" << "empty.mdb";
         QTest::newRow("dravon.mdb not replaceable") << "blocked dravon" << "dravon.mdb";
         QTest::newRow("second running copy") << "locked" << "already running";
+        QTest::newRow("program folder unusable") << "missing folder" << "No such file or directory";
     }
 
     void refusesToStartWithoutItsDataFiles()
@@ -102,6 +137,8 @@ private slots:
         } else if (breakage == QLatin1String("blocked dravon")) {
             QFile::remove(env.path(QStringLiteral("dravon.mdb")));
             QDir(env.folder()).mkpath(QStringLiteral("dravon.mdb/held"));
+        } else if (breakage == QLatin1String("missing folder")) {
+            qputenv("QZV_PROGRAM_DIR", env.path(QStringLiteral("gone")).toLocal8Bit());
         } else {
             otherCopy = std::make_unique<QLockFile>(env.path(QStringLiteral("qzv.lock")));
             QVERIFY(otherCopy->tryLock(0));
@@ -115,7 +152,10 @@ private slots:
         dialogs.expectAny(MsgAnswer::Ok);
         QVERIFY(!Main({QStringLiteral("qzv")}));
         QVERIFY(dialogs.verify());
-        QVERIFY2(dialogs.shown().constFirst().text.contains(named), qPrintable(dialogs.shown().constFirst().text));
+        const QString text = dialogs.shown().constFirst().text;
+        QVERIFY2(text.contains(named), qPrintable(text));
+        // Only a copy that holds the lock is one that runs.
+        QCOMPARE(text.contains(QStringLiteral("already running")), breakage == QLatin1String("locked"));
         QVERIFY(!frmMain::instance());
         QVERIFY(!splashWindow());
         if (marked)   // the working database is untouched

@@ -27,7 +27,13 @@ int main(int argc, char** argv)
                                            QStringLiteral("Answer at once instead of at 9600 baud."));
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Do not log the frames received."));
     parser.addOptions({loadOption, saveOption, olderOption, unpacedOption, quietOption});
+    // Prints the usage for --help and refuses unknown options; the card takes no other arguments.
     parser.process(app);
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "cardsim: unexpected argument %s\n\n%s", qPrintable(parser.positionalArguments().first()),
+                     qPrintable(parser.helpText()));
+        return 2;
+    }
 
     cardsim::CardSimulator card;
     QString error;
