@@ -273,7 +273,7 @@ private slots:
         QTest::addColumn<QString>("reason");   // part of the message
         QTest::newRow("not a database") << "#text" << "not a database";
         QTest::newRow("empty file") << "#empty" << "no table raw";
-        QTest::newRow("missing file") << "#missing" << "not a database";
+        QTest::newRow("missing file") << "#missing" << "does not exist";
         QTest::newRow("no Install table") << "DROP TABLE Install" << "no table Install";
         QTest::newRow("channel field missing")
             << "DROP TABLE Cannel_Map; CREATE TABLE Cannel_Map (Logical, Physical, Major, Minor, label, logo_num, Attrib)"
