@@ -28,6 +28,10 @@ private:
 // The first column of every row a query returns, from the database file at `dbPath`.
 QVariantList column(const QString& dbPath, const QString& sql, const QVariantList& binds = {});
 
+// Overwrites the header of the table's leaf page number `leaf` (0 = the first),
+// as a failing disk leaves it: SQLite then reports the file malformed.
+void damageLeafPage(const QString& dbPath, const QString& table, int leaf);
+
 // Called once per test binary (initTestCase): settings in test mode, organization and application "QZV".
 void initTestApplication();
 
