@@ -1,5 +1,6 @@
 #include "core/Documents.h"
 
+#include "core/ChannelRow.h"
 #include "core/CodePage.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
@@ -7,7 +8,7 @@
 #include "core/PageQueue.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
-#include "core/frmMain.h"
+#include "core/MainView.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,8 +25,6 @@ namespace {
 
 const QString DocumentTitle = QStringLiteral("QZV Configuration File");
 const QString DocumentFilter = QStringLiteral("QZV Configuration File (*.rml)");
-constexpr int MaxChannels = 141;
-constexpr int MaxLabelLength = 7;
 constexpr int MaxTextLength = 255;   // as a text field of the data files holds at most
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
@@ -120,8 +119,8 @@ QString channelTextProblem(const QVariant& logical, const QVariant& label, const
     if (!isText(label) || !isText(logoText) || !isText(attrib))
         return QStringLiteral("channel %1 holds a label, logo name or attribute that is not a text").arg(channel);
     // Counted here: SQL length() stops at a NUL character.
-    if (label.toString().size() > MaxLabelLength)
-        return QStringLiteral("the label of channel %1 is longer than %2 characters").arg(channel).arg(MaxLabelLength);
+    if (label.toString().size() > LabelLength)
+        return QStringLiteral("the label of channel %1 is longer than %2 characters").arg(channel).arg(LabelLength);
     if (!fitsCodePage(label.toString()))
         return QStringLiteral("the label of channel %1 holds characters that the card cannot show").arg(channel);
     if (logoText.toString().size() > MaxTextLength)
@@ -129,7 +128,7 @@ QString channelTextProblem(const QVariant& logical, const QVariant& label, const
     if (!attributes.contains(attrib.toString()))
         return QStringLiteral("the field Attrib of channel %1 holds \"%2\", which is no channel attribute")
             .arg(channel)
-            .arg(attrib.toString().left(MaxLabelLength));
+            .arg(attrib.toString().left(LabelLength));
     return {};
 }
 
@@ -418,10 +417,8 @@ void runOpenSequence()
 
 void refreshMainWindow()
 {
-    if (frmMain* main = frmMain::instance()) {
-        main->LVW_MAP();
-        main->Check_RML_Status();
-    }
+    mainView().LVW_MAP();
+    mainView().Check_RML_Status();
 }
 
 // ---- Saving ----
