@@ -50,7 +50,7 @@ void loadChannelRows(QTreeWidget* list)
         Database work(Program.WorkDBPath);
         QSqlQuery q = work.exec(QStringLiteral(
             "SELECT Logical, Physical, Major, Minor, label, logo_text, Attrib FROM Cannel_Map ORDER BY Logical, rowid"));
-        while (q.next()) {
+        while (nextRow(q)) {
             auto* item = new QTreeWidgetItem;
             item->setText(0, q.value(0).toString());
             item->setText(1, q.value(1).toString());

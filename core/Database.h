@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <initializer_list>
@@ -24,6 +25,8 @@ public:
     }
     int number() const { return number_; }
     const QString& description() const { return description_; }
+    // What went wrong in words, without the statement: for messages to the user.
+    QString reason() const;
 
 private:
     int number_;
@@ -46,6 +49,11 @@ public:
     QSqlQuery exec(const QString& sql, const QVariantList& binds);
 
     bool hasTable(const QString& table);
+    // "" when the table exists with all the fields (names matched without
+    // regard to case), else which of them is missing, in words.
+    QString missingFields(const QString& table, const QStringList& fields);
+    // SQLite's quick integrity check: "" when the file is sound, else what is wrong.
+    QString damage();
     int fieldCount(const QString& table);
     int rowCount(const QString& table);
     // Deletes every row of the table.
@@ -64,5 +72,14 @@ private:
 
 // A table or field name as a quoted SQL identifier.
 QString quoteName(const QString& name);
+
+// Moves to the next row: false at the end of the rows. A row that cannot be
+// read (a damaged file, a full disk) throws DbError, so that an error never
+// passes for the end of a table.
+bool nextRow(QSqlQuery& query);
+
+// Flags: any non-zero value is True; Null is neither True nor False.
+inline bool flagTrue(const QVariant& flag) { return !flag.isNull() && flag.toLongLong() != 0; }
+inline bool flagFalse(const QVariant& flag) { return !flag.isNull() && flag.toLongLong() == 0; }
 
 } // namespace qzv

@@ -32,7 +32,7 @@ QList<QByteArray> queuedFrames()
     QSqlQuery rows = work.exec(
         QStringLiteral("SELECT Command, page, %1, checksum FROM raw ORDER BY rowid").arg(dataFieldList()));
     QList<QByteArray> frames;
-    while (rows.next()) {
+    while (nextRow(rows)) {
         QByteArray frame;
         for (int i = 0; i < 35; ++i)
             frame.append(char(rows.value(i).toInt() & 0xFF));
@@ -100,7 +100,7 @@ void Raw_Checksum_Calc()
     Database work(Program.WorkDBPath);
     QSqlQuery rows = work.exec(QStringLiteral("SELECT rowid, Command, page, %1 FROM raw ORDER BY rowid").arg(dataFieldList()));
     QList<QPair<qint64, int>> sums;
-    while (rows.next()) {
+    while (nextRow(rows)) {
         int sum = rows.value(1).toInt() + rows.value(2).toInt();
         for (int i = 0; i < 32; ++i)
             sum += rows.value(3 + i).toInt();   // a field without a value adds nothing

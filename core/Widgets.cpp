@@ -193,6 +193,10 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent)
     connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { setDropHighlight(nullptr); });
 }
 
+// ~QTreeWidget clears the model, which signals a reset after this part of the
+// object is gone: the handlers above must not run then.
+ListView::~ListView() { disconnect(model(), nullptr, this, nullptr); }
+
 void ListView::paintHighlight(QTreeWidgetItem* item, bool on)
 {
     for (int column = 0; column < columnCount(); ++column) {

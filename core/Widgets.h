@@ -56,6 +56,7 @@ public:
 class ListView : public QTreeWidget {
 public:
     explicit ListView(QWidget* parent = nullptr);
+    ~ListView() override;
     std::function<void(QTreeWidgetItem*)> onItemClick;
 
     QTreeWidgetItem* dropHighlight() const { return dropHighlight_; }

@@ -41,6 +41,10 @@ QList<Window*> openWindows()
     return found;
 }
 
+// Overwrites the header of the table's leaf page number `leaf` (0 = the first),
+// as a failing disk leaves it: SQLite then reports the file malformed.
+void damageLeafPage(const QString& dbPath, const QString& table, int leaf);
+
 // Called once per test binary (initTestCase): settings in test mode, organization and application "QZV".
 void initTestApplication();
 
