@@ -56,32 +56,6 @@ void appendPages(Database& work, const std::vector<InstallerPage>& pages)
         appendRawPage(work, page.page, page.data);
 }
 
-// Runs the row updates of one store as one transaction.
-class Batch {
-public:
-    explicit Batch(Database& work) : work_(work) { work_.exec(QStringLiteral("BEGIN")); }
-    ~Batch()
-    {
-        if (!done_) {
-            try {
-                work_.exec(QStringLiteral("ROLLBACK"));
-            } catch (const DbError&) {
-            }
-        }
-    }
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-    void commit()
-    {
-        work_.exec(QStringLiteral("COMMIT"));
-        done_ = true;
-    }
-
-private:
-    Database& work_;
-    bool done_ = false;
-};
-
 } // namespace
 
 void Store_Item_Positional()
@@ -98,7 +72,6 @@ void Store_Item_Positional()
         if (!value.isNull())
             Program.InstallPresent = true;
     }
-    batch.commit();
 }
 
 void Store_Item_Pairs()
@@ -118,7 +91,6 @@ void Store_Item_Pairs()
         if (!value.isNull())
             Program.InstallPresent = true;
     }
-    batch.commit();
 }
 
 void Build_Raw_Positional()
@@ -130,7 +102,6 @@ void Build_Raw_Positional()
     const PageByte zero = std::uint8_t(Program.MenuItemZero & 0xFF);
     Batch batch(work);
     appendPages(work, encodePositional(zero, values));
-    batch.commit();
 }
 
 std::vector<int> Build_Raw_Pairs()
@@ -144,7 +115,6 @@ std::vector<int> Build_Raw_Pairs()
     const PairsPages pairs = encodePairs(active);
     Batch batch(work);
     appendPages(work, pairs.pages);
-    batch.commit();
     return pairs.leftOut;
 }
 
