@@ -396,7 +396,7 @@ void frmMain::MnuWrite_Click()
     if (!Program.CommError) {
         setPanel(QStringLiteral("Status"), QStringLiteral("Sending - Installer Menu"));
         Pause(0.5);
-        runInstallerWrite([this](bool enabled) { CmdFrame->setEnabled(enabled); });
+        runInstallerWrite();
     }
     Program.WriteAll = false;
     Clean_Up();

@@ -5,12 +5,12 @@
 // ratio and printed beside it. Run by hand:
 //   cmake --build build --target bench_installer && build/bench/bench_installer
 
+#include "app/frmMain.h"
 #include "bench/BenchSupport.h"
 #include "channelmap/ChannelRecords.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
-#include "core/frmMain.h"
 #include "installer/InstallerTransfer.h"
 #include "tools/cardsim/CardSimulator.h"
 

@@ -10,6 +10,7 @@
 #include "core/Pause.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
+#include "core/TransferGuard.h"
 #include "installer/InstallerLayout.h"
 #include "installer/InstallerPages.h"
 
@@ -266,6 +267,9 @@ WriteResult writeInstallerPages()
 
 bool Get_Installer(InstallerTransferView& view)
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return false;
     Program.Saved = false;
     view.setButtonFrameEnabled(false);
     ReadStep step = ReadStep::Failed;
@@ -283,6 +287,9 @@ bool Get_Installer(InstallerTransferView& view)
 
 WriteResult Send_Installer(InstallerTransferView& view)
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return WriteResult::NotWritten;
     view.setButtonFrameEnabled(false);
     WriteResult result = WriteResult::NotWritten;
     try {
@@ -298,6 +305,9 @@ WriteResult Send_Installer(InstallerTransferView& view)
 
 bool Learn_Installer(InstallerTransferView& view)
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return false;
     const QString question =
         QStringLiteral("This operation will update the QZV device with the TV's Installer Menu settings and mapped "
                        "channels.") +

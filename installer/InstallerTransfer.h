@@ -2,7 +2,9 @@
 // Reading, writing and learning the installer menu: plain code that runs with
 // or without the installer-menu window. What it needs of a window goes
 // through InstallerTransferView; the progress bar and status panels are the
-// main view's, borrowed by the installer window while it is shown.
+// main view's, borrowed by the installer window while it is shown. Each holds
+// a TransferScope: refused while another request waits on the link, it
+// returns at once, changing and showing nothing.
 
 namespace qzv::installer {
 

@@ -1,5 +1,6 @@
 #include "installer/InstallerWrite.h"
 
+#include "core/MainView.h"
 #include "core/ProgramState.h"
 
 namespace qzv {
@@ -7,23 +8,15 @@ namespace {
 
 class MainFrame final : public installer::InstallerTransferView {
 public:
-    explicit MainFrame(std::function<void(bool)> setEnabled) : setEnabled_(std::move(setEnabled)) {}
-    void setButtonFrameEnabled(bool enabled) override
-    {
-        if (setEnabled_)
-            setEnabled_(enabled);
-    }
-
-private:
-    std::function<void(bool)> setEnabled_;
+    void setButtonFrameEnabled(bool enabled) override { mainView().setCmdFrameEnabled(enabled); }
 };
 
 } // namespace
 
-installer::WriteResult runInstallerWrite(std::function<void(bool)> setMainFrameEnabled)
+installer::WriteResult runInstallerWrite()
 {
     Program.WriteAll = true;
-    MainFrame frame(std::move(setMainFrameEnabled));
+    MainFrame frame;
     return installer::Send_Installer(frame);
 }
 

@@ -1,8 +1,8 @@
 // Read, Write and Learn of the installer menu against the simulated card,
 // without the installer window, and File > Write of the main window.
+#include "app/frmMain.h"
 #include "core/Database.h"
 #include "core/ProgramState.h"
-#include "core/frmMain.h"
 #include "installer/InstallerLayout.h"
 #include "installer/InstallerTransfer.h"
 #include "tests/support/CardFixture.h"
