@@ -399,14 +399,12 @@ void frmMain::MnuWrite_Click()
     setPanel(QStringLiteral("Status"), QStringLiteral("Sending - Channel Map"));
     Pause(0.5);
     cmdSend_Channel_Map_Click();
-    bool installerSent = false;
     if (!Program.CommError) {
         setPanel(QStringLiteral("Status"), QStringLiteral("Sending - Installer Menu"));
         Pause(0.5);
-        installerSent = runInstallerWrite();
+        runInstallerWrite();
     }
-    if (!installerSent)
-        Program.WriteAll = false;
+    Program.WriteAll = false;
     Clean_Up();
     CmdFrame->setEnabled(true);
 }

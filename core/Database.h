@@ -70,6 +70,26 @@ private:
     QSqlDatabase db_;
 };
 
+// Groups the statements of one operation into one transaction, for speed. It
+// commits also when a failure ends the operation early: what was done before
+// the failure stays done, as when every statement commits on its own.
+class Batch {
+public:
+    explicit Batch(Database& db) : db_(db) { db_.exec(QStringLiteral("BEGIN")); }
+    ~Batch()
+    {
+        try {
+            db_.exec(QStringLiteral("COMMIT"));
+        } catch (const DbError&) {
+        }
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+private:
+    Database& db_;
+};
+
 // A table or field name as a quoted SQL identifier.
 QString quoteName(const QString& name);
 

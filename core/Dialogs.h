@@ -22,6 +22,7 @@ struct MessageRequest {
     QString title;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    std::optional<MsgAnswer> defaultButton;   // the platform's own choice when not given
 };
 
 struct FileDialogRequest {
@@ -48,6 +49,7 @@ std::unique_ptr<DialogBackend> setDialogBackend(std::unique_ptr<DialogBackend> b
 
 MsgAnswer msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                  MsgIcon icon = MsgIcon::None, const QString& title = DefaultTitle);
+MsgAnswer msgBox(const MessageRequest& request);
 std::optional<QString> fileDialog(const FileDialogRequest& request);
 
 } // namespace qzv

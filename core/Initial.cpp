@@ -105,6 +105,7 @@ void Load_IM_Template()
         QStringLiteral("SELECT InsDefault, Iactive, Caption, OptDisable, OptCaption FROM %1 ORDER BY MenuNum, rowid")
             .arg(quoteName(Program.IMTemplate)));
     qsizetype position = 0;
+    const Batch batch(work);
     while (nextRow(templateRows)) {
         if (position == install.size())
             throw DbError(QStringLiteral("Template %1 has more rows than Install").arg(Program.IMTemplate));

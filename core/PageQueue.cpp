@@ -95,6 +95,16 @@ void Build_Raw_Status(int& page)
               values);
 }
 
+void appendRawPage(Database& work, int page, std::span<const std::optional<std::uint8_t>, 32> data)
+{
+    QVariantList values{CardWritePage, page};
+    for (const auto& byte : data)
+        values << (byte ? QVariant(int(*byte)) : QVariant());
+    work.exec(QStringLiteral("INSERT INTO raw (Command, page, %1) VALUES (?%2)")
+                  .arg(dataFieldList(), QStringLiteral(", ?").repeated(34 - 1)),
+              values);
+}
+
 void Raw_Checksum_Calc()
 {
     Database work(Program.WorkDBPath);

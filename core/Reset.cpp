@@ -28,6 +28,7 @@ void resetFromEmpty(const QString& table, const QStringList& fields)
         assignments << field + QStringLiteral(" = ?");
     const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                .arg(quoteName(table), assignments.join(QStringLiteral(", ")));
+    const Batch batch(work);
     for (qint64 rowid : rowids) {
         if (!nextRow(source))
             throw DbError(QStringLiteral("%1: no row left in empty.mdb").arg(table));
