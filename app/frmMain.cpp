@@ -6,6 +6,7 @@
 #include "channelmap/ChannelTransfer.h"
 #include "channelmap/frmMapEditor.h"
 #include "core/CardLink.h"
+#include "core/DateTimeQuestion.h"
 #include "core/Dialogs.h"
 #include "core/Documents.h"
 #include "core/Pause.h"
@@ -26,9 +27,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
-#include <QLocale>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -400,14 +399,12 @@ void frmMain::MnuWrite_Click()
     setPanel(QStringLiteral("Status"), QStringLiteral("Sending - Channel Map"));
     Pause(0.5);
     cmdSend_Channel_Map_Click();
-    bool installerSent = false;
     if (!Program.CommError) {
         setPanel(QStringLiteral("Status"), QStringLiteral("Sending - Installer Menu"));
         Pause(0.5);
-        installerSent = runInstallerWrite();
+        runInstallerWrite();
     }
-    if (!installerSent)
-        Program.WriteAll = false;
+    Program.WriteAll = false;
     Clean_Up();
     CmdFrame->setEnabled(true);
 }
@@ -430,21 +427,10 @@ void frmMain::MnuPort_Click() { showPortSettings(this); }
 
 void frmMain::MnuDate_Click()
 {
-    const QDateTime now = linkNow();
-    const QLocale locale = QLocale::system();
-    // The long time format without the zone that Qt adds to it.
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-    const QString text = QStringLiteral("The TV's Date and Time will be set to your PC's Date and Time!\r\n\r\n"
-                                        "\tDATE:  %1\r\n\tTIME:  %2\r\n\r\n"
-                                        "To disable Guest's access to the TV's Date and Time Menu, perform this "
-                                        "operation last.\r\n\r\n\t\t\tSet the DATE and TIME?")
-                             .arg(locale.toString(now.date(), QLocale::ShortFormat),
-                                  locale.toString(now.time(), timeFormat.trimmed()));
     const TransferScope transfer;
     if (transfer.refused())
         return;
-    if (msgBox(text, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("DATE & TIME")) != MsgAnswer::Yes)
+    if (!askSetDateAndTime())
         return;
     Program.Mode = 8;
     Program.CmdByte = CardSetClock;
@@ -454,7 +440,7 @@ void frmMain::MnuDate_Click()
     mainView().setProgressValue(0);
 }
 
-void frmMain::MnuAbout_Click() { showAboutBox(); }
+void frmMain::MnuAbout_Click() { showAboutBox(this); }
 
 void frmMain::CmdSerialize_Click() { showSerialNumberWindow(this); }
 

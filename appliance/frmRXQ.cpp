@@ -479,7 +479,8 @@ void frmRXQ::Update_RXQ_Controls()
     cmdSave_RXQ->setEnabled(Program.RXQListHasMap);
     for (QPushButton* b : {cmdRead_RXQ, cmdDateTime, cmdRXQFirmware})
         b->setEnabled(true);
-    if (cboBroadcastRate->currentText() != QLatin1String(" "))
+    // A rate the user chose; none while the drop-down has taken the blank entry away.
+    if (!cboBroadcastRate->currentText().trimmed().isEmpty())
         cmdBroadcastRate->setEnabled(true);
     lblRXQtftp->setVisible(false);
     txtRXQIPAddr->setText(Program.RXQIPAddr);

@@ -4,7 +4,7 @@
 // its file commands, the appliance transfers and the appliance's address.
 // Loaded afresh each time it is shown and unloaded when it is left.
 
-#include "appliance/ApplianceView.h"
+#include "appliance/RXQTransfer.h"
 #include "core/Widgets.h"
 
 #include <QMainWindow>
@@ -22,7 +22,7 @@ class QTreeWidgetItem;
 
 namespace qzv {
 
-class frmRXQ final : public QMainWindow, public ApplianceView {
+class frmRXQ final : public QMainWindow, public RXQTransferView {
     Q_OBJECT
 public:
     explicit frmRXQ(QWidget* parent = nullptr);
@@ -39,6 +39,11 @@ public:
     // ApplianceView
     void LVW_RXQFile() override;
     QStringList listTexts() override;
+    // RXQTransferView
+    void disableSelectionButtons() override;
+    void showToolBusy() override;
+    void setFirmwareVersion(const QString& text) override;
+    void resetBroadcastRate() override;
 
     // Menus.
     void MnuNew_Click();
@@ -80,7 +85,6 @@ public:
     void cmdSave_RXQ_Click();
 
     // The appliance transfers through the outside tool and the address dialog.
-    void cmdtftp_RXQ_Click();
     void cmdWrite_RXQ_Click();
     void cmdRead_RXQ_Click();
     void cmdDateTime_Click();
@@ -171,8 +175,6 @@ private:
     void Form_Load();
     // True keeps the window (the shutdown was cancelled).
     bool Form_Unload();
-    // Remove Item and both "<<": they act on a clicked item.
-    void disableSelectionButtons();
     QTreeWidgetItem* itemWithKey(const QString& key) const;
     void highlightItem(const QString& key);
     void blinkLabels(std::initializer_list<QLabel*> labels);

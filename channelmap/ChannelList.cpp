@@ -37,8 +37,9 @@ void createChannelColumns(QTreeWidget* list)
     list->setHeaderItem(header);
     list->setHeaderHidden(false);
     list->header()->setSectionsClickable(false);
+    // The given widths, widened where the running font needs more for the header text.
     for (int i = 0; i < ColumnCount; ++i)
-        list->setColumnWidth(i, Columns[i].twips / 15);
+        list->setColumnWidth(i, qMax(Columns[i].twips / 15, list->header()->sectionSizeHint(i)));
 }
 
 void loadChannelRows(QTreeWidget* list)
@@ -49,7 +50,7 @@ void loadChannelRows(QTreeWidget* list)
         Database work(Program.WorkDBPath);
         QSqlQuery q = work.exec(QStringLiteral(
             "SELECT Logical, Physical, Major, Minor, label, logo_text, Attrib FROM Cannel_Map ORDER BY Logical, rowid"));
-        while (q.next()) {
+        while (nextRow(q)) {
             auto* item = new QTreeWidgetItem;
             item->setText(0, q.value(0).toString());
             item->setText(1, q.value(1).toString());

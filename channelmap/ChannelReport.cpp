@@ -180,7 +180,7 @@ void fillReportTable()
     const QString fields = QStringLiteral("Logical, label, logo_text, Attrib, Physical, Major, Minor, logo_num");
     QSqlQuery rows = work.exec(QStringLiteral("SELECT %1 FROM Cannel_Map ORDER BY rowid").arg(fields));
     const QString insert = QStringLiteral("INSERT INTO cannel_map (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(fields);
-    while (rows.next()) {
+    while (nextRow(rows)) {
         QVariantList values;
         for (int i = 0; i < 8; ++i)
             values << rows.value(i);
@@ -195,7 +195,7 @@ QList<ReportRow> readReportRows()
         "SELECT Logical, Physical, Major, Minor, label, logo_num, logo_text, Attrib FROM cannel_map "
         "ORDER BY Logical, rowid"));
     QList<ReportRow> rows;
-    while (q.next())
+    while (nextRow(q))
         rows.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4).toString(), q.value(5),
                      q.value(6).toString(), q.value(7).toString()});
     return rows;

@@ -403,7 +403,7 @@ void frmMapEditor::Find_Logical(int number)
     Database work(Program.WorkDBPath);
     QSqlQuery q = work.exec(QStringLiteral("SELECT 1 FROM Cannel_Map WHERE Logical = ? ORDER BY Logical, rowid"),
                             {number});
-    LogicalFound = q.next();
+    LogicalFound = nextRow(q);
 }
 
 void frmMapEditor::lstLogical_Click()
@@ -477,7 +477,7 @@ void frmMapEditor::Update_Controls()
         QSqlQuery q = work.exec(QStringLiteral("SELECT Logical, Physical, Major, Minor, label, logo_num, logo_text, "
                                                "Attrib FROM Cannel_Map WHERE Logical = ? ORDER BY Logical, rowid"),
                                 {selected->text(0).toInt()});
-        if (!q.next())
+        if (!nextRow(q))
             return;
         row = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
                q.value(4).toString(), q.value(5).toInt(), q.value(6).toString(), q.value(7).toString()};
