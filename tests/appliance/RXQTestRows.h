@@ -1,7 +1,11 @@
 #pragma once
 // Staging-table rows for the appliance tests.
 
+#include "appliance/RXQList.h"
 #include "appliance/RXQTable.h"
+#include "installer/InstallerLayout.h"
+
+#include <utility>
 
 namespace qzv::test {
 
@@ -24,6 +28,29 @@ inline RXQRow rxqSummary(int channels)
     r.Data[SummaryCountByte] = channels;
     r.checksum = rowChecksum(r);
     return r;
+}
+
+// The pages of an installer profile with every item at its model's template
+// default (an item without one as 0), then `values` (item, value) on top.
+inline QList<RXQRow> rxqInstallerProfile(int chassis, int version, const QList<std::pair<int, int>>& values = {},
+                                         int pages = InstallerPositionalLayout::PageCount)
+{
+    const QList<TemplateItem> items = readTemplate(listModel(chassis, version).templateName);
+    QList<RXQRow> rows;
+    for (int p = 0; p < pages; ++p)
+        rows << rxqRow(chassis, version, InstallerFirstPage + p);
+    const auto set = [&rows](int item, int value) {
+        const auto page = static_cast<qsizetype>(InstallerPositionalLayout::pageOf(item) - InstallerFirstPage);
+        if (page < rows.size())
+            rows[page].Data[static_cast<std::size_t>(InstallerPositionalLayout::byteOf(item))] = value;
+    };
+    for (int k = 1; k <= items.size(); ++k)
+        set(k, items.at(k - 1).InsDefault.value_or(0));
+    for (const auto& [item, value] : values)
+        set(item, value);
+    for (RXQRow& r : rows)
+        r.checksum = rowChecksum(r);
+    return rows;
 }
 
 } // namespace qzv::test

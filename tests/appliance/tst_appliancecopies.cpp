@@ -241,8 +241,13 @@ private slots:
         QCOMPARE(values.at(0), QVariant(3));
         QVERIFY(values.at(1).isNull());
         // Items 37 and 91 are inactive on this model: their defaults, not the stored bytes.
-        QCOMPARE(values.at(36), QVariant(0));
-        QCOMPARE(values.at(90), QVariant(0));
+        const QList<TemplateItem> lm = readTemplate(QStringLiteral("Template_LM"));
+        for (int item : {37, 91}) {
+            const TemplateItem& t = lm.at(item - 1);
+            QVERIFY(!t.Iactive);
+            QVERIFY(t.InsDefault && *t.InsDefault != 3);
+            QCOMPARE(values.at(item - 1), QVariant(*t.InsDefault));
+        }
         QCOMPARE(values.at(126), QVariant(3));
     }
 

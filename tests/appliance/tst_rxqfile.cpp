@@ -5,6 +5,7 @@
 #include "channelmap/ChannelRecords.h"
 #include "core/ProgramState.h"
 #include "core/frmSplash.h"
+#include "tests/appliance/RXQTestRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -63,6 +64,16 @@ RXQRow summary(int channels)
     r.Data[29] = channels;
     r.checksum = rowChecksum(r);
     return r;
+}
+
+// A record line typed out: key, 32 data bytes (an empty one as 00), checksum.
+QByteArray recordLine(const RXQRow& r)
+{
+    const auto hex = [](int b) { return QByteArray::number(b, 16).toUpper().rightJustified(2, '0'); };
+    QByteArray line = "L1" + hex(r.ChassisID) + hex(r.HVMNVRAMVer) + hex(r.page);
+    for (const std::optional<int>& b : r.Data)
+        line += hex(b.value_or(0));
+    return line + hex(r.checksum);
 }
 
 const QByteArray InstallerLine = "L12A0C3A" + QByteArray("00").repeated(32) + "8F";
@@ -259,11 +270,12 @@ private slots:
         test::TestEnvironment env;
         test::DialogScript dialogs;
         Program.RXQIPAddr = QStringLiteral("10.20.1.120");
-        const QByteArray original = header("10.0.0.7", {"0 Mapped Channels", "IM (Items Default) HX-3200 Series v11"})
-                                    + EmptySummaryLine + "\r\nL1" + QByteArray("2A0B3A") + QByteArray("00").repeated(32)
-                                    + "90\r\nL12A0B3B" + QByteArray("00").repeated(32) + "8F\r\nL12A0B3C"
-                                    + QByteArray("00").repeated(32) + "8E\r\nL12A0B3D"
-                                    + QByteArray("00").repeated(32) + "8D\r\nL9";
+        // Items 31 and 32 away from their defaults.
+        QByteArray original = header("10.0.0.7", {"0 Mapped Channels", "IM (Items Default) HX-3200 Series v11"})
+                              + EmptySummaryLine + "\r\n";
+        for (const RXQRow& r : test::rxqInstallerProfile(42, 11, {{31, 0}, {32, 0}}))
+            original += recordLine(r) + "\r\n";
+        original += "L9";
         const QByteArray file = original;
         writeFile(env.path(QStringLiteral("RXQ/in.rxq")), file);
         QVERIFY(RXQ_File_In(env.path(QStringLiteral("RXQ/in.rxq"))));

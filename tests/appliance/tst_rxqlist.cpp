@@ -21,18 +21,10 @@ using test::rxqRow;
 RXQRow row(int chassis, int version, int page, int fill = 0) { return rxqRow(chassis, version, page, fill); }
 RXQRow summary(int channels) { return test::rxqSummary(channels); }
 
+// Every item at its model's template default.
 QList<RXQRow> installer(int chassis, int version, int pages = 4)
 {
-    QList<RXQRow> rows;
-    for (int p = 0; p < pages; ++p)
-        rows << row(chassis, version, 58 + p);
-    // Items 31 and 32 at the template defaults.
-    if (pages > 0) {
-        rows[0].Data[31] = 20;
-    }
-    if (pages > 1)
-        rows[1].Data[0] = 186;
-    return rows;
+    return test::rxqInstallerProfile(chassis, version, {}, pages);
 }
 
 QStringList keys()
@@ -169,8 +161,8 @@ private slots:
     {
         QFETCH(QString, damage);
         test::TestEnvironment env;
-        Database(Program.DefaultsDBPath).exec(damage);
         insertRXQRows(installer(42, 11));
+        Database(Program.DefaultsDBPath).exec(damage);
         test::DialogScript dialogs;
         dialogs.expect({}, MsgAnswer::Ok, QStringLiteral("Installer Menu Template"));
         const QList<RXQListItem> items = buildRXQList();

@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/ProgramState.h"
 #include "app/frmMain.h"
+#include "installer/frmInstall.h"
 #include "tests/appliance/RXQTestRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -56,13 +57,6 @@ void addChannels(int count)
     Program.MapPresent = count > 0;
 }
 
-QList<RXQRow> installerProfile(int chassis, int version)
-{
-    QList<RXQRow> rows;
-    for (int p = 58; p <= 61; ++p)
-        rows << test::rxqRow(chassis, version, p);
-    return rows;
-}
 
 // A test environment with the main window loaded and hidden, as while the appliance window is shown.
 struct Windows {
@@ -71,6 +65,10 @@ struct Windows {
     Windows() { frmRXQ::HighlightSeconds = 0; }
     ~Windows()
     {
+        if (installer::frmInstall* window = installer::frmInstall::instance()) {
+            Program.InstallSwitching = true;
+            window->close();
+        }
         if (frmRXQ* window = frmRXQ::instance()) {
             Program.RXQSwitching = true;
             window->close();
@@ -134,7 +132,7 @@ private slots:
         test::DialogScript dialogs;
         {
             Database work(Program.WorkDBPath);
-            work.exec(QStringLiteral("UPDATE Install SET InsVal = 0, InsDefault = 0"));
+            work.exec(QStringLiteral("UPDATE Install SET InsVal = 0, InsDefault = 0, Iactive = -1"));
             work.exec(QStringLiteral("UPDATE Install SET InsVal = 1 WHERE MenuNum BETWEEN 1 AND ?"), {modified});
         }
         Program.InstallPresent = true;
@@ -172,7 +170,8 @@ private slots:
         Windows w;
         test::DialogScript dialogs;
         insertRXQRows({test::rxqRow(0, 255, 0), test::rxqSummary(1)});
-        insertRXQRows(installerProfile(42, 11));
+        // Items 31 and 32 away from their defaults.
+        insertRXQRows(test::rxqInstallerProfile(42, 11, {{31, 0}, {32, 0}}));
         insertRXQRows({test::rxqRow(50, 3, 142), test::rxqRow(50, 3, 143)});
         frmRXQ* window = showApplianceWindow();
         QCOMPARE(itemTexts(*window), (QStringList{"1 Mapped Channels", "IM (2 Items Mod) HX-3200 Series v11",
@@ -203,7 +202,8 @@ private slots:
         Windows w;
         test::DialogScript dialogs;
         insertRXQRows({test::rxqSummary(0)});
-        insertRXQRows(installerProfile(42, 11));
+        // Items 31 and 32 away from their defaults.
+        insertRXQRows(test::rxqInstallerProfile(42, 11, {{31, 0}, {32, 0}}));
         Program.RXQFileTitle = QStringLiteral("site.rxq");
         frmRXQ* window = showApplianceWindow();
         QCOMPARE(window->lvwRXQFile->headerItem()->text(0), QStringLiteral("site.rxq"));
@@ -254,7 +254,8 @@ private slots:
         Windows w;
         test::DialogScript dialogs;
         addChannels(2);
-        insertRXQRows(installerProfile(42, 11));
+        // Items 31 and 32 away from their defaults.
+        insertRXQRows(test::rxqInstallerProfile(42, 11, {{31, 0}, {32, 0}}));
         frmRXQ* window = showApplianceWindow();
         window->cmdCopy_From_Cannel_Map->click();
         Database(Program.WorkDBPath).clearTable(QStringLiteral("Cannel_Map"));
@@ -332,12 +333,41 @@ private slots:
         Program.RXQFileTitle = QStringLiteral("site.rxq");
         QPointer<frmRXQ> window = showApplianceWindow();
         w.main->hide();
-        window->MnuInstall_Click();   // no installer window in this build: nothing happens
+        // Without installer values the label leads nowhere.
+        Program.InstallPresent = false;
+        QTest::mouseDClick(window->lblInstall, Qt::LeftButton);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(!installer::frmInstall::instance());
+        // Configure > Installer unloads the list window; the installer window brings it back.
+        window->MnuInstall_Click();
+        flushDeletes();
+        QVERIFY(!window);
+        QVERIFY(Program.RXQSwitching);
+        QCOMPARE(Program.RXQFileTitle, QStringLiteral("site.rxq"));
+        QPointer<installer::frmInstall> installerWindow = installer::frmInstall::instance();
+        QVERIFY(installerWindow);
+        QVERIFY(installerWindow->isVisible());
+        installerWindow->MnuRXQ_Click();
+        flushDeletes();
+        QVERIFY(!installerWindow);
+        window = frmRXQ::instance();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(!Program.RXQSwitching);
+        QCOMPARE(window->lvwRXQFile->headerItem()->text(0), QStringLiteral("site.rxq"));
+        // With them, a double click on the label is Configure > Installer.
         Program.InstallPresent = true;
         QTest::mouseDClick(window->lblInstall, Qt::LeftButton);
         Program.InstallPresent = false;
+        flushDeletes();
+        QVERIFY(!window);
+        installerWindow = installer::frmInstall::instance();
+        QVERIFY(installerWindow);
+        installerWindow->MnuRXQ_Click();
+        flushDeletes();
+        window = frmRXQ::instance();
         QVERIFY(window);
-        QVERIFY(window->isVisible());
         QTest::mouseDClick(window->lblMappedCH, Qt::LeftButton);
         flushDeletes();
         QVERIFY(!window);
