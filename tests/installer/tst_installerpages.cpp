@@ -98,6 +98,7 @@ private slots:
             run.append(char(i == 27 ? 254 : (i * 3) & 0xFF));
         run[0] = char(9);
         putImage(0, run);
+        const QVariantList activeBefore = installColumn(QStringLiteral("Iactive"));
         Store_Item_Positional();
 
         QCOMPARE(Program.MenuItemZero, 9);
@@ -108,7 +109,7 @@ private slots:
         QCOMPARE(values.at(26).toInt(), 2);       // item 27's 254
         QCOMPARE(values.at(126).toInt(), (127 * 3) & 0xFF);
         // Which items are active is the template's business.
-        QCOMPARE(installColumn(QStringLiteral("Iactive")).count(QVariant(-1)), 127);
+        QCOMPARE(installColumn(QStringLiteral("Iactive")), activeBefore);
 
         // Built again: the same 128 bytes, but item 27 now 2.
         Clear_Raw();
