@@ -7,10 +7,14 @@
 #include "core/ProgramState.h"
 #include "core/SerialPort.h"
 
+#include <optional>
+
 namespace qzv {
 namespace {
 
 bool busy = false;
+// The page a running page read asks for; its reply must carry it.
+std::optional<int> requestedPage;
 // The running request's own CommError: a refused request in between sets the
 // shared flag for its caller, and this one puts it back at its end.
 bool requestFailed = false;
@@ -100,10 +104,13 @@ void badReply(const QString& text)
 
 // Receive_Data; false when the reply cannot be used at all (too short to
 // hold a checksum, or landing outside PageImage): the request ends there.
-bool receiveReply(const QString& operation)
+// A reply for another page than the one read is a late answer to an earlier
+// request: a bad reply, never stored.
+bool receiveReply(const QString& operation, std::optional<int> expectedPage)
 {
     const std::uint8_t kind = Program.InBuf.isEmpty() ? 0 : std::uint8_t(Program.InBuf.at(0));
-    if (kind == Ack) {
+    // A page read is answered only by its page: an Ack there is a bad reply too.
+    if (kind == Ack && !expectedPage) {
         Clean_Up();
         return true;
     }
@@ -122,6 +129,11 @@ bool receiveReply(const QString& operation)
     if (reply.size() < 3)
         return false;
     const int page = std::uint8_t(reply.at(1));
+    if (expectedPage && page != *expectedPage) {
+        Program.InBuf.clear();
+        badReply(QStringLiteral("Receive Error"));
+        return true;
+    }
     const int base = placementBase(operation, page);
     const int count = int(reply.size()) - 3;
     if (count > 0 && (base < 0 || base + count > PageImageSize))
@@ -197,6 +209,7 @@ void Comm_Send(int b1, int b2, int mode)
     };
     const LinkTimings& timings = linkTimings();
     const QString operation = Program.Operation;
+    requestedPage = b1 == CardReadPage ? std::optional<int>(b2 & 0xFF) : std::nullopt;
     for (int transmission = 1;; ) {
         const int timeoutMs = replyTimeoutMs(mode);
         const QByteArray frame = CommandFrame(b1, b2, mode);
@@ -222,7 +235,7 @@ void Comm_Send(int b1, int b2, int mode)
                 Clean_Up();
                 break;
             }
-        } else if (!receiveReply(operation)) {
+        } else if (!receiveReply(operation, requestedPage)) {
             return abandon();
         }
         if (!requestFailed || ++transmission >= 5)
@@ -235,7 +248,7 @@ void Comm_Send(int b1, int b2, int mode)
 
 void Receive_Data()
 {
-    if (!receiveReply(Program.Operation))
+    if (!receiveReply(Program.Operation, requestedPage))
         setCommError(true);
 }
 

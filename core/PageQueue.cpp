@@ -8,7 +8,11 @@
 #include "core/ProgramState.h"
 #include "core/SerialPort.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
+
+#include <algorithm>
+#include <optional>
 
 namespace qzv {
 namespace {
@@ -35,6 +39,29 @@ QList<QByteArray> queuedFrames()
         frames.append(frame);
     }
     return frames;
+}
+
+// The next answer of the card (Ack or Nack) within timeoutMs; every chunk
+// received moves the progress bar on, and bytes other than answers are ignored.
+std::optional<std::uint8_t> nextAnswer(int timeoutMs)
+{
+    std::optional<std::uint8_t> answer;
+    waitForComm(
+        [&answer] {
+            if (Program.Received) {
+                Program.Received = false;
+                advanceProgress();
+            }
+            while (!answer && !Program.InBuf.isEmpty()) {
+                const auto byte = std::uint8_t(Program.InBuf.at(0));
+                Program.InBuf.remove(0, 1);
+                if (byte == Ack || byte == Nack)
+                    answer = byte;
+            }
+            return answer.has_value();
+        },
+        std::max(timeoutMs, 0));
+    return answer;
 }
 
 } // namespace
@@ -104,42 +131,65 @@ void Send_Raw()
         return;
     }
 
+    const int ackTimeoutMs = linkTimings().queueAckTimeoutMs;
     bool failed = false;
     int nacks = 0;
     int failures = 0;
+    // Transmissions of the current row still unanswered. The card answers
+    // every frame it receives, in order, so a repeated frame may earn two
+    // answers: the oldest owed answer comes first.
+    int owed = 0;
+    auto nackLimitReached = [&] {
+        if (nacks > 3) {
+            failed = true;
+            Program.CommError = true;
+            msgBox(QStringLiteral("Communications Failure, Received NACK - Operation Aborted\r\n\t\t"
+                                  "Click OK and Retry Operation"));
+            return true;
+        }
+        ++nacks;
+        return false;
+    };
     for (int row = 0; row < frames.size();) {
-        // A transmission sees only the reply to itself.
-        Program.Received = false;
-        Program.InBuf.clear();
-        commPort().discardInput();
+        if (owed == 0) {
+            // A transmission sees only the reply to itself.
+            Program.Received = false;
+            Program.InBuf.clear();
+            commPort().discardInput();
+        }
         if (!commPort().Output(frames[row])) {
             failed = true;   // the port was closed by a line error
             break;
         }
+        ++owed;
+        QElapsedTimer sent;
+        sent.start();
         mainView().setPanel(QStringLiteral("Status"), hexBytes(frames[row], QStringLiteral(" ")));
         Program.FrameHex.clear();
 
+        // Answers to earlier transmissions of this frame come before this one's.
         std::optional<std::uint8_t> answer;
-        auto answered = [&answer] {
-            if (!answer && Program.Received) {
-                Program.Received = false;
-                advanceProgress();
-                // Bytes other than Ack and Nack are ignored.
-                while (!Program.InBuf.isEmpty() && !answer) {
-                    const auto byte = std::uint8_t(Program.InBuf.at(0));
-                    if (byte == Ack || byte == Nack)
-                        answer = byte;
-                    else
-                        Program.InBuf.remove(0, 1);
-                }
-            }
-            return answer.has_value();
-        };
-        waitForComm(answered, linkTimings().queueAckTimeoutMs);
+        bool nackAbort = false;
+        while ((answer = nextAnswer(ackTimeoutMs - int(sent.elapsed())))) {
+            --owed;
+            if (answer == Ack || owed == 0)
+                break;
+            if ((nackAbort = nackLimitReached()))   // a late Nack: counted, this frame's answer still awaited
+                break;
+        }
+        if (nackAbort)
+            break;
 
         if (answer == Ack) {
             mainView().setPanel(QStringLiteral("Data"), QStringLiteral("6"));
             mainView().setPanel(QStringLiteral("Status"), QStringLiteral("Success"));
+            // The answers still owed to this frame's other transmissions must not
+            // be taken as the next frame's.
+            QElapsedTimer draining;
+            draining.start();
+            while (owed > 0 && nextAnswer(ackTimeoutMs - int(draining.elapsed())))
+                --owed;
+            owed = 0;
             nacks = 0;
             failures = 0;
             Program.Received = false;
@@ -147,16 +197,8 @@ void Send_Raw()
             ++row;
             continue;
         }
-        if (answer == Nack) {
-            if (nacks > 3) {
-                failed = true;
-                Program.CommError = true;
-                msgBox(QStringLiteral("Communications Failure, Received NACK - Operation Aborted\r\n\t\t"
-                                      "Click OK and Retry Operation"));
-                break;
-            }
-            ++nacks;
-        }
+        if (answer == Nack && nackLimitReached())
+            break;
         // A failed transmission is repeated at once.
         if (++failures >= 5) {
             failed = true;

@@ -52,6 +52,9 @@ double leadingNumber(const QString& text)
     return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
 }
 
+// Counts the line errors reported so far: a wait that sees it change ends at once.
+unsigned lineErrors = 0;
+
 } // namespace
 
 MSComm1& commPort()
@@ -132,7 +135,9 @@ void MSComm1_OnComm()
         }
         mainView().setPanel(QStringLiteral("Status"), QStringLiteral("Status: ") + text);
         if (error) {
-            // The exchange that was waiting fails through its time-out or its next write.
+            // The exchange that was waiting ends its wait as on a time-out, and
+            // fails at its next write on the closed port.
+            ++lineErrors;
             if (comm.PortOpen())
                 Open_Port(QStringLiteral("Close"), 0);
             return;
@@ -146,6 +151,8 @@ bool waitForComm(const std::function<bool()>& done, int timeoutMs, const std::fu
 {
     if (done())
         return true;
+    const unsigned lineErrorsBefore = lineErrors;
+    auto lineFailed = [lineErrorsBefore] { return lineErrors != lineErrorsBefore; };
     QElapsedTimer clock;
     clock.start();
     // Our own exit code tells our wake-ups from the application's quit.
@@ -168,10 +175,10 @@ bool waitForComm(const std::function<bool()>& done, int timeoutMs, const std::fu
     }
     // Connected after the receive event, so done() sees what it stored.
     const QMetaObject::Connection woken = QObject::connect(&commPort(), &MSComm1::OnComm, &loop, [&] {
-        if (done())
+        if (done() || lineFailed())
             wake();
     });
-    for (qint64 left = timeoutMs; left > 0 && !done(); left = timeoutMs - clock.elapsed()) {
+    for (qint64 left = timeoutMs; left > 0 && !done() && !lineFailed(); left = timeoutMs - clock.elapsed()) {
         deadline.start(int(left));
         // Once the application is told to quit, a nested loop returns at once;
         // the wait runs on, sleeping on the dispatcher instead of spinning.

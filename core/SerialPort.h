@@ -23,12 +23,14 @@ void Load_Port_Setting();
 // opening the port.
 bool Open_Port(const QString& action, int port);
 // The component's receive event: appends the bytes to InBuf, reports line
-// events and errors in the "Status" panel, closes the port on an error.
+// events and errors in the "Status" panel, closes the port on an error and
+// ends the wait that runs.
 void MSComm1_OnComm();
 
 // Lets the event loop run until done() holds or timeoutMs have passed,
-// sleeping in between: woken by the port's events and by a timer. Calls
-// everyStep every stepMs while waiting. Returns done().
+// sleeping in between: woken by the port's events and by a timer. A line
+// error ends the wait at once, as the time-out would. Calls everyStep every
+// stepMs while waiting. Returns done().
 bool waitForComm(const std::function<bool()>& done, int timeoutMs,
                  const std::function<void()>& everyStep = {}, int stepMs = 1000);
 

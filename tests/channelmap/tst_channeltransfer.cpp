@@ -353,6 +353,35 @@ private slots:
         QCOMPARE(window.lvwChannelMap->topLevelItemCount(), 3);
     }
 
+    // A slow card: page 3's reply comes 3.2 s late, after the repeated request
+    // went out, and the reply to the repeat a second after that. That second
+    // page-3 reply must not be taken for page 4, nor the pages after shift by one.
+    void lateReplyIsNotStoredAsTheNextPage()
+    {
+        test::CardFixture fixture{LinkTimings{}};
+        QVERIFY(fixture.started);
+        fixture.card.setPaced(true);
+        const QList<ChannelRow> channels = sampleChannels(141);
+        loadCard(fixture.card, channels);
+        cardsim::Behaviour late;
+        late.delayMs = 3200;
+        late.holdUntilNextFrame = true;   // out only once the repeat is in, however slow the machine
+        fixture.card.enqueueForPage(3, late);
+        cardsim::Behaviour slow;
+        slow.delayMs = 1000;
+        fixture.card.enqueueForPage(3, slow);
+        frmMain window;
+        test::DialogScript dialogs;
+
+        window.cmdGet_Channel_Map->click();
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(!Program.CommError);
+        QVERIFY(fixture.wire().count(pageReads(3).at(3)) >= 2);
+        QCOMPARE(listLines(window.lvwChannelMap), expectedList(channels));
+        QCOMPARE(Program.ChannelCount, 141);
+    }
+
     void linkFailureDuringReadLeavesTheListEmpty()
     {
         test::CardFixture fixture;

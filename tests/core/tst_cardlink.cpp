@@ -1,5 +1,6 @@
 // Command frames, replies and retransmissions over a real serial port against the simulated card.
 #include "core/CardLink.h"
+#include "core/PageQueue.h"
 #include "core/ProgramState.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -26,10 +27,10 @@ QByteArray imageAt(int base, int count = 32)
     return bytes;
 }
 
-bool imageEmpty()
+bool imageEmpty(int base = 0, int count = PageImageSize)
 {
-    for (const auto& element : Program.PageImage)
-        if (element)
+    for (int i = base; i < base + count; ++i)
+        if (Program.PageImage[std::size_t(i)])
             return false;
     return true;
 }
@@ -239,6 +240,51 @@ private slots:
         QCOMPARE(f.card.frames().size(), 4);
         QCOMPARE(f.view.panel(QStringLiteral("Data")), data);
         QCOMPARE(f.view.value, 0);
+        QVERIFY(!commPort().PortOpen());
+    }
+
+    // A page read is answered only by a reply carrying that page: a late reply
+    // for another page, or a bare Ack, is a bad reply and stores nothing.
+    void wrongReplyToAPageRead_data()
+    {
+        QTest::addColumn<int>("replyPage");
+        QTest::addColumn<QByteArray>("replyBytes");
+        QTest::addColumn<int>("times");
+        QTest::newRow("another page, then the page") << 3 << QByteArray() << 1;
+        QTest::newRow("another page four times") << 3 << QByteArray() << 4;
+        QTest::newRow("an Ack, then the page") << -1 << QByteArray(1, char(Ack)) << 1;
+        QTest::newRow("an Ack four times") << -1 << QByteArray(1, char(Ack)) << 4;
+    }
+
+    void wrongReplyToAPageRead()
+    {
+        QFETCH(int, replyPage);
+        QFETCH(QByteArray, replyBytes);
+        QFETCH(int, times);
+        test::CardFixture f;
+        QVERIFY(f.started);
+        test::DialogScript dialogs;   // no box: the failure is the caller's to report
+        f.card.setPage(3, test::countingPage(30));
+        f.card.setPage(4, test::countingPage(40));
+        Behaviour wrong;
+        wrong.replyPage = replyPage;
+        wrong.replyBytes = replyBytes;
+        f.card.enqueueForPage(4, wrong, times);
+        Program.Operation = QStringLiteral("ChannelMap");
+
+        Comm_Send(CardReadPage, 4, 2);
+
+        const bool failed = times == 4;
+        QCOMPARE(Program.CommError, failed);
+        QCOMPARE(f.wire(), QStringList(failed ? 4 : 2, QStringLiteral("F2 4 F6")));
+        QCOMPARE(f.view.history.value(QStringLiteral("Data")).value(0), QStringLiteral("Receive Error"));
+        QVERIFY(imageEmpty(3 * 32, 32));   // page 3 never stored
+        if (failed) {
+            QVERIFY(imageEmpty());
+            QCOMPARE(f.view.panel(QStringLiteral("Data")), QStringLiteral("Receive Error"));
+        } else {
+            QCOMPARE(imageAt(4 * 32), test::countingPage(40));
+        }
         QVERIFY(!commPort().PortOpen());
     }
 
@@ -458,16 +504,8 @@ private slots:
         // The card is gone: the retransmission finds the port closed, and so
         // does the closing step, which cannot open it again.
         dialogs.expect(QString(), MsgAnswer::Cancel, QStringLiteral("COM Port Error"));
-        // Reach the card through a link of our own that goes with the card:
-        // a freed terminal number may be taken at once by a test running beside this one.
         QTemporaryDir dir;
-        const QString link = dir.filePath(QStringLiteral("card"));
-        QVERIFY(QFile::link(f.card.devicePath(), link));
-        test::mapPort(1, link);
-        f.card.setFrameObserver([link](const QByteArray&) { QFile::remove(link); });
-        Behaviour unplug;
-        unplug.hangUp = true;
-        f.card.enqueue(unplug);
+        unplugAfterTheFrame(f, dir, 0);
 
         Comm_Send(CardReadPage, 64, 2);
 
@@ -475,6 +513,63 @@ private slots:
         QCOMPARE(f.card.frames().size(), 1);
         QCOMPARE(f.view.panel(QStringLiteral("Status")), QStringLiteral("Status: Unknown error or event"));
         QVERIFY(!commPort().PortOpen());
+    }
+
+    // The device vanishes while a request waits: the wait ends at once, not at
+    // its time-out, and the request fails as on a time-out.
+    void vanishedCardEndsTheWaitAtOnce_data()
+    {
+        QTest::addColumn<bool>("pageWrite");
+        QTest::newRow("learn") << false;
+        QTest::newRow("page write") << true;
+    }
+
+    void vanishedCardEndsTheWaitAtOnce()
+    {
+        QFETCH(bool, pageWrite);
+        LinkTimings timings = test::shortTimings();
+        timings.learnTimeoutMs = 30000;
+        timings.queueAckTimeoutMs = 30000;
+        test::CardFixture f(timings);
+        QVERIFY(f.started);
+        test::DialogScript dialogs;
+        dialogs.expect(QString(), MsgAnswer::Cancel, QStringLiteral("COM Port Error"));
+        QTemporaryDir dir;
+        unplugAfterTheFrame(f, dir, 300);
+        int page = 64;
+        Build_Raw_Status(page);
+        Raw_Checksum_Calc();
+        Program.Learning = true;
+        QElapsedTimer clock;
+        clock.start();
+
+        if (pageWrite)
+            Send_Raw();
+        else
+            Comm_Send(CardLearn, 0x10, 2);
+
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(dialogs.verify());
+        QVERIFY(Program.CommError);
+        QCOMPARE(f.card.frames().size(), 1);
+        QCOMPARE(f.view.panel(QStringLiteral("Status")), QStringLiteral("Status: Unknown error or event"));
+        QVERIFY(!commPort().PortOpen());
+    }
+
+private:
+    // The card hangs up delayMs after the next frame. It is reached through a
+    // link of our own that goes with it: a freed terminal number may be taken
+    // at once by a test running beside this one.
+    static void unplugAfterTheFrame(test::CardFixture& f, const QTemporaryDir& dir, int delayMs)
+    {
+        const QString link = dir.filePath(QStringLiteral("card"));
+        QVERIFY(QFile::link(f.card.devicePath(), link));
+        test::mapPort(1, link);
+        f.card.setFrameObserver([link](const QByteArray&) { QFile::remove(link); });
+        Behaviour unplug;
+        unplug.hangUp = true;
+        unplug.delayMs = delayMs;
+        f.card.enqueue(unplug);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QHash>
 #include <QTest>
 #include <QTimer>
 
@@ -222,6 +223,61 @@ private slots:
         QVERIFY(Program.CommError);
         QCOMPARE(f.card.frames(), QList<QByteArray>(5, writeFrame(0, test::countingPage(9))));
         QCOMPARE(dialogs.shown().value(0).icon, MsgIcon::None);
+        QVERIFY(!commPort().PortOpen());
+    }
+
+    // The card answers every frame it receives: an answer that comes after the
+    // time-out and the answer to the repeated frame both arrive, and neither may
+    // be taken for a later frame's. On the real Ack time-out, page 0's first
+    // answer comes 2.5 s late; a refused page must still end the write.
+    void lateAnswerIsMatchedToItsTransmission_data()
+    {
+        QTest::addColumn<int>("late");         // Reply to page 0's first frame
+        QTest::addColumn<int>("refusedPage");  // Nacked five times; -1: none
+        QTest::newRow("late Ack, status page refused") << int(Reply::Normal) << 64;
+        QTest::newRow("late Ack, page 4 refused") << int(Reply::Normal) << 4;
+        QTest::newRow("late Nack, status page refused") << int(Reply::Nack) << 64;
+        QTest::newRow("late Ack, all accepted") << int(Reply::Normal) << -1;
+    }
+
+    void lateAnswerIsMatchedToItsTransmission()
+    {
+        QFETCH(int, late);
+        QFETCH(int, refusedPage);
+        test::CardFixture f(LinkTimings{});
+        QVERIFY(f.started);
+        f.card.setPaced(true);
+        test::DialogScript dialogs;
+        if (refusedPage >= 0)
+            dialogs.expect(NackText, MsgAnswer::Ok, QStringLiteral("QZV"));
+        const QList<int> pages{0, 1, 2, 3, 4, 64};
+        QHash<int, QByteArray> before;
+        for (int page : pages) {
+            before[page] = f.card.page(page);
+            queueRow(page, test::countingPage(page + 7));
+        }
+        Raw_Checksum_Calc();
+        Behaviour lateAnswer = test::replyWith(Reply(late));
+        lateAnswer.delayMs = 2500;
+        lateAnswer.holdUntilNextFrame = true;   // out only once the repeat is in, however slow the machine
+        f.card.enqueueForPage(0, lateAnswer);
+        if (refusedPage >= 0)
+            f.card.enqueueForPage(refusedPage, test::replyWith(Reply::Nack), 5);
+
+        Send_Raw();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(Program.CommError, refusedPage >= 0);
+        QList<QByteArray> expected{writeFrame(0, test::countingPage(7))};
+        bool refused = false;
+        for (int page : pages) {
+            if (refused)
+                break;
+            refused = page == refusedPage;
+            expected << QList<QByteArray>(refused ? 5 : 1, writeFrame(page, test::countingPage(page + 7)));
+            QCOMPARE(f.card.page(page), refused ? before[page] : test::countingPage(page + 7));
+        }
+        QCOMPARE(f.card.frames(), expected);
         QVERIFY(!commPort().PortOpen());
     }
 

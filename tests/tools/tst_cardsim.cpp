@@ -1,4 +1,8 @@
-// The simulated card's memory image, which its program loads and saves.
+// The simulated card's memory image, which its program loads and saves, and its fault rules.
+#include "core/CardLink.h"
+#include "core/ProgramState.h"
+#include "tests/support/CardFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/cardsim/CardSimulator.h"
 
@@ -42,6 +46,53 @@ private slots:
         QVERIFY(!card.load(path, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(std::uint8_t(card.page(64).at(24)), std::uint8_t(0xAA));   // unchanged
+    }
+
+    // A page's rules go before the queue and leave it to the other frames.
+    void pageRulesGoBeforeTheQueue()
+    {
+        using namespace qzv;
+        test::CardFixture f;
+        QVERIFY(f.started);
+        test::DialogScript dialogs;
+        f.card.setPage(6, test::countingPage(60));
+        f.card.enqueue(test::replyWith(cardsim::Reply::Nack));
+        cardsim::Behaviour otherPage;
+        otherPage.replyBytes = test::pageReply(5, test::countingPage(50));
+        f.card.enqueueForPage(5, test::replyWith(cardsim::Reply::Normal));
+        f.card.enqueueForPage(6, otherPage);
+
+        Comm_Send(CardReadPage, 5, 2);   // its own rule: the normal reply
+        QVERIFY(!Program.CommError);
+        Comm_Send(CardReadPage, 6, 2);   // its rule (page 5's reply), then the queue's Nack, then the page
+
+        QVERIFY(!Program.CommError);
+        QCOMPARE(f.wire(), (QStringList{QStringLiteral("F2 5 F7"), QStringLiteral("F2 6 F8"), QStringLiteral("F2 6 F8"),
+                                        QStringLiteral("F2 6 F8")}));
+        QCOMPARE(f.view.history.value(QStringLiteral("Data")).mid(1, 2),
+                 (QStringList{QStringLiteral("Receive Error"), QStringLiteral("Receive Error")}));
+    }
+
+    // A held reply goes out once the next frame is in, before that frame's own.
+    void heldReplyCrossesTheRepeat()
+    {
+        using namespace qzv;
+        test::CardFixture f;
+        QVERIFY(f.started);
+        test::DialogScript dialogs;
+        cardsim::Behaviour held;
+        held.replyBytes = QByteArray(1, char(0x42));
+        held.holdUntilNextFrame = true;
+        f.card.enqueue(held);
+        f.card.setPage(64, test::countingPage(64));
+
+        Comm_Send(CardReadPage, 64, 2);
+
+        // The first wait times out; the second takes the held byte, a bad reply,
+        // and the page behind it is dropped before the third transmission.
+        QCOMPARE(f.card.frames().size(), 3);
+        QVERIFY(!Program.CommError);
+        QCOMPARE(f.view.history.value(QStringLiteral("Data")).value(0), QStringLiteral("Receive Error"));
     }
 };
 

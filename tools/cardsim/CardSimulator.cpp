@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
+#include <utility>
 #include <unistd.h>
 
 namespace cardsim {
@@ -109,6 +110,7 @@ bool CardSimulator::start(QString* error)
         std::lock_guard lock(mutex_);
         stopping_ = false;
     }
+    held_.reset();
     thread_ = std::thread([this] { run(); });
     return true;
 }
@@ -216,6 +218,14 @@ void CardSimulator::enqueue(const Behaviour& behaviour, int times)
     std::lock_guard lock(mutex_);
     for (int i = 0; i < times; ++i)
         queue_.push_back(behaviour);
+}
+
+void CardSimulator::enqueueForPage(int page, const Behaviour& behaviour, int times)
+{
+    std::lock_guard lock(mutex_);
+    auto& rules = pageQueues_[page];
+    for (int i = 0; i < times; ++i)
+        rules.push_back(behaviour);
 }
 
 void CardSimulator::setDefaultBehaviour(const Behaviour& behaviour)
@@ -345,6 +355,24 @@ QByteArray CardSimulator::normalReply(const QByteArray& frame)
     return QByteArray(1, Ack);   // write, learn, clock
 }
 
+Behaviour CardSimulator::nextBehaviour(const QByteArray& frame)
+{
+    const auto command = std::uint8_t(frame[0]);
+    if (frame.size() >= 2 && (command == CardReadPage || command == CardWritePage)) {
+        const auto rules = pageQueues_.find(std::uint8_t(frame[1]));
+        if (rules != pageQueues_.end() && !rules->second.empty()) {
+            const Behaviour behaviour = rules->second.front();
+            rules->second.pop_front();
+            return behaviour;
+        }
+    }
+    if (queue_.empty())
+        return default_;
+    const Behaviour behaviour = queue_.front();
+    queue_.pop_front();
+    return behaviour;
+}
+
 void CardSimulator::handleFrame(const QByteArray& frame, Clock::time_point frameEnd)
 {
     Behaviour behaviour;
@@ -352,18 +380,23 @@ void CardSimulator::handleFrame(const QByteArray& frame, Clock::time_point frame
     {
         std::lock_guard lock(mutex_);
         frames_.append(frame);
-        if (!queue_.empty()) {
-            behaviour = queue_.front();
-            queue_.pop_front();
-        } else {
-            behaviour = default_;
-        }
+        behaviour = nextBehaviour(frame);
         observer = observer_;
     }
     changed_.notify_all();
+    if (held_) {
+        // The answer to an earlier frame goes first: the card answers in order.
+        const HeldReply held = *std::exchange(held_, std::nullopt);
+        writeReply(held.bytes, held.behaviour, std::max(held.start, Clock::now()));
+        if (master_ < 0)
+            return;
+    }
     if (observer)
         observer(frame);
+    const auto start = std::max(Clock::now(), frameEnd) + std::chrono::milliseconds(behaviour.delayMs);
     if (behaviour.hangUp) {
+        if (behaviour.delayMs > 0 && !sleepUntil(start))
+            return;
         hangUpLine();
         return;
     }
@@ -373,7 +406,15 @@ void CardSimulator::handleFrame(const QByteArray& frame, Clock::time_point frame
     case Reply::Silent: return;
     case Reply::Nack: reply = QByteArray(1, Nack); break;
     case Reply::Normal:
-        reply = behaviour.replyBytes.isEmpty() ? normalReply(frame) : behaviour.replyBytes;
+        if (!behaviour.replyBytes.isEmpty()) {
+            reply = behaviour.replyBytes;
+        } else if (behaviour.replyPage >= 0 && std::uint8_t(frame[0]) == CardReadPage) {
+            const auto page = std::uint8_t(behaviour.replyPage);
+            const char read[] = {char(CardReadPage), char(page), char(CardReadPage + page)};
+            reply = normalReply(QByteArray(read, 3));
+        } else {
+            reply = normalReply(frame);
+        }
         break;
     case Reply::BadChecksum:
         reply = normalReply(frame);
@@ -388,7 +429,10 @@ void CardSimulator::handleFrame(const QByteArray& frame, Clock::time_point frame
     }
     if (reply.isEmpty())
         return;
-    const auto start = std::max(Clock::now(), frameEnd) + std::chrono::milliseconds(behaviour.delayMs);
+    if (behaviour.holdUntilNextFrame) {
+        held_ = HeldReply{reply, behaviour, start};
+        return;
+    }
     writeReply(reply, behaviour, start);
 }
 

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace cardsim {
@@ -35,10 +37,18 @@ enum class Reply {
 struct Behaviour {
     Reply reply = Reply::Normal;
     QList<int> chunks;    // written in pieces of these sizes (the rest in one piece)
-    int delayMs = 0;      // the reply starts this much later
-    bool hangUp = false;  // after the frame the line goes dead, as when the card is unplugged
+    // The reply starts this much later. The card answers in order: frames
+    // that come in meanwhile are answered after it.
+    int delayMs = 0;
+    // After the frame (and delayMs) the line goes dead, as when the card is unplugged.
+    bool hangUp = false;
     // Replaces the normal reply's bytes when not empty (Normal only).
     QByteArray replyBytes;
+    // A page read answered with the reply for this page instead (Normal only).
+    int replyPage = -1;
+    // The reply goes out only once the next frame has come in (and not before
+    // delayMs): a late answer that crosses the program's repeat, whatever the load.
+    bool holdUntilNextFrame = false;
 };
 
 class CardSimulator {
@@ -71,6 +81,9 @@ public:
     // Behaviours for the next requests, one each, in order; then the default.
     void enqueue(const Behaviour& behaviour, int times = 1);
     void setDefaultBehaviour(const Behaviour& behaviour);
+    // Behaviours for the next reads or writes of one page, one each, in order;
+    // they go before the queue above, which such a frame leaves untouched.
+    void enqueueForPage(int page, const Behaviour& behaviour, int times = 1);
 
     // Every frame received, in order (an unknown byte is a frame of its own;
     // a frame cut short by a silent line is kept as received).
@@ -86,6 +99,7 @@ private:
     void run();
     void handleFrame(const QByteArray& frame, Clock::time_point frameEnd);
     QByteArray normalReply(const QByteArray& frame);
+    Behaviour nextBehaviour(const QByteArray& frame);   // caller holds mutex_
     void writeReply(const QByteArray& reply, const Behaviour& behaviour, Clock::time_point start);
     bool sleepUntil(Clock::time_point when);
     void hangUpLine();
@@ -94,6 +108,13 @@ private:
     mutable std::condition_variable changed_;
     std::array<std::array<std::uint8_t, PageSize>, PageCount> pages_{};
     std::deque<Behaviour> queue_;
+    std::map<int, std::deque<Behaviour>> pageQueues_;
+    struct HeldReply {
+        QByteArray bytes;
+        Behaviour behaviour;
+        Clock::time_point start;
+    };
+    std::optional<HeldReply> held_;   // only the card's thread touches it
     Behaviour default_;
     QList<QByteArray> frames_;
     std::function<void(const QByteArray&)> observer_;
