@@ -4,6 +4,15 @@
 // group to bind the item's handlers, for the item's own reset, to load an
 // active item's value and once after the loader's walk. The base class gives
 // the family behaviour: the handler and loader of the item's kind.
+//
+// At every load each item with an editor is reset (its frame disabled, marker
+// hidden, members captioned, visible, disabled and cleared, or its box
+// disabled, then resetItem); an active item with a value is then loaded
+// (loadItem, then its frame enabled). An active item without a value (Null)
+// is not given to loadItem: its editor is enabled and left without a
+// selection. Lists (77, 96) are refilled with their OptCaption and OptDisable
+// applied before loadItem. Handlers store through frmInstall::storeItem,
+// which stores and marks only while ControlsLoaded is set.
 
 #include "installer/ItemCatalogue.h"
 

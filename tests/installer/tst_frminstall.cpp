@@ -264,6 +264,15 @@ private slots:
         QVERIFY(w.optionGroup(QStringLiteral("optStAuxSrce"))->member(0)->isHidden());
         QCOMPARE(w.control<QComboBox>(QStringLiteral("cboVideoMuteTime"))->currentText(), QStringLiteral("0.5 seconds"));
         QCOMPARE(w.control<QSlider>(QStringLiteral("sldPpreVol"))->value(), 30);
+
+        // File > New: the empty document, every item inactive with its designed title.
+        w.MnuNew_Click();
+        QCOMPARE(w.fraMenuItem(2)->title(), QStringLiteral("#2 AC ON"));
+        QCOMPARE(w.indexBackground(2), InactiveBackground);
+        QVERIFY(!w.fraMenuItem(2)->isEnabled() && !frmInstall::Get_Option_Index(w.optionGroup(QStringLiteral("optAC"))));
+        QVERIFY(!w.optionGroup(QStringLiteral("optBand"))->member(3)->isHidden());
+        QVERIFY(w.control<QListWidget>(QStringLiteral("lstQuick"))->count() == 0);
+        QCOMPARE(w.control<QSlider>(QStringLiteral("sldPpreVol"))->value(), 0);
     }
 
     void familyChoicesStoreTheirValue_data()
