@@ -55,14 +55,16 @@ public:
         frmInstall& w = window();
         if (item.menuNum == 20) {
             const IrControl fields = unpackIrControl(value);
-            if (!namesExtra(scheme(), optDisable)) {
+            const bool hideExtra = namesExtra(scheme(), optDisable);
+            if (!hideExtra)
                 widget(w, "fraIRSpkr")->show();
-                irSpeaker()->select(fields.speaker);
-            }
             setEnabled(w, {"lblIRmode", "lblIRbed", "cboIRbed"}, true);
             fillBeds(fields.scheme == 0 ? 2 : bedRowCount(fields.scheme, true));
             frmInstall::selectComboRow(bed(), fields.bedRow);
             w.Load_Option(20, fields.scheme, scheme(), optDisable);
+            // After the scheme, whose handler falls back to the TV speaker, so the stored speaker shows.
+            if (!hideExtra)
+                irSpeaker()->select(fields.speaker);
             return;
         }
         const HospitalMode fields = unpackHospital(value);
