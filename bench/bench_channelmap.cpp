@@ -10,7 +10,7 @@
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
 #include "core/SerialPort.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "tools/cardsim/CardSimulator.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "core/Dialogs.h"
 #include "core/Initial.h"
 #include "core/ProgramState.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "installer/frmInstall.h"
 
 #include <QApplication>

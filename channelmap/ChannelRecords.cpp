@@ -17,7 +17,6 @@ constexpr std::uint8_t AttribO = 0x40;
 constexpr std::uint8_t AttribB = 0x80;
 constexpr std::uint8_t RecordMark = 0x10;   // set in every record written
 constexpr int LabelOffset = 5;
-constexpr int LabelLength = 7;
 constexpr int LogoOffset = 12;
 constexpr int PageBytes = 32;
 
@@ -79,17 +78,6 @@ std::uint8_t attribBits(const QString& attrib)
         if (attrib == QLatin1String(code.text))
             return code.bits;
     return 0;
-}
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
 }
 
 QString labelForDisplay(const QString& label)

@@ -3,6 +3,8 @@
 // channel image in PageImage, one 13-byte record per channel from byte 0 of
 // card page 0. No widgets: the appliance window converts with these too.
 
+#include "core/ChannelRow.h"
+
 #include <QString>
 
 #include <exception>
@@ -13,21 +15,6 @@
 namespace qzv {
 
 inline constexpr int ChannelRecordSize = 13;
-// The card holds at most this many records (pages 0 to 57); pages 58 on are
-// the installer menu.
-inline constexpr int MaxChannels = 141;
-
-// One row of Cannel_Map.
-struct ChannelRow {
-    int Logical = 0;
-    int Physical = 0;
-    int Major = 0;
-    int Minor = 0;
-    QString label;
-    int logo_num = 255;
-    QString logo_text;
-    QString Attrib;
-};
 
 using ChannelRecord = std::array<std::uint8_t, ChannelRecordSize>;
 
@@ -42,8 +29,6 @@ ChannelRow decodeChannelRecord(const ChannelRecord& record);
 QString attribOfByte(std::uint8_t byte0);
 std::uint8_t attribBits(const QString& attrib);
 
-// Removes leading and trailing blanks (spaces only: NULs and tabs stay).
-QString trimBlanks(const QString& text);
 // A label as the lists show it: up to its first NUL, blanks trimmed.
 QString labelForDisplay(const QString& label);
 

@@ -4,7 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/Reset.h"
 #include "core/Widgets.h"
-#include "core/frmMain.h"
+#include "core/MainView.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -98,8 +98,7 @@ void ChannelReportPreview::DataReport_Terminate()
     if (openPreview == this)
         openPreview = nullptr;
     deleteLater();
-    if (frmMain* main = frmMain::instance())
-        main->show();
+    mainView().showMainWindow();
 }
 
 void ChannelReportPreview::refresh()

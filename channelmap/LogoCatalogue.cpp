@@ -1,6 +1,6 @@
 #include "channelmap/LogoCatalogue.h"
 
-#include "channelmap/ChannelRecords.h"
+#include "core/ChannelRow.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"

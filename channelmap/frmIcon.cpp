@@ -2,7 +2,6 @@
 
 #include "channelmap/ChannelRecords.h"
 #include "channelmap/LogoCatalogue.h"
-#include "channelmap/frmMapEditor.h"
 #include "core/Widgets.h"
 
 #include <QHBoxLayout>
@@ -27,7 +26,7 @@ QIcon pictureOf(const LogoImageList& images, int index)
 
 } // namespace
 
-frmIcon::frmIcon(frmMapEditor& editor) : QWidget(&editor, Qt::Dialog), editor_(editor)
+frmIcon::frmIcon(QWidget& owner) : QWidget(&owner, Qt::Dialog), owner_(owner)
 {
     setObjectName(QStringLiteral("frmIcon"));
     setWindowTitle(QStringLiteral("Alphabetical ICON Index"));
@@ -137,17 +136,14 @@ void frmIcon::cmdOK_Click()
     bool isNumber = false;
     const int number = trimBlanks(parts.constFirst()).toInt(&isNumber);
     const QString name = trimBlanks(parts.value(1));
-    if (isNumber)
-        editor_.selectIconNumber(number);
-    editor_.txtIcon->setText(name);
+    emit logoChosen(isNumber ? std::optional<int>(number) : std::nullopt, name);
     backToEditor();
 }
 
 void frmIcon::cmdCancel_Click()
 {
     IconSel.clear();
-    editor_.txtIcon->clear();
-    editor_.selectIconPlaceholder();
+    emit logoCleared();
     backToEditor();
 }
 
@@ -155,9 +151,9 @@ void frmIcon::cmdExit_Click() { backToEditor(); }
 
 void frmIcon::backToEditor()
 {
-    editor_.show();
-    editor_.raise();
-    editor_.activateWindow();
+    owner_.show();
+    owner_.raise();
+    owner_.activateWindow();
     close();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The logo picker: the logo catalogue as an alphabetical tree of names with
-// their pictures. Hands the chosen logo back to the channel-map editor, which
-// opened it and stays usable behind it.
+// their pictures. Reports the chosen logo to the window that opened it (the
+// channel-map editor, which stays usable behind it) through its signals.
 
 #include <QWidget>
+
+#include <optional>
 
 class QPushButton;
 class QTreeWidget;
@@ -11,12 +13,10 @@ class QTreeWidgetItem;
 
 namespace qzv {
 
-class frmMapEditor;
-
 class frmIcon final : public QWidget {
     Q_OBJECT
 public:
-    explicit frmIcon(frmMapEditor& editor);
+    explicit frmIcon(QWidget& owner);
 
     void Tree_View_Load();
 
@@ -35,13 +35,19 @@ public:
     // The text of the node last clicked.
     QString IconSel;
 
+signals:
+    // OK: the logo number (when the choice starts with one) and its name.
+    void logoChosen(std::optional<int> number, const QString& name);
+    // Cancel: no logo.
+    void logoCleared();
+
 private:
     void buildControls();
     void Form_Load();
     // Brings the editor to the front and closes the picker.
     void backToEditor();
 
-    frmMapEditor& editor_;
+    QWidget& owner_;
 };
 
 } // namespace qzv

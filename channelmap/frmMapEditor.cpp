@@ -8,7 +8,7 @@
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
 #include "core/Widgets.h"
-#include "core/frmMain.h"
+#include "core/MainView.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -210,7 +210,7 @@ void frmMapEditor::buildControls()
     fraLabel = frame("fraLabel", QStringLiteral("Channel Label"));
     txtLabel = new QLineEdit(fraLabel);
     txtLabel->setObjectName(QStringLiteral("txtLabel"));
-    txtLabel->setMaxLength(7);
+    txtLabel->setMaxLength(LabelLength);
     auto* labelLayout = new QVBoxLayout(fraLabel);
     labelLayout->addWidget(txtLabel);
     labelLayout->addWidget(new QLabel(QStringLiteral("7 Character Limit"), fraLabel));
@@ -367,11 +367,9 @@ void frmMapEditor::Form_Unload()
 {
     if (picker_)
         picker_->close();
-    if (frmMain* main = frmMain::instance()) {
-        main->LVW_MAP();
-        main->Check_RML_Status();
-        main->show();
-    }
+    mainView().LVW_MAP();
+    mainView().Check_RML_Status();
+    mainView().showMainWindow();
 }
 
 std::optional<int> frmMapEditor::selectedLogical() const
@@ -685,6 +683,15 @@ void frmMapEditor::cmdIcon_Click()
     if (!picker_ || !picker_->isVisible()) {
         picker_ = new frmIcon(*this);
         picker_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(picker_, &frmIcon::logoChosen, this, [this](std::optional<int> number, const QString& name) {
+            if (number)
+                selectIconNumber(*number);
+            txtIcon->setText(name);
+        });
+        connect(picker_, &frmIcon::logoCleared, this, [this] {
+            txtIcon->clear();
+            selectIconPlaceholder();
+        });
     }
     picker_->show();
     picker_->raise();
@@ -695,7 +702,7 @@ void frmMapEditor::cmdExit_Click() { close(); }
 
 frmIcon* frmMapEditor::picker() const { return picker_; }
 
-void showMapEditor(frmMain& main)
+void showMapEditor(QWidget& main)
 {
     frmMapEditor* editor = frmMapEditor::instance();
     if (!editor) {

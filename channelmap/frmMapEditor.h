@@ -22,7 +22,6 @@ namespace qzv {
 class DropDownList;
 class ListView;
 class frmIcon;
-class frmMain;
 
 class frmMapEditor final : public QWidget {
     Q_OBJECT
@@ -105,6 +104,6 @@ private:
 };
 
 // Opens the editor over a hidden main window (raises it when it is open).
-void showMapEditor(frmMain& main);
+void showMapEditor(QWidget& main);
 
 } // namespace qzv

@@ -1,12 +1,13 @@
 #include "core/Documents.h"
 
+#include "core/ChannelRow.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Initial.h"
 #include "core/PageQueue.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
-#include "core/frmMain.h"
+#include "core/MainView.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +19,6 @@ namespace {
 
 const QString DocumentTitle = QStringLiteral("QZV Configuration File");
 const QString DocumentFilter = QStringLiteral("QZV Configuration File (*.rml)");
-constexpr int MaxChannels = 141;
-constexpr int MaxLabelLength = 7;
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -127,10 +126,10 @@ QString channelProblem(Database& doc)
         return QStringLiteral("logical channel %1 appears more than once").arg(twice.value(0).toInt());
     QSqlQuery labels = doc.exec(QStringLiteral("SELECT Logical, label FROM Cannel_Map ORDER BY rowid"));
     while (labels.next())   // counted here: SQL length() stops at a NUL character
-        if (labels.value(1).toString().size() > MaxLabelLength)
+        if (labels.value(1).toString().size() > LabelLength)
             return QStringLiteral("the label of channel %1 is longer than %2 characters")
                 .arg(labels.value(0).toInt())
-                .arg(MaxLabelLength);
+                .arg(LabelLength);
     return {};
 }
 
@@ -259,10 +258,8 @@ void runOpenSequence()
 
 void refreshMainWindow()
 {
-    if (frmMain* main = frmMain::instance()) {
-        main->LVW_MAP();
-        main->Check_RML_Status();
-    }
+    mainView().LVW_MAP();
+    mainView().Check_RML_Status();
 }
 
 // ---- Saving ----

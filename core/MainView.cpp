@@ -30,6 +30,17 @@ MainView* registered = nullptr;
 
 } // namespace
 
+void MainView::LVW_MAP() {}
+void MainView::Check_RML_Status() {}
+void MainView::setCmdFrameEnabled(bool) {}
+void MainView::setTransferEntriesEnabled(bool) {}
+QWidget* MainView::mainWidget() { return nullptr; }
+void MainView::showMainWindow() {}
+void MainView::hideMainWindow() {}
+QProgressBar* MainView::borrowProgressBar() { return nullptr; }
+QWidget* MainView::borrowStatusBar() { return nullptr; }
+void MainView::returnBars() {}
+
 MainView& mainView()
 {
     static DetachedView detached;

@@ -1,12 +1,14 @@
 #pragma once
-// What the plain modules (card link, resets, transfers) need of the main
-// window: its status panels, progress bar, status timer and the two controls
-// that the channel-map reset disables. The main window registers itself;
-// without one (tests of plain logic) a silent view stands in.
+// What the plain modules and the other windows need of the main window: its
+// status panels, progress bar, status timer, list and document labels, the
+// controls a transfer or a reset disables, and its bars, lent to another main
+// window. The main window registers itself; without one (tests of plain
+// logic) a silent view stands in.
 
 #include <QString>
 
 class QWidget;
+class QProgressBar;
 
 namespace qzv {
 
@@ -27,18 +29,29 @@ public:
     virtual void setPrintEnabled(bool enabled) = 0;
     virtual void setWriteEnabled(bool enabled) = 0;
 
-    // The progress bar and the status bar, which the installer window borrows
-    // while it is shown; null without a main window.
-    virtual QWidget* progressBarWidget() { return nullptr; }
-    virtual QWidget* statusBarWidget() { return nullptr; }
-    // Takes both bars back to their places, the progress range 0..30 again.
-    virtual void returnBars() {}
-    // Shows the main window with its channel list and labels refreshed.
-    virtual void showMainWindow() {}
-    virtual void hideMainWindow() {}
-    // Unloads the main window, which asks its shutdown questions first;
-    // CancelExit tells whether the user cancelled.
-    virtual void unloadMainWindow() {}
+    // The rest does nothing unless the view is a window.
+    // The channel list, refilled from Cannel_Map.
+    virtual void LVW_MAP();
+    // The document labels and the enabled state of File > New, File > Write and Print.
+    virtual void Check_RML_Status();
+    // The transfer buttons' frame CmdFrame.
+    virtual void setCmdFrameEnabled(bool enabled);
+    // The menu entries that start a transfer or replace the document (New,
+    // Open, Write, Set Date and Time, the switches to the other main windows).
+    // Write keeps its own rule: enabling gives it back the state Check_RML_Status gave it.
+    virtual void setTransferEntriesEnabled(bool enabled);
+
+    // The main window itself (null for the silent view), e.g. as a dialog's parent.
+    virtual QWidget* mainWidget();
+    virtual void showMainWindow();
+    virtual void hideMainWindow();
+
+    // The progress bar Progressbar1 and the status strip fraStatusBar, lent to
+    // another main window, which puts them in its own layout; returnBars puts
+    // them back in their places. Null for the silent view.
+    virtual QProgressBar* borrowProgressBar();
+    virtual QWidget* borrowStatusBar();
+    virtual void returnBars();
 };
 
 // The registered view, or a silent stand-in that remembers what it was told.

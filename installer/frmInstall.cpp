@@ -7,6 +7,8 @@
 #include "core/MainView.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
+#include "core/TransferGuard.h"
+#include "core/WindowSwitcher.h"
 #include "core/Widgets.h"
 #include "core/frmProperties.h"
 #include "core/frmSplash.h"
@@ -22,6 +24,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -555,13 +558,11 @@ void frmInstall::buildStatusArea()
     connect(cmdTemplate, &QPushButton::clicked, this, &frmInstall::cmdTemplate_Click);
     connect(cmdLoop_Mode, &QPushButton::clicked, this, &frmInstall::cmdLoop_Mode_Click);
 
+    // Holds the main window's status strip while this window borrows it.
     fraStatusBar = new QFrame(client);
     fraStatusBar->setObjectName(QStringLiteral("fraStatusBar"));
-    auto* transmit = makeLabel(fraStatusBar, QStringLiteral("lbltransmit"), QStringLiteral("Transmit"));
-    auto* receive = makeLabel(fraStatusBar, QStringLiteral("Label3"), QStringLiteral("Receive"));
-    // Below the borrowed bar's Status and Data panels.
-    transmit->move(twips(380 + 2100) + 8, twips(65) + 24);
-    receive->move(twips(380 + 2100 + 5110) + 8, twips(65) + 24);
+    auto* strip = new QVBoxLayout(fraStatusBar);
+    strip->setContentsMargins(twips(380) - 8, 0, 8, 0);
 }
 
 void frmInstall::buildMenus()
@@ -608,6 +609,13 @@ void frmInstall::buildMenus()
     connect(MnuPort, &QAction::triggered, this, &frmInstall::MnuPort_Click);
     connect(MnuAutoTemp, &QAction::triggered, this, &frmInstall::MnuAutoTemp_Click);
     connect(MnuAbout, &QAction::triggered, this, &frmInstall::MnuAbout_Click);
+
+    // While a transfer runs nothing may replace the document or leave the window.
+    connect(&TransferGuard::instance(), &TransferGuard::runningChanged, this, [this](bool running) {
+        for (QAction* entry : {MnuOpen, MnuMain, MnuRXQ})
+            entry->setEnabled(!running);
+        Update_Status();
+    });
 }
 
 // Places the item frames of each page in columns, top to bottom in item order,
@@ -747,22 +755,20 @@ void frmInstall::fillBacklightList(int chassisId, int nvramVersion)
 
 void frmInstall::borrowBars()
 {
-    QWidget* progress = mainView().progressBarWidget();
-    QWidget* status = mainView().statusBarWidget();
-    if (!progress || !status)
+    QProgressBar* progress = mainView().borrowProgressBar();
+    QWidget* strip = mainView().borrowStatusBar();
+    if (!progress || !strip)
         return;
     progress->setParent(centralWidget());
     progress->move(fraInstallStatus->x() + twips(340), fraInstallStatus->y() + twips(430));
+    progress->resize(cmdFrame->x() - progress->x() - 12, progress->height());
     mainView().setProgressRange(0, 7);
     mainView().setProgressValue(0);
     progress->show();
     progress->raise();
-    progress->resize(cmdFrame->x() - progress->x() - 12, progress->height());
-    status->setParent(centralWidget());
-    status->move(fraStatusBar->x() + twips(380), fraStatusBar->y() + twips(65));
-    status->resize(fraStatusBar->width() - twips(380) - 8, status->sizeHint().height());
-    status->show();
-    status->raise();
+    // The strip brings its Transmit and Receive captions with its panels.
+    fraStatusBar->layout()->addWidget(strip);
+    strip->show();
     barsBorrowed_ = true;
 }
 
@@ -773,10 +779,14 @@ void frmInstall::giveBarsBack()
     barsBorrowed_ = false;
     mainView().returnBars();
     Clean_Up();
+    mainView().setProgressRange(0, 30);
+    mainView().setProgressValue(0);
 }
 
 void frmInstall::closeEvent(QCloseEvent* event)
 {
+    if (holdCloseDuringTransfer(this, event))
+        return;
     if (Form_Unload()) {
         event->ignore();
         return;
@@ -794,7 +804,10 @@ bool frmInstall::Form_Unload()
         giveBarsBack();
         return false;
     }
-    mainView().unloadMainWindow();
+    // The main window asks the shutdown questions; a cancel there keeps this window.
+    Program.CancelExit = false;
+    if (QWidget* main = mainView().mainWidget())
+        main->close();
     return Program.CancelExit;
 }
 
@@ -804,7 +817,7 @@ void frmInstall::Update_Status()
         Program.RMLFileTitle.clear();
     lblChassisText->setText(Program.ModelDesc.toString());
     lblRMLFileText->setText(Program.RMLFileTitle);
-    MnuNew->setEnabled(Program.MapPresent || Program.InstallPresent);
+    MnuNew->setEnabled((Program.MapPresent || Program.InstallPresent) && !TransferScope::running());
     cmdTemplate->setEnabled(Program.TemplateLoaded);
 }
 
@@ -873,16 +886,16 @@ void frmInstall::MnuSave_Click()
 
 void frmInstall::MnuExit_Click() { close(); }
 
-void frmInstall::MnuMain_Click()
+void frmInstall::MnuMain_Click() { switchTo(MainWindowKind::ChannelMap); }
+
+void frmInstall::MnuRXQ_Click() { switchTo(MainWindowKind::Appliance); }
+
+void frmInstall::switchTo(MainWindowKind kind)
 {
-    mainView().showMainWindow();
+    if (!switchToMainWindow(kind))
+        return;
     Program.InstallSwitching = true;
     close();
-}
-
-void frmInstall::MnuRXQ_Click()
-{
-    // The appliance window joins the switching when it is part of the program.
 }
 
 void frmInstall::MnuPort_Click() { showPortSettings(this); }

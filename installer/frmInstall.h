@@ -5,6 +5,7 @@
 
 #include "installer/ControlArrays.h"
 #include "installer/ItemCatalogue.h"
+#include "core/WindowSwitcher.h"
 #include "installer/ItemGroups.h"
 
 #include <QMainWindow>
@@ -182,6 +183,7 @@ private:
     // Returns Cancel.
     bool Form_Unload();
     void borrowBars();
+    void switchTo(MainWindowKind kind);
     void giveBarsBack();
 
     void resetItem(const Item& item, const InstallRow& row);

@@ -2,7 +2,7 @@
 #include "channelmap/frmMapEditor.h"
 #include "core/Database.h"
 #include "core/ProgramState.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 

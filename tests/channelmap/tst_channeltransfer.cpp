@@ -3,7 +3,7 @@
 #include "channelmap/LogoCatalogue.h"
 #include "core/Database.h"
 #include "core/ProgramState.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"

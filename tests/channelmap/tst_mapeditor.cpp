@@ -4,7 +4,7 @@
 #include "core/Database.h"
 #include "core/ProgramState.h"
 #include "core/Widgets.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,7 +1,7 @@
 // Set Date and Time, and the main window while a request waits.
 #include "core/CardLink.h"
 #include "core/ProgramState.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 

@@ -3,8 +3,8 @@
 #include "core/Documents.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
-#include "core/Startup.h"
-#include "core/frmMain.h"
+#include "app/Startup.h"
+#include "app/frmMain.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 

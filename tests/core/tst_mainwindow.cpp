@@ -1,7 +1,7 @@
 // The main window frame: document labels, File > New, the About box and the shutdown questions.
 #include "core/Database.h"
 #include "core/ProgramState.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "core/frmSplash.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"

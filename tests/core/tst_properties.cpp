@@ -1,7 +1,7 @@
 // The port settings dialog: its lists, trying a port, OK and Cancel.
 #include "core/MSComm1.h"
 #include "core/SerialPort.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "core/frmProperties.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"

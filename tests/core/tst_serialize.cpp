@@ -1,7 +1,7 @@
 // The serial-number block and its window, against the simulated card.
 #include "core/ProgramState.h"
 #include "core/SerialNumber.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "core/frmSerialize.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"

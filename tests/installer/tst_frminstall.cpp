@@ -5,7 +5,7 @@
 #include "core/Database.h"
 #include "core/Initial.h"
 #include "core/ProgramState.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "installer/frmInstall.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -364,6 +364,23 @@ private slots:
         QVERIFY(w.checkGroup(QStringLiteral("chkIRFeedback"))->member(1)->isHidden());
         QVERIFY(w.HideExtra87);
         QVERIFY(Program.Saved);
+    }
+
+    void rowsThatBreakTheLoadersExpectationsAreSkipped()
+    {
+        test::TestEnvironment env;
+        applyModel();
+        setRow(6, QStringLiteral("BoxName = 'optAC', Caption = '#6 Ghost', InsVal = 3, Iactive = -1"));
+        setRow(122, QStringLiteral("Caption = '#122 Minute'"));
+        setRow(29, QStringLiteral("Iactive = -1, InsVal = 1"));
+        setRow(5, QStringLiteral("BoxName = 'cboChLock', InsVal = 1"));
+        const QVariantList before = wholeTable();
+        test::DialogScript dialogs;
+        frmInstall w;
+        QVERIFY(selected(w, QStringLiteral("optAC"), 0));
+        QCOMPARE(w.fraMenuItem(121)->title(), QStringLiteral("#121 - #122 A:T RF Wake"));
+        QVERIFY(!frmInstall::Get_Option_Index(w.optionGroup(QStringLiteral("optChLock"))));
+        QCOMPARE(wholeTable(), before);
     }
 
     void aValueTheEditorCannotShowLeavesNoSelection_data()

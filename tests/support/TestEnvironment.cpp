@@ -2,7 +2,7 @@
 
 #include "core/Database.h"
 #include "core/ProgramState.h"
-#include "core/Startup.h"
+#include "core/ProgramLock.h"
 
 #include <QCoreApplication>
 #include <QDir>

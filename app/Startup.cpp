@@ -1,20 +1,20 @@
-#include "core/Startup.h"
+#include "app/Startup.h"
 
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Documents.h"
 #include "core/Pause.h"
+#include "core/ProgramLock.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/SerialPort.h"
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 #include "core/frmSplash.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <memory>
 
@@ -24,30 +24,6 @@ namespace {
 void fatal(const QString& text)
 {
     msgBox(text, MsgButtons::Ok, MsgIcon::Critical, DefaultTitle);
-}
-
-std::unique_ptr<QLockFile>& programLock()
-{
-    static std::unique_ptr<QLockFile> lock;
-    return lock;
-}
-
-// One running copy per program folder: a second one would replace the working database of the first.
-bool lockProgramFolder()
-{
-    std::unique_ptr<QLockFile>& lock = programLock();
-    const QString path = Program.ProgramFolder + QStringLiteral("/qzv.lock");
-    if (lock && lock->fileName() == path && lock->isLocked())
-        return true;
-    auto next = std::make_unique<QLockFile>(path);
-    next->setStaleLockTime(0);
-    if (!next->tryLock(0)) {
-        fatal(QStringLiteral("QZV is already running. Only one copy of the program can use the folder %1.")
-                  .arg(QDir::toNativeSeparators(Program.ProgramFolder)));
-        return false;
-    }
-    lock = std::move(next);
-    return true;
 }
 
 // Copies empty.mdb over dravon.mdb; the old working database stays until the copy is complete.
@@ -107,8 +83,6 @@ QString programFolder()
     const QString overridden = qEnvironmentVariable("QZV_PROGRAM_DIR");
     return overridden.isEmpty() ? QCoreApplication::applicationDirPath() : QDir(overridden).absolutePath();
 }
-
-void releaseProgramLock() { programLock().reset(); }
 
 QString commandLineOf(const QStringList& arguments)
 {

@@ -1,14 +1,18 @@
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 
 #include "appliance/RXQFile.h"
 #include "channelmap/ChannelList.h"
+#include "channelmap/ChannelTransfer.h"
+#include "channelmap/frmMapEditor.h"
 #include "core/CardLink.h"
 #include "core/Dialogs.h"
 #include "core/Documents.h"
 #include "core/Pause.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
+#include "core/TransferGuard.h"
 #include "core/Widgets.h"
+#include "core/WindowSwitcher.h"
 #include "core/frmProperties.h"
 #include "core/frmSerialize.h"
 #include "core/frmSplash.h"
@@ -75,6 +79,13 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     buildMenus();
     loadedMain = this;
     setMainView(this);
+    registerMainWindow(MainWindowKind::ChannelMap, [this] {
+        LVW_MAP();
+        Check_RML_Status();
+        show();
+    });
+    // The other main windows are loaded afresh at every switch.
+    registerMainWindow(MainWindowKind::Installer, [] { installer::showInstallerWindow(); });
     Form_Load();
 }
 
@@ -83,6 +94,8 @@ frmMain::~frmMain()
     if (loadedMain == this) {
         loadedMain = nullptr;
         setMainView(nullptr);
+        registerMainWindow(MainWindowKind::ChannelMap, {});
+        registerMainWindow(MainWindowKind::Installer, {});
     }
 }
 
@@ -150,7 +163,7 @@ void frmMain::buildControls()
     labels->addWidget(lblRMLFile);
     labels->addWidget(lblRMLFileText, 1);
 
-    auto* frameLayout = new QVBoxLayout(Frame7);
+    auto* frameLayout = frameLayout_ = new QVBoxLayout(Frame7);
     frameLayout->addWidget(lvwChannelMap, 1);
     frameLayout->addLayout(labels);
     frameLayout->addWidget(CmdFrame);
@@ -186,7 +199,7 @@ void frmMain::buildControls()
     stripLayout->addLayout(captions);
     stripLayout->addWidget(StatusBar1);
 
-    auto* layout = new QVBoxLayout(central);
+    auto* layout = centralLayout_ = new QVBoxLayout(central);
     layout->addWidget(Frame7, 1);
     layout->addWidget(fraStatusBar);
 
@@ -218,7 +231,7 @@ void frmMain::buildMenus()
     MnuSave = makeAction(MnuFile, "MnuSave", QStringLiteral("&Save "), QKeySequence(QStringLiteral("Ctrl+S")));
     MnuFile->addSeparator();
     MnuWrite = makeAction(MnuFile, "MnuWrite", QStringLiteral("&Write"), QKeySequence(QStringLiteral("Ctrl+W")));
-    MnuWrite->setEnabled(false);
+    setWriteEnabled(false);
     MnuFile->addSeparator();
     MnuExit = makeAction(MnuFile, "MnuExit", QStringLiteral("E&xit"));
 
@@ -302,35 +315,44 @@ void frmMain::enableTimer2()
 void frmMain::stopTimer2() { Timer2->stop(); }
 bool frmMain::timer2Active() const { return Timer2->isActive(); }
 void frmMain::setPrintEnabled(bool enabled) { cmdPrint->setEnabled(enabled); }
-void frmMain::setWriteEnabled(bool enabled) { MnuWrite->setEnabled(enabled); }
 
-QWidget* frmMain::progressBarWidget() { return Progressbar1; }
-QWidget* frmMain::statusBarWidget() { return StatusBar1; }
+void frmMain::setWriteEnabled(bool enabled)
+{
+    writeAllowed_ = enabled;
+    MnuWrite->setEnabled(enabled && !TransferScope::running());
+}
+
+void frmMain::setNewEnabled(bool enabled)
+{
+    newAllowed_ = enabled;
+    MnuNew->setEnabled(enabled && !TransferScope::running());
+}
+
+void frmMain::setCmdFrameEnabled(bool enabled) { CmdFrame->setEnabled(enabled); }
+
+void frmMain::setTransferEntriesEnabled(bool enabled)
+{
+    MnuNew->setEnabled(enabled && newAllowed_);
+    MnuWrite->setEnabled(enabled && writeAllowed_);
+    for (QAction* entry : {MnuOpen, MnuDate, MnuInstall, MnuRXQ})
+        entry->setEnabled(enabled);
+}
+
+QWidget* frmMain::mainWidget() { return this; }
+void frmMain::showMainWindow() { show(); }
+void frmMain::hideMainWindow() { hide(); }
+QProgressBar* frmMain::borrowProgressBar() { return Progressbar1; }
+QWidget* frmMain::borrowStatusBar() { return fraStatusBar; }
 
 void frmMain::returnBars()
 {
-    // Both were the last of their layouts.
-    Progressbar1->setParent(Frame7);
-    static_cast<QBoxLayout*>(Frame7->layout())->addWidget(Progressbar1);
-    Progressbar1->setRange(0, 30);
-    Progressbar1->setValue(0);
+    if (Progressbar1->parentWidget() != Frame7)
+        frameLayout_->addWidget(Progressbar1);
+    if (fraStatusBar->parentWidget() != centralWidget())
+        centralLayout_->addWidget(fraStatusBar);
     Progressbar1->show();
-    Progressbar1->raise();
-    StatusBar1->setParent(fraStatusBar);
-    static_cast<QBoxLayout*>(fraStatusBar->layout())->addWidget(StatusBar1);
-    StatusBar1->show();
+    fraStatusBar->show();
 }
-
-void frmMain::showMainWindow()
-{
-    LVW_MAP();
-    Check_RML_Status();
-    show();
-}
-
-void frmMain::hideMainWindow() { hide(); }
-
-void frmMain::unloadMainWindow() { close(); }
 
 // ---- Document labels ----
 
@@ -343,9 +365,9 @@ void frmMain::Check_RML_Status()
     if (Program.MapPresent) {
         cmdPrint->setEnabled(true);
         if (Program.InstallPresent)
-            MnuWrite->setEnabled(true);
+            setWriteEnabled(true);
     }
-    MnuNew->setEnabled(Program.MapPresent || Program.InstallPresent);
+    setNewEnabled(Program.MapPresent || Program.InstallPresent);
 }
 
 // ---- Menus ----
@@ -367,6 +389,9 @@ void frmMain::MnuSave_Click()
 
 void frmMain::MnuWrite_Click()
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return;
     CmdFrame->setEnabled(false);
     Program.WriteAll = true;
     setPanel(QStringLiteral("Status"), QStringLiteral("Sending - Channel Map"));
@@ -388,13 +413,14 @@ void frmMain::MnuExit_Click() { close(); }
 
 void frmMain::MnuInstall_Click()
 {
-    installer::showInstallerWindow();
-    hide();
+    if (switchToMainWindow(MainWindowKind::Installer))
+        hide();
 }
 
 void frmMain::MnuRXQ_Click()
 {
-    // The appliance window comes with its own subsystem.
+    if (switchToMainWindow(MainWindowKind::Appliance))
+        hide();
 }
 
 void frmMain::MnuPort_Click() { showPortSettings(this); }
@@ -412,6 +438,9 @@ void frmMain::MnuDate_Click()
                                         "operation last.\r\n\r\n\t\t\tSet the DATE and TIME?")
                              .arg(locale.toString(now.date(), QLocale::ShortFormat),
                                   locale.toString(now.time(), timeFormat.trimmed()));
+    const TransferScope transfer;
+    if (transfer.refused())
+        return;
     if (msgBox(text, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("DATE & TIME")) != MsgAnswer::Yes)
         return;
     Program.Mode = 8;
@@ -430,6 +459,9 @@ void frmMain::CmdSerialize_Click() { showSerialNumberWindow(this); }
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    // Closed again, with the shutdown questions, when the transfer has ended.
+    if (holdCloseDuringTransfer(this, event))
+        return;
     if (Form_Unload())
         event->ignore();
     else
@@ -477,5 +509,54 @@ bool frmMain::Form_Unload()
     Program.CancelExit = cancel;
     return cancel;
 }
+
+// ---- Channel list and its transfer buttons ----
+
+void frmMain::LVW_MAP()
+{
+    loadChannelRows(lvwChannelMap);
+    if (lvwChannelMap->topLevelItemCount() > 0) {
+        lvwChannelMap->setEnabled(true);
+        ItemClicked = false;
+        lvwChannelMap->clearSelection();
+        lvwChannelMap->setCurrentItem(nullptr);
+    } else {
+        lvwChannelMap->setEnabled(false);
+    }
+}
+
+void frmMain::cmdEdit_Map_Click()
+{
+    if (lvwChannelMap->topLevelItemCount() > 0) {
+        QTreeWidgetItem* top = lvwChannelMap->itemAt(0, 0);
+        if (!top)
+            top = lvwChannelMap->topLevelItem(0);
+        Program.SelLogical = top->text(0);
+    }
+    showMapEditor(*this);
+}
+
+void frmMain::lvwChannelMap_ItemClick(QTreeWidgetItem* item)
+{
+    QTreeWidgetItem* selected = lvwChannelMap->currentItem();
+    if (!selected)
+        selected = item;
+    if (!selected)
+        return;
+    Program.SelLogical = selected->text(0);
+    ItemClicked = true;
+}
+
+void frmMain::lvwChannelMap_DblClick()
+{
+    if (!ItemClicked)
+        return;
+    showMapEditor(*this);
+}
+
+
+void frmMain::cmdGet_Channel_Map_Click() { channelMapRead(*this); }
+void frmMain::cmdSend_Channel_Map_Click() { channelMapWrite(*this); }
+void frmMain::CmdLearn_Click() { channelMapLearn(*this); }
 
 } // namespace qzv

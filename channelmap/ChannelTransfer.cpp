@@ -1,21 +1,17 @@
-// The main window's channel list and its transfer buttons.
-#include "core/frmMain.h"
+#include "channelmap/ChannelTransfer.h"
 
-#include "channelmap/ChannelList.h"
 #include "channelmap/ChannelRecords.h"
-#include "channelmap/frmMapEditor.h"
 #include "core/CardLink.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/MainView.h"
 #include "core/PageQueue.h"
 #include "core/PageRead.h"
 #include "core/Pause.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
+#include "core/TransferGuard.h"
 
-#include <QFrame>
-#include <QProgressBar>
-#include <QTreeWidget>
 
 namespace qzv {
 namespace {
@@ -35,21 +31,21 @@ bool readStatusPage()
     return !Program.CommError;
 }
 
-void progressAtRest(QProgressBar* bar)
+void progressAtRest(MainView& view)
 {
-    bar->setValue(0);
-    bar->setMaximum(RestMaximum);
+    view.setProgressValue(0);
+    view.setProgressRange(0, RestMaximum);
 }
 
 // The box of a failed Read or Write ("Read" / "Write"), then the frame and the bar at rest.
-void communicationFailure(frmMain& window, const QString& transfer)
+void communicationFailure(MainView& view, const QString& transfer)
 {
     msgBox(QStringLiteral("Unable to '%1' Channel Map.").arg(transfer) + CrLf + CrLf +
                QStringLiteral("Check QZV device connection or status."),
            MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Communication Error"));
-    window.CmdFrame->setEnabled(true);
+    view.setCmdFrameEnabled(true);
     Clean_Up();
-    progressAtRest(window.Progressbar1);
+    progressAtRest(view);
 }
 
 int channelRows()
@@ -71,25 +67,15 @@ void restoreDocumentCount()
 
 } // namespace
 
-void frmMain::LVW_MAP()
+void channelMapRead(MainView& view)
 {
-    loadChannelRows(lvwChannelMap);
-    if (lvwChannelMap->topLevelItemCount() > 0) {
-        lvwChannelMap->setEnabled(true);
-        ItemClicked = false;
-        lvwChannelMap->clearSelection();
-        lvwChannelMap->setCurrentItem(nullptr);
-    } else {
-        lvwChannelMap->setEnabled(false);
-    }
-}
-
-void frmMain::cmdGet_Channel_Map_Click()
-{
-    const auto communicationFailure = [this] { qzv::communicationFailure(*this, QStringLiteral("Read")); };
+    const TransferScope transfer;
+    if (transfer.refused())
+        return;
+    const auto communicationFailure = [&view] { qzv::communicationFailure(view, QStringLiteral("Read")); };
 
     Program.Saved = false;
-    CmdFrame->setEnabled(false);
+    view.setCmdFrameEnabled(false);
     Program.MapPresent = false;
 
     if (!readStatusPage()) {
@@ -110,11 +96,11 @@ void frmMain::cmdGet_Channel_Map_Click()
         restoreDocumentCount();
     } else if (count <= MaxChannels) {
         Reset_Channel_Map();
-        LVW_MAP();
-        Check_RML_Status();
+        view.LVW_MAP();
+        view.Check_RML_Status();
         const int last = Calc_Pages(count);
         if (!Program.Learning)
-            Progressbar1->setMaximum(last + 1);
+            view.setProgressRange(0, last + 1);
         Program.Operation = QStringLiteral("ChannelMap");
         for (int p = 0; p <= last; ++p) {
             int channelPage = p;
@@ -122,16 +108,16 @@ void frmMain::cmdGet_Channel_Map_Click()
             if (Program.CommError) {
                 // The table was emptied: so is the document's count.
                 restoreDocumentCount();
-                Check_RML_Status();
+                view.Check_RML_Status();
                 communicationFailure();
                 return;
             }
         }
         Clean_Up();
         Channel_Map_In();
-        LVW_MAP();
-        Check_RML_Status();
-        Progressbar1->setValue(Progressbar1->maximum());
+        view.LVW_MAP();
+        view.Check_RML_Status();
+        view.setProgressValue(view.progressMaximum());
         Pause(0.5);
     } else {
         Clean_Up();
@@ -141,24 +127,27 @@ void frmMain::cmdGet_Channel_Map_Click()
 
     if (Program.Learning)
         return;
-    progressAtRest(Progressbar1);
-    CmdFrame->setEnabled(true);
+    progressAtRest(view);
+    view.setCmdFrameEnabled(true);
 }
 
-void frmMain::cmdSend_Channel_Map_Click()
+void channelMapWrite(MainView& view)
 {
-    const auto communicationFailure = [this] { qzv::communicationFailure(*this, QStringLiteral("Write")); };
+    const TransferScope transfer;
+    if (transfer.refused())
+        return;
+    const auto communicationFailure = [&view] { qzv::communicationFailure(view, QStringLiteral("Write")); };
     // Ends without touching the card; File > Write must not go on either.
-    const auto refuse = [this] {
+    const auto refuse = [&view] {
         Program.CommError = true;
-        CmdFrame->setEnabled(true);
+        view.setCmdFrameEnabled(true);
     };
     const auto storeFailure = [&refuse](const DbError& error) {
         reportChannelMapStoreFailure(error);
         refuse();
     };
 
-    CmdFrame->setEnabled(false);
+    view.setCmdFrameEnabled(false);
     try {
         Program.ChannelCount = channelRows();
         // More rows than the card holds would run into the installer pages.
@@ -182,7 +171,7 @@ void frmMain::cmdSend_Channel_Map_Click()
     } else {
         if (msgBox(QStringLiteral("There are No Entries in the Channel Map. Continue?"), MsgButtons::OkCancel,
                    MsgIcon::None, QStringLiteral("No Mapped Channels")) != MsgAnswer::Ok) {
-            CmdFrame->setEnabled(true);
+            view.setCmdFrameEnabled(true);
             return;
         }
         Program.MapPresent = true;
@@ -198,7 +187,7 @@ void frmMain::cmdSend_Channel_Map_Click()
     int maximum = Calc_Pages(Program.ChannelCount) + 2;
     if (Program.NewStatusPage && Program.PageImage[29].value_or(0) == 0)
         maximum *= 2;
-    Progressbar1->setMaximum(maximum);
+    view.setProgressRange(0, maximum);
 
     Program.PageImage[29] = static_cast<std::uint8_t>(Program.ChannelCount);
     int statusPage = StatusPage;
@@ -214,15 +203,18 @@ void frmMain::cmdSend_Channel_Map_Click()
         communicationFailure();
         return;
     }
-    Progressbar1->setValue(Progressbar1->maximum());
+    view.setProgressValue(view.progressMaximum());
     Pause(0.5);
-    enableTimer2();
-    progressAtRest(Progressbar1);
-    CmdFrame->setEnabled(true);
+    view.enableTimer2();
+    progressAtRest(view);
+    view.setCmdFrameEnabled(true);
 }
 
-void frmMain::CmdLearn_Click()
+void channelMapLearn(MainView& view)
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return;
     const QString tab = QStringLiteral("\t");
     const QString question =
         QStringLiteral("This operation will update the QZV device with the TV's mapped channels and Installer Menu "
@@ -235,12 +227,12 @@ void frmMain::CmdLearn_Click()
 
     if (msgBox(question, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Learn & Retieve TV Mapped Channels")) ==
         MsgAnswer::Yes) {
-        CmdFrame->setEnabled(false);
+        view.setCmdFrameEnabled(false);
         Program.MapPresent = false;
         if (!readStatusPage()) {
             restoreDocumentCount();
         } else {
-            Progressbar1->setMaximum(Progressbar1->maximum() + Calc_Pages(Program.ChannelCount));
+            view.setProgressRange(0, view.progressMaximum() + Calc_Pages(Program.ChannelCount));
             Program.Mode = 2;
             Program.CmdByte = 0xF0;
             Program.DataByte = 0x10;
@@ -248,44 +240,15 @@ void frmMain::CmdLearn_Click()
             Program.Operation = QStringLiteral("Learn");
             Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
             if (!Program.CommError)
-                cmdGet_Channel_Map_Click();
+                channelMapRead(view);
             else
                 restoreDocumentCount();
         }
     }
     // On every way out, also after a failed status read or learn command.
     Program.Learning = false;
-    progressAtRest(Progressbar1);
-    CmdFrame->setEnabled(true);
-}
-
-void frmMain::cmdEdit_Map_Click()
-{
-    if (lvwChannelMap->topLevelItemCount() > 0) {
-        QTreeWidgetItem* top = lvwChannelMap->itemAt(0, 0);
-        if (!top)
-            top = lvwChannelMap->topLevelItem(0);
-        Program.SelLogical = top->text(0);
-    }
-    showMapEditor(*this);
-}
-
-void frmMain::lvwChannelMap_ItemClick(QTreeWidgetItem* item)
-{
-    QTreeWidgetItem* selected = lvwChannelMap->currentItem();
-    if (!selected)
-        selected = item;
-    if (!selected)
-        return;
-    Program.SelLogical = selected->text(0);
-    ItemClicked = true;
-}
-
-void frmMain::lvwChannelMap_DblClick()
-{
-    if (!ItemClicked)
-        return;
-    showMapEditor(*this);
+    progressAtRest(view);
+    view.setCmdFrameEnabled(true);
 }
 
 } // namespace qzv

@@ -16,6 +16,7 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 namespace qzv {
 
@@ -27,9 +28,6 @@ public:
 
     // The loaded main window, or null.
     static frmMain* instance();
-
-    void Check_RML_Status();
-    void LVW_MAP();
 
     // MainView
     void setPanel(const QString& key, const QString& text) override;
@@ -43,12 +41,16 @@ public:
     bool timer2Active() const override;
     void setPrintEnabled(bool enabled) override;
     void setWriteEnabled(bool enabled) override;
-    QWidget* progressBarWidget() override;
-    QWidget* statusBarWidget() override;
-    void returnBars() override;
+    void LVW_MAP() override;
+    void Check_RML_Status() override;
+    void setCmdFrameEnabled(bool enabled) override;
+    void setTransferEntriesEnabled(bool enabled) override;
+    QWidget* mainWidget() override;
     void showMainWindow() override;
     void hideMainWindow() override;
-    void unloadMainWindow() override;
+    QProgressBar* borrowProgressBar() override;
+    QWidget* borrowStatusBar() override;
+    void returnBars() override;
 
     // Menu handlers.
     void MnuNew_Click();
@@ -119,10 +121,17 @@ private:
     // The shutdown questions; true keeps the program running.
     bool Form_Unload();
     QLabel* panelLabel(const QString& key) const;
+    // File > New by Check_RML_Status, kept apart from the transfer's hold on it.
+    void setNewEnabled(bool enabled);
 
     QLabel* panelSettings_ = nullptr;
     QLabel* panelStatus_ = nullptr;
     QLabel* panelData_ = nullptr;
+    QVBoxLayout* frameLayout_ = nullptr;
+    QVBoxLayout* centralLayout_ = nullptr;
+    // What Check_RML_Status and the resets allow File > New and File > Write.
+    bool newAllowed_ = true;
+    bool writeAllowed_ = false;
 };
 
 } // namespace qzv

@@ -2,6 +2,8 @@
 // Start-up: prepares the data files, shows the splash window and brings up the
 // main window with an empty document or the one named on the command line.
 
+#include "core/ProgramLock.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,9 +14,6 @@ QString programFolder();
 
 // Runs start-up. Returns false when the program cannot run and must end.
 bool Main(const QStringList& arguments);
-
-// Gives up the program folder's lock (taken by Main).
-void releaseProgramLock();
 
 // The command line as one text: the arguments after the program name, joined by blanks.
 QString commandLineOf(const QStringList& arguments);

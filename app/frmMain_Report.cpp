@@ -1,5 +1,5 @@
 // The main window's "Print Map" button.
-#include "core/frmMain.h"
+#include "app/frmMain.h"
 
 #include "channelmap/ChannelReport.h"
 #include "channelmap/ChannelReportPreview.h"

@@ -1,0 +1,20 @@
+#pragma once
+// Read, Write and Learn of the channel map between table Cannel_Map and the
+// card, with their messages. They reach the window that runs them (its
+// buttons, progress bar, list and labels) only through its MainView, and hold
+// a TransferScope while they run: a request refused because another one waits
+// on the link returns at once, changing and showing nothing.
+
+namespace qzv {
+
+class MainView;
+
+// The main window's "Read" button.
+void channelMapRead(MainView& view);
+// The main window's "Write" button, also File > Write's first half; CommError
+// set when the map was not written.
+void channelMapWrite(MainView& view);
+// The main window's "Learn" button: the learn command, then a Read.
+void channelMapLearn(MainView& view);
+
+} // namespace qzv
