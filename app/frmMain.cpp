@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "appliance/RXQFile.h"
+#include "appliance/frmRXQ.h"
 #include "channelmap/ChannelList.h"
 #include "channelmap/ChannelTransfer.h"
 #include "channelmap/frmMapEditor.h"
@@ -86,6 +87,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     });
     // The other main windows are loaded afresh at every switch.
     registerMainWindow(MainWindowKind::Installer, [] { installer::showInstallerWindow(); });
+    registerMainWindow(MainWindowKind::Appliance, [] { showApplianceWindow(); });
     Form_Load();
 }
 
@@ -96,6 +98,7 @@ frmMain::~frmMain()
         setMainView(nullptr);
         registerMainWindow(MainWindowKind::ChannelMap, {});
         registerMainWindow(MainWindowKind::Installer, {});
+        registerMainWindow(MainWindowKind::Appliance, {});
     }
 }
 
@@ -486,8 +489,6 @@ bool frmMain::Form_Unload()
                 Program.CancelExit = true;
             } else {
                 Save_RXQ();
-                Program.RXQSwitching = true;
-                closeApplianceWindow();
             }
             break;
         case MsgAnswer::No: Program.CancelExit = false; break;
@@ -507,6 +508,11 @@ bool frmMain::Form_Unload()
 
     const bool cancel = Program.RMLSaveCancelled || Program.RXQSaveCancelled || Program.CancelExit;
     Program.CancelExit = cancel;
+    // The appliance window goes only with the program; a cancelled shutdown leaves it usable.
+    if (cancel)
+        Program.RXQSwitching = false;
+    else
+        closeApplianceWindow();
     return cancel;
 }
 

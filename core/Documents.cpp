@@ -38,18 +38,6 @@ QString resolvedPath(const QString& path)
     return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
 }
 
-bool isProgramDataFile(const QString& path)
-{
-    const QFileInfo candidate(resolvedPath(path));
-    for (const QString* own : {&Program.WorkDBPath, &Program.EmptyDBPath, &Program.DefaultsDBPath,
-                               &Program.RXQDBPath, &Program.ReportDBPath}) {
-        const QFileInfo file(resolvedPath(*own));
-        if (candidate.absolutePath() == file.absolutePath()
-            && candidate.fileName().compare(file.fileName(), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
 
 // ---- The check before a document is opened ----
 
@@ -344,6 +332,19 @@ SaveStep saveOnce()
 }
 
 } // namespace
+
+bool isProgramDataFile(const QString& path)
+{
+    const QFileInfo candidate(resolvedPath(path));
+    for (const QString* own : {&Program.WorkDBPath, &Program.EmptyDBPath, &Program.DefaultsDBPath,
+                               &Program.RXQDBPath, &Program.ReportDBPath}) {
+        const QFileInfo file(resolvedPath(*own));
+        if (candidate.absolutePath() == file.absolutePath()
+            && candidate.fileName().compare(file.fileName(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
 
 void Save_RML()
 {
