@@ -1,5 +1,6 @@
 #include "installer/ItemGroups.h"
 
+#include "installer/ItemGroupHooks.h"
 #include "installer/frmInstall.h"
 
 namespace qzv::installer {
@@ -13,9 +14,19 @@ void ItemGroupHook::loadItem(const Item& item, int value, const QString& optDisa
     loadByKind(window_, item, value, optDisable);
 }
 
-std::unique_ptr<ItemGroupHook> makeItemGroupHook(ItemGroup, frmInstall& window)
+std::unique_ptr<ItemGroupHook> makeItemGroupHook(ItemGroup group, frmInstall& window)
 {
-    // Every group keeps the family behaviour until its own hook is written.
+    switch (group) {
+    case ItemGroup::DataChannel: return makeDataChannelHook(window);
+    case ItemGroup::StartChannel: return makeStartChannelHook(window);
+    case ItemGroup::Volume: return makeVolumeHook(window);
+    case ItemGroup::IrHospital: return makeIrHospitalHook(window);
+    case ItemGroup::Inputs: return makeInputsHook(window);
+    case ItemGroup::Backlight: return makeBacklightHook(window);
+    case ItemGroup::PanelType: return makePanelTypeHook(window);
+    case ItemGroup::AudioMenu: return makeAudioMenuHook(window);
+    case ItemGroup::Family: break;
+    }
     return std::make_unique<ItemGroupHook>(window);
 }
 

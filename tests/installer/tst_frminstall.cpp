@@ -159,7 +159,7 @@ private slots:
         QTest::newRow("power management") << 0 << 255 << "cboPM" << 8 << "Off" << "7" << "Off";
         QTest::newRow("wake hour") << 0 << 255 << "cboRFWakeHr" << 25 << "OFF" << "23" << "OFF";
         QTest::newRow("audio menu") << 0 << 255 << "cboDisAudioMenu" << 5 << "TV Speaker"
-                                    << "TV+ Ext Speaker (Optical)" << "";
+                                    << "TV+ Ext Speaker (Optical)" << "TV Speaker";
     }
     void lists()
     {
@@ -304,6 +304,8 @@ private slots:
         test::TestEnvironment env;
         applyModel();
         setRow(item, QStringLiteral("InsVal = ?"), {before});
+        if (item == 46)
+            setRow(4, QStringLiteral("InsVal = 0"));   // the aux source is chosen only for start channel 0
         Program.RMLFileTitle = QStringLiteral("saved.rml");
         test::DialogScript dialogs;
         frmInstall w;
@@ -401,6 +403,8 @@ private slots:
         test::TestEnvironment env;
         applyModel();
         setRow(item, QStringLiteral("InsVal = ?"), {value});
+        if (item == 46)
+            setRow(4, QStringLiteral("InsVal = 0"));
         const QVariantList before = wholeTable();
         test::DialogScript dialogs;
         frmInstall w;

@@ -1,0 +1,62 @@
+#include "installer/ItemGroupHooks.h"
+
+#include "installer/frmInstall.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QRadioButton>
+
+namespace qzv::installer {
+
+QWidget* widget(frmInstall& window, const char* name) { return window.control<QWidget>(QLatin1String(name)); }
+
+void setEnabled(frmInstall& window, std::initializer_list<const char*> names, bool enabled)
+{
+    for (const char* name : names)
+        if (QWidget* control = widget(window, name))
+            control->setEnabled(enabled);
+}
+
+void setMembersEnabled(OptionGroup* group, std::initializer_list<int> members, bool enabled)
+{
+    for (const int member : members)
+        group->setMemberEnabled(member, enabled);
+}
+
+std::optional<int> selectedRow(const QComboBox* combo)
+{
+    const int row = combo->currentIndex();
+    return row >= 0 ? std::optional<int>(row) : std::nullopt;
+}
+
+std::optional<int> selectedRow(const QListWidget* list)
+{
+    const QList<QListWidgetItem*> rows = list->selectedItems();
+    return rows.isEmpty() ? std::nullopt : std::optional<int>(list->row(rows.first()));
+}
+
+std::optional<int> shownNumber(const QComboBox* combo)
+{
+    return combo->currentIndex() >= 0 ? std::optional<int>(leadingNumber(combo->currentText())) : std::nullopt;
+}
+
+bool shownInactive(const frmInstall& window, int MenuNum)
+{
+    return window.indexBackground(MenuNum) == QColor(227, 220, 200);
+}
+
+bool isSelected(const OptionGroup* group, int member)
+{
+    const QRadioButton* button = group->member(member);
+    return button && button->isChecked();
+}
+
+bool namesExtra(OptionGroup* group, const QString& optDisable)
+{
+    // Hide_Options hides only what Load_Option hides again after its refresh.
+    bool flag = false;
+    frmInstall::Hide_Options(group, optDisable, flag);
+    return flag;
+}
+
+} // namespace qzv::installer
