@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and then runs the program (./build.sh run) or the tests (./build.sh test).
+# Sets up, builds and then runs the program (./build.sh run) or the tests (./build.sh test);
+# ./build.sh asan builds in build-asan with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs the whole test suite there, ending at the first report.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,11 +17,26 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target all
+mode="${1:-run}"
+build=build
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+case "$mode" in
+  run|test) ;;
+  asan) build=build-asan; options+=(-DQZV_SANITIZE=ON) ;;
+  *)    echo "usage: $0 [run|test|asan]" >&2; exit 2 ;;
+esac
 
-case "${1:-run}" in
+cmake -S . -B "$build" "${options[@]}" >/dev/null
+# Running needs only the program, its data files and the simulated card; the tests need everything.
+targets=(all)
+[ "$mode" = run ] && targets=(qzv cardsim mkcard)
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+
+case "$mode" in
   run)  exec build/program/qzv "${@:2}" ;;
   test) cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" ;;
-  *)    echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  asan) cd build-asan
+        export ASAN_OPTIONS="halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
+        export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+        QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" ;;
 esac

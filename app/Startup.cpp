@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "core/DataFiles.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Documents.h"
@@ -8,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/SerialPort.h"
+#include "core/Widgets.h"
 #include "app/frmMain.h"
 #include "core/frmSplash.h"
 
@@ -29,22 +31,24 @@ void fatal(const QString& text)
 // Copies empty.mdb over dravon.mdb; the old working database stays until the copy is complete.
 bool replaceWorkingDatabase()
 {
-    if (!QFileInfo(Program.EmptyDBPath).isFile()) {
-        fatal(QStringLiteral("The data file %1 is missing. QZV cannot start without it.")
-                  .arg(QDir::toNativeSeparators(Program.EmptyDBPath)));
-        return false;
-    }
     const QString temporary = Program.WorkDBPath + QStringLiteral(".new");
     QFile::remove(temporary);
-    const bool copied = QFile::copy(Program.EmptyDBPath, temporary);
-    if (copied)
+    QFile empty(Program.EmptyDBPath);
+    QString reason;
+    if (!empty.copy(temporary)) {
+        reason = empty.errorString();
+    } else {
         QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    const bool replaced = copied && (!QFileInfo::exists(Program.WorkDBPath) || QFile::remove(Program.WorkDBPath))
-                          && QFile::rename(temporary, Program.WorkDBPath);
-    if (!replaced) {
+        QFile working(Program.WorkDBPath);
+        if (working.exists() && !working.remove())
+            reason = working.errorString();
+        else if (QFile fresh(temporary); !fresh.rename(Program.WorkDBPath))
+            reason = fresh.errorString();
+    }
+    if (!reason.isEmpty()) {
         QFile::remove(temporary);
-        fatal(QStringLiteral("The working database %1 cannot be replaced. QZV cannot start.")
-                  .arg(QDir::toNativeSeparators(Program.WorkDBPath)));
+        fatal(QStringLiteral("The working database %1 cannot be replaced (%2). QZV cannot start.")
+                  .arg(QDir::toNativeSeparators(Program.WorkDBPath), reason));
         return false;
     }
     return true;
@@ -78,6 +82,12 @@ void openCommandLineDocument(frmMain* main, const QString& commandLine)
 
 } // namespace
 
+StartupTimings& startupTimings()
+{
+    static StartupTimings timings;
+    return timings;
+}
+
 QString programFolder()
 {
     const QString overridden = qEnvironmentVariable("QZV_PROGRAM_DIR");
@@ -93,13 +103,18 @@ bool Main(const QStringList& arguments)
 {
     Program.FactoryMode = false;
     buildDataPaths(programFolder());
-    if (!lockProgramFolder() || !replaceWorkingDatabase())
+    if (!lockProgramFolder())
+        return false;
+    if (const QString problem = dataFilesProblem(); !problem.isEmpty()) {
+        fatal(problem);
+        return false;
+    }
+    if (!replaceWorkingDatabase())
         return false;
 
     frmSplash* splash = loadSplashWindow();
-    splash->show();
-    splash->repaint();
-    Pause(1.0);
+    showPainted(splash);
+    Pause(startupTimings().splashPauseSecs);
 
     auto* main = new frmMain;
     main->setAttribute(Qt::WA_DeleteOnClose);
@@ -108,7 +123,8 @@ bool Main(const QStringList& arguments)
     try {
         Clear_RXQ_Table();
     } catch (const DbError& error) {
-        fatal(QStringLiteral("The appliance data file cannot be used: %1").arg(QString::fromStdString(error.what())));
+        fatal(QStringLiteral("The appliance list in the data file %1 cannot be emptied: %2. QZV cannot start.")
+                  .arg(QDir::toNativeSeparators(Program.RXQDBPath), error.reason()));
         delete main;
         return false;
     }

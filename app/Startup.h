@@ -9,6 +9,12 @@
 
 namespace qzv {
 
+// The start-up's pause with the splash window shown, in one place so that tests can shorten it.
+struct StartupTimings {
+    double splashPauseSecs = 1.0;
+};
+StartupTimings& startupTimings();
+
 // The program folder: QZV_PROGRAM_DIR when set, else the executable's folder.
 QString programFolder();
 

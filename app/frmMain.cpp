@@ -1,10 +1,12 @@
 #include "app/frmMain.h"
 
 #include "appliance/RXQFile.h"
+#include "appliance/frmRXQ.h"
 #include "channelmap/ChannelList.h"
 #include "channelmap/ChannelTransfer.h"
 #include "channelmap/frmMapEditor.h"
 #include "core/CardLink.h"
+#include "core/DateTimeQuestion.h"
 #include "core/Dialogs.h"
 #include "core/Documents.h"
 #include "core/Pause.h"
@@ -17,6 +19,7 @@
 #include "core/frmSerialize.h"
 #include "core/frmSplash.h"
 #include "installer/InstallerWrite.h"
+#include "installer/frmInstall.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -24,9 +27,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
-#include <QLocale>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -83,6 +84,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
         Check_RML_Status();
         show();
     });
+    // The other main windows are loaded afresh at every switch.
+    registerMainWindow(MainWindowKind::Installer, [] { installer::showInstallerWindow(); });
+    registerMainWindow(MainWindowKind::Appliance, [] { showApplianceWindow(); });
     Form_Load();
 }
 
@@ -92,6 +96,8 @@ frmMain::~frmMain()
         loadedMain = nullptr;
         setMainView(nullptr);
         registerMainWindow(MainWindowKind::ChannelMap, {});
+        registerMainWindow(MainWindowKind::Installer, {});
+        registerMainWindow(MainWindowKind::Appliance, {});
     }
 }
 
@@ -393,14 +399,12 @@ void frmMain::MnuWrite_Click()
     setPanel(QStringLiteral("Status"), QStringLiteral("Sending - Channel Map"));
     Pause(0.5);
     cmdSend_Channel_Map_Click();
-    bool installerSent = false;
     if (!Program.CommError) {
         setPanel(QStringLiteral("Status"), QStringLiteral("Sending - Installer Menu"));
         Pause(0.5);
-        installerSent = runInstallerWrite();
+        runInstallerWrite();
     }
-    if (!installerSent)
-        Program.WriteAll = false;
+    Program.WriteAll = false;
     Clean_Up();
     CmdFrame->setEnabled(true);
 }
@@ -423,21 +427,10 @@ void frmMain::MnuPort_Click() { showPortSettings(this); }
 
 void frmMain::MnuDate_Click()
 {
-    const QDateTime now = linkNow();
-    const QLocale locale = QLocale::system();
-    // The long time format without the zone that Qt adds to it.
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-    const QString text = QStringLiteral("The TV's Date and Time will be set to your PC's Date and Time!\r\n\r\n"
-                                        "\tDATE:  %1\r\n\tTIME:  %2\r\n\r\n"
-                                        "To disable Guest's access to the TV's Date and Time Menu, perform this "
-                                        "operation last.\r\n\r\n\t\t\tSet the DATE and TIME?")
-                             .arg(locale.toString(now.date(), QLocale::ShortFormat),
-                                  locale.toString(now.time(), timeFormat.trimmed()));
     const TransferScope transfer;
     if (transfer.refused())
         return;
-    if (msgBox(text, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("DATE & TIME")) != MsgAnswer::Yes)
+    if (!askSetDateAndTime())
         return;
     Program.Mode = 8;
     Program.CmdByte = CardSetClock;
@@ -447,7 +440,7 @@ void frmMain::MnuDate_Click()
     mainView().setProgressValue(0);
 }
 
-void frmMain::MnuAbout_Click() { showAboutBox(); }
+void frmMain::MnuAbout_Click() { showAboutBox(this); }
 
 void frmMain::CmdSerialize_Click() { showSerialNumberWindow(this); }
 
@@ -482,8 +475,6 @@ bool frmMain::Form_Unload()
                 Program.CancelExit = true;
             } else {
                 Save_RXQ();
-                Program.RXQSwitching = true;
-                closeApplianceWindow();
             }
             break;
         case MsgAnswer::No: Program.CancelExit = false; break;
@@ -503,6 +494,11 @@ bool frmMain::Form_Unload()
 
     const bool cancel = Program.RMLSaveCancelled || Program.RXQSaveCancelled || Program.CancelExit;
     Program.CancelExit = cancel;
+    // The appliance window goes only with the program; a cancelled shutdown leaves it usable.
+    if (cancel)
+        Program.RXQSwitching = false;
+    else
+        closeApplianceWindow();
     return cancel;
 }
 

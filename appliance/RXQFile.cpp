@@ -1,9 +1,285 @@
 #include "appliance/RXQFile.h"
 
-namespace qzv {
+#include "appliance/ApplianceView.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/Documents.h"
+#include "core/ProgramState.h"
+#include "core/Reset.h"
+#include "core/frmSplash.h"
 
-// The appliance subsystem is not part of this build yet: nothing sets the list unsaved.
-void Save_RXQ() {}
-void closeApplianceWindow() {}
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+
+namespace qzv {
+namespace {
+
+constexpr int TextWidth = RXQLineWidth - 3;     // between "/ " and the closing "/"
+constexpr int AddressWidth = RXQLineWidth - 13;
+constexpr int RecordBytes = 36;                 // key, 32 data bytes, checksum
+const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+const QByteArray EndMark = QByteArrayLiteral("L9");
+
+QByteArray starLine() { return '/' + QByteArray(RXQLineWidth - 2, '*') + '/'; }
+
+// "/ " + text + blanks up to column 73 + "/"; `prefix` belongs to the text field.
+QByteArray textLine(const QByteArray& prefix, const QString& text, int width)
+{
+    const QByteArray field = text.left(width).toLatin1();
+    QByteArray line = "/ " + prefix + field;
+    line += QByteArray(RXQLineWidth - 1 - line.size(), ' ');
+    return line + '/';
+}
+
+QByteArray hexByte(int value) { return QByteArray::number(value, 16).toUpper().rightJustified(2, '0'); }
+
+bool isByte(int value) { return value >= 0 && value <= 255; }
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 0;
+}
+
+QList<QByteArray> splitLines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        lines.append(bytes.mid(start, i - start));
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines.append(bytes.mid(start));
+    return lines;
+}
+
+void fileCorrupted(const QString& text)
+{
+    msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("File Corrupted"));
+}
+
+QString rxqFolder() { return Program.ProgramFolder + QStringLiteral("/RXQ"); }
+
+} // namespace
+
+std::optional<QByteArray> writeRXQFile(const RXQHeader& header, const QList<RXQRow>& rows)
+{
+    QByteArray file;
+    const auto line = [&file](const QByteArray& text) { file += text + LineEnd; };
+    line(starLine());
+    for (const QString& caption : header.captions)
+        line(textLine({}, caption, TextWidth));
+    line(starLine());
+    line(textLine(QByteArrayLiteral("IP Addr:  "), header.address, AddressWidth));
+    if (!header.listTexts.isEmpty()) {
+        for (const QString& text : header.listTexts)
+            line(textLine({}, text, TextWidth));
+        line(starLine());
+    }
+    for (const RXQRow& row : rows) {
+        QByteArray record = QByteArrayLiteral("L1");
+        for (int value : {row.ChassisID, row.HVMNVRAMVer, row.page}) {
+            if (!isByte(value))
+                return std::nullopt;
+            record += hexByte(value);
+        }
+        for (const auto& b : row.Data) {
+            if (b && !isByte(*b))
+                return std::nullopt;
+            record += hexByte(b.value_or(0));
+        }
+        if (!isByte(row.checksum))
+            return std::nullopt;
+        line(record + hexByte(row.checksum));
+    }
+    file += EndMark;
+    return file;
+}
+
+RXQFileContents readRXQFile(const QByteArray& bytes)
+{
+    RXQFileContents contents;
+    QSet<QString> keys;
+    int n = 0;
+    for (const QByteArray& line : splitLines(bytes)) {
+        ++n;
+        if (line.contains("IP Addr:")) {
+            const QString address = QString::fromLatin1(line.mid(12, 15)).remove(QRegularExpression(QStringLiteral(" +$")));
+            if (isApplianceAddress(address))
+                contents.address = address;
+        }
+        if (line.startsWith(EndMark))
+            break;
+        if (!line.startsWith("L1"))
+            continue;
+        if (line.size() != RXQLineWidth) {
+            contents.error = RXQFileContents::Error::Length;
+            contents.line = n;
+            return contents;
+        }
+        std::array<int, RecordBytes> b{};
+        int sum = 0;
+        for (int k = 0; k < RecordBytes; ++k) {
+            b[static_cast<std::size_t>(k)] = Hex_To_Byte(QString::fromLatin1(line.mid(2 + 2 * k, 2)));
+            if (k < RecordBytes - 1)
+                sum += b[static_cast<std::size_t>(k)];
+        }
+        RXQRow row;
+        row.ChassisID = b[0];
+        row.HVMNVRAMVer = b[1];
+        row.page = b[2];
+        for (int k = 0; k < RXQDataBytes; ++k)
+            row.Data[static_cast<std::size_t>(k)] = b[static_cast<std::size_t>(k + 3)];
+        row.checksum = b[RecordBytes - 1];
+        const QString key = ProfileKey{row.ChassisID, row.HVMNVRAMVer, row.page}.text();
+        // A second row for a key is as damaged as a wrong checksum.
+        if ((~sum & 255) != row.checksum || keys.contains(key)) {
+            contents.error = RXQFileContents::Error::Corrupted;
+            contents.line = n;
+            return contents;
+        }
+        keys.insert(key);
+        contents.rows.append(row);
+    }
+    return contents;
+}
+
+int Hex_To_Byte(const QString& digits)
+{
+    const QByteArray text = digits.toLatin1();
+    const int high = text.size() > 0 ? hexDigit(text[0]) : 0;
+    const int low = text.size() > 1 ? hexDigit(text[1]) : 0;
+    return 16 * high + low;
+}
+
+bool isApplianceAddress(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return false;
+    for (int group = 1; group <= 4; ++group)
+        if (m.captured(group).toInt() > 255)
+            return false;
+    return true;
+}
+
+bool Create_RXQ(const QString& path)
+{
+    if (isProgramDataFile(path))
+        return false;
+    std::optional<QByteArray> bytes;
+    try {
+        RXQ_Checksum_Calc();
+        const RXQHeader header{{frmSplash::companyName(), frmSplash::rightsNotice(), frmSplash::productTitle(),
+                                frmSplash::versionLine()},
+                               Program.RXQIPAddr,
+                               applianceView().listTexts()};
+        bytes = writeRXQFile(header, readRXQRows());
+    } catch (const DbError&) {
+        return false;
+    }
+    if (!bytes)
+        return false;
+    // Written beside the target and renamed into place: a failure leaves the old file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+        return false;
+    Program.RXQListSaved = true;
+    applianceView().Update_RXQ_Controls();
+    return true;
+}
+
+bool RXQ_File_In(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const RXQFileContents contents = readRXQFile(file.readAll());
+    file.close();
+    bool ok = contents.error == RXQFileContents::Error::None;
+    try {
+        Clear_RXQ_Table();
+        if (contents.address)
+            Program.RXQIPAddr = *contents.address;
+        if (ok)
+            insertRXQRows(contents.rows);
+    } catch (const DbError&) {
+        ok = false;   // the open ends without a message
+    }
+    if (contents.error == RXQFileContents::Error::Length)
+        fileCorrupted(QStringLiteral("Line %1 is not the correct length!").arg(contents.line));
+    else if (contents.error == RXQFileContents::Error::Corrupted)
+        fileCorrupted(QStringLiteral("Data on line %1 in file is corrupted!").arg(contents.line));
+    if (contents.error != RXQFileContents::Error::None) {
+        try {
+            Clear_RXQ_Table();
+        } catch (const DbError&) {
+        }
+    }
+    applianceView().LVW_RXQFile();
+    return ok;
+}
+
+void Open_RXQ()
+{
+    FileDialogRequest request;
+    request.filters = QStringList{QStringLiteral("RXQ Configuration File (*.rxq)")};
+    request.filterIndex = 0;
+    request.initialFolder = rxqFolder();
+    const std::optional<QString> chosen = fileDialog(request);
+    if (!chosen)
+        return;
+    Program.RXQFileTitle = QFileInfo(*chosen).fileName();
+    RXQ_File_In(*chosen);
+}
+
+void Save_RXQ()
+{
+    for (;;) {
+        FileDialogRequest request;
+        request.save = true;
+        request.filters = QStringList{QStringLiteral("RXQ Configuration File (*.rxq)"), QStringLiteral("All Files (*)")};
+        request.filterIndex = 0;
+        request.initialFolder = rxqFolder();
+        const std::optional<QString> chosen = fileDialog(request);
+        if (!chosen) {
+            Program.RXQSaveCancelled = true;
+            return;
+        }
+        if (isProgramDataFile(*chosen)) {
+            msgBox(QStringLiteral("\"%1\" is a data file of the program itself and cannot be replaced by a RXQ "
+                                  "Configuration File. Choose another name.")
+                       .arg(QDir::toNativeSeparators(*chosen)),
+                   MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("RXQ Configuration File"));
+            continue;
+        }
+        if (QFileInfo::exists(*chosen)
+            && msgBox(QStringLiteral("Do want to replace the existing file?"), MsgButtons::YesNo, MsgIcon::None,
+                      QStringLiteral("Filename Already Exists"))
+                   != MsgAnswer::Yes)
+            continue;
+        Program.RXQFileTitle = QFileInfo(*chosen).fileName();
+        if (!Create_RXQ(*chosen)) {
+            msgBox(QStringLiteral("The RXQ Configuration File \"%1\" could not be written.")
+                       .arg(QDir::toNativeSeparators(*chosen)),
+                   MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("RXQ Configuration File"));
+            Program.RXQSaveCancelled = true;
+        }
+        return;
+    }
+}
 
 } // namespace qzv

@@ -1,9 +1,66 @@
 #pragma once
+// The appliance configuration file (.rxq): a fixed-width 8-bit text file of
+// 74-character lines ending in CR LF, a decorative header, one checksummed
+// record line per staging-table row and the end mark "L9" without a line end.
+// The format itself is a pair of pure functions between rows and bytes; the
+// operations around them use the staging table and the dialog seam, never a
+// window.
+
+#include "appliance/RXQTable.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace qzv {
 
-// The appliance window's Save of its configuration list; sets RXQSaveCancelled when cancelled.
+inline constexpr int RXQLineWidth = 74;
+
+struct RXQHeader {
+    QStringList captions;   // company, copyright, product, version
+    QString address;
+    QStringList listTexts;
+};
+
+// The whole file; nothing when a row holds a value outside 0 to 255. Texts
+// too long for their field are cut; an empty byte is written as "00".
+std::optional<QByteArray> writeRXQFile(const RXQHeader& header, const QList<RXQRow>& rows);
+
+struct RXQFileContents {
+    enum class Error { None, Length, Corrupted };
+    QList<RXQRow> rows;
+    // The last valid address line read before "L9".
+    std::optional<QString> address;
+    Error error = Error::None;
+    int line = 0;   // of the error, counted from 1 over every line of the file
+};
+// Reads record lines until "L9" or the end; stops at the first record line
+// of the wrong length, with a wrong checksum or with a key read before.
+RXQFileContents readRXQFile(const QByteArray& bytes);
+
+// Two characters to a byte: upper-case hexadecimal digits; any other character counts as 0.
+int Hex_To_Byte(const QString& digits);
+// Four groups of 1 to 3 digits, each at most 255, joined by dots.
+bool isApplianceAddress(const QString& text);
+
+// Writes the staging table to `path` (replacing it whole, or leaving it as it
+// was on failure), then marks the list saved. Refuses the program's own data
+// files. False when nothing was written.
+bool Create_RXQ(const QString& path);
+// Replaces the staging table with the records of the file and takes its
+// address, then rebuilds the list. A file that cannot be opened changes
+// nothing; a damaged one is reported and leaves the table empty. True when
+// the file was read without error.
+bool RXQ_File_In(const QString& path);
+
+// The Open and Save dialogs of the list.
+void Open_RXQ();
+// Sets RXQSaveCancelled when the user cancels or the save fails.
 void Save_RXQ();
+
 // Unloads the appliance window when it is loaded.
 void closeApplianceWindow();
 

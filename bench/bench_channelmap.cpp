@@ -29,19 +29,6 @@ constexpr double ClosingPause = 0.5;
 constexpr int Channels = 141;
 constexpr int ReplyBytes = 35;
 
-// Any box means the transfer went wrong: print it and answer OK.
-class CountingDialogs final : public DialogBackend {
-public:
-    MsgAnswer message(const MessageRequest& request) override
-    {
-        ++boxes;
-        std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
-        return MsgAnswer::Ok;
-    }
-    std::optional<QString> file(const FileDialogRequest&) override { return std::nullopt; }
-    int boxes = 0;
-};
-
 int bytesReceivedByCard(const cardsim::CardSimulator& card)
 {
     int bytes = 0;
@@ -50,28 +37,16 @@ int bytesReceivedByCard(const cardsim::CardSimulator& card)
     return bytes;
 }
 
-void report(const char* what, qint64 elapsedMs, int bytes)
-{
-    const double wire = bytes / bench::BytesPerSecond;
-    const double took = double(elapsedMs) / 1000.0 - ClosingPause;
-    std::printf("%-22s %5d bytes  wire %6.3f s  took %6.3f s + pause %.1f s  ratio %.3f\n", what, bytes, wire, took,
-                ClosingPause, took / wire);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::chooseOffscreenPlatform();
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("QZV"));
-    QCoreApplication::setApplicationName(QStringLiteral("QZV"));
     QTemporaryDir dir;
-    if (!bench::prepareProgramFolder(dir, {QStringLiteral("empty.mdb"), QStringLiteral("defaults.mdb")}))
+    bench::CountingDialogs* dialogs = bench::prepareTransferBench(dir);
+    if (!dialogs)
         return 1;
-    auto* dialogs = new CountingDialogs;
-    setDialogBackend(std::unique_ptr<DialogBackend>(dialogs));
 
     // 141 channels on the card, logical numbers out of order.
     cardsim::CardSimulator card;
@@ -107,7 +82,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Read failed\n");
         return 1;
     }
-    report("Read, 141 channels", readMs, bytesReceivedByCard(card) + readRequests * ReplyBytes);
+    bench::report("Read, 141 channels", readMs, bytesReceivedByCard(card) + readRequests * ReplyBytes, ClosingPause);
 
     // Write: the status read, then 58 channel pages and the status page, each acknowledged by one byte.
     card.clearFrames();
@@ -120,7 +95,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Write failed\n");
         return 1;
     }
-    report("Write, 141 channels", writeMs, bytesReceivedByCard(card) + ReplyBytes + writeFrames);
+    bench::report("Write, 141 channels", writeMs, bytesReceivedByCard(card) + ReplyBytes + writeFrames, ClosingPause);
     card.stop();
     return 0;
 }

@@ -38,8 +38,9 @@ void createChannelColumns(QTreeWidget* list)
     list->setHeaderItem(header);
     list->setHeaderHidden(false);
     list->header()->setSectionsClickable(false);
+    // The given widths, widened where the running font needs more for the header text.
     for (int i = 0; i < ColumnCount; ++i)
-        list->setColumnWidth(i, Columns[i].twips / 15);
+        list->setColumnWidth(i, qMax(Columns[i].twips / 15, list->header()->sectionSizeHint(i)));
 }
 
 void loadChannelRows(QTreeWidget* list)

@@ -6,7 +6,7 @@ class QTreeWidget;
 
 namespace qzv {
 
-// Creates the columns when the list has none yet.
+// Creates the columns when the list has none yet, each at least as wide as its header text.
 void createChannelColumns(QTreeWidget* list);
 // Replaces the rows by the rows of Cannel_Map in ascending logical order. A
 // data-store failure leaves the rows read before it.

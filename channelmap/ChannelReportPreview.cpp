@@ -2,11 +2,14 @@
 
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/Widgets.h"
 #include "core/MainView.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -139,7 +142,16 @@ void ChannelReportPreview::exportPdf_Click()
     FileDialogRequest request;
     request.save = true;
     request.title = QStringLiteral("Export to PDF");
-    request.initialFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A folder that does not exist would be proposed as the file name.
+    for (const QString& folder : {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                  QDir::homePath(), QDir::currentPath()}) {
+        if (QFileInfo(folder).isDir()) {
+            request.initialFolder = folder;
+            break;
+        }
+    }
+    const QString title = QFileInfo(Program.RMLFileTitle).completeBaseName();
+    request.fileName = (title.isEmpty() ? QStringLiteral("Channel Map") : title) + QStringLiteral(".pdf");
     request.filters = {QStringLiteral("PDF Files (*.pdf)")};
     request.defaultSuffix = QStringLiteral("pdf");
     request.confirmOverwrite = true;

@@ -77,7 +77,7 @@ QString LogoLookup::name(int number)
     try {
         QSqlQuery q = defaults_->exec(
             QStringLiteral("SELECT logo FROM Logo WHERE logo_num = ? ORDER BY logo_num, rowid LIMIT 1"), {number});
-        if (q.next())
+        if (nextRow(q))
             return trimBlanks(q.value(0).toString());
     } catch (const DbError&) {
         return {};
@@ -94,7 +94,7 @@ QList<LogoEntry> logoCatalogue()
     try {
         Database defaults(Program.DefaultsDBPath);
         QSqlQuery q = defaults.exec(QStringLiteral("SELECT logo, logo_num, alpha FROM Logo ORDER BY ") + AlphaDescOrder);
-        while (q.next())
+        while (nextRow(q))
             entries.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toString()});
     } catch (const DbError&) {
     }

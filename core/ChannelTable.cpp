@@ -2,8 +2,6 @@
 
 #include "core/Database.h"
 
-#include <QSqlError>
-
 namespace qzv {
 namespace {
 
@@ -41,17 +39,6 @@ ChannelRow rowOf(const QSqlQuery& q)
     return row;
 }
 
-bool readRow(QSqlQuery& query)
-{
-    if (query.next())
-        return true;
-    const QSqlError error = query.lastError();
-    if (error.isValid())
-        throw DbError(QStringLiteral("Reading a row: %1").arg(error.text()), error.nativeErrorCode().toInt(),
-                      error.databaseText());
-    return false;
-}
-
 } // namespace
 
 const QString ChannelTable::Name = QStringLiteral("Cannel_Map");
@@ -59,7 +46,7 @@ const QString ChannelTable::Name = QStringLiteral("Cannel_Map");
 void ChannelTable::select(const QString& order, const std::function<void(const ChannelRow&)>& take)
 {
     QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM Cannel_Map ORDER BY %2").arg(Fields, order));
-    while (readRow(q))
+    while (nextRow(q))
         take(rowOf(q));
 }
 
@@ -86,7 +73,7 @@ std::optional<ChannelRow> ChannelTable::row(int logical)
 {
     QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM Cannel_Map WHERE Logical = ? ORDER BY rowid LIMIT 1").arg(Fields),
                            {logical});
-    if (!readRow(q))
+    if (!nextRow(q))
         return std::nullopt;
     return rowOf(q);
 }
@@ -94,7 +81,7 @@ std::optional<ChannelRow> ChannelTable::row(int logical)
 bool ChannelTable::contains(int logical)
 {
     QSqlQuery q = db_.exec(QStringLiteral("SELECT 1 FROM Cannel_Map WHERE Logical = ? LIMIT 1"), {logical});
-    return readRow(q);
+    return nextRow(q);
 }
 
 void ChannelTable::insert(const ChannelRow& row)

@@ -26,17 +26,18 @@ Database::Database(const QString& path, Access access) : path_(path)
     static std::atomic<unsigned> counter{0};
     // QSQLITE would create a missing file: refuse it instead.
     if (!QFileInfo(path).isFile())
-        throw DbError(QStringLiteral("Database file not found: %1").arg(path));
+        throw DbError(QStringLiteral("Database file not found: %1").arg(path), 0, QStringLiteral("it does not exist"));
     connection_ = QStringLiteral("qzv-%1").arg(++counter);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db_.setDatabaseName(path);
     if (access == Access::ReadOnly)
         db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db_.open()) {
-        const QString error = db_.lastError().text();
+        const QSqlError error = db_.lastError();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection_);
-        throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, error));
+        throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, error.text()), error.nativeErrorCode().toInt(),
+                      error.databaseText());
     }
     // Each statement commits on its own; durability of documents comes from
     // the file copy that saves them, not from the working database.
@@ -81,19 +82,45 @@ bool Database::hasTable(const QString& table)
 {
     QSqlQuery q = exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
                        {table});
-    return q.next();
+    return nextRow(q);
+}
+
+QString Database::missingFields(const QString& table, const QStringList& fields)
+{
+    if (!hasTable(table))
+        return QStringLiteral("it has no table %1").arg(table);
+    QStringList present;
+    QSqlQuery names = exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    while (nextRow(names))
+        present << names.value(0).toString();
+    for (const QString& field : fields)
+        if (!present.contains(field, Qt::CaseInsensitive))
+            return QStringLiteral("its table %1 has no field %2").arg(table, field);
+    return {};
+}
+
+QString Database::damage()
+{
+    try {
+        QSqlQuery check = exec(QStringLiteral("PRAGMA quick_check(1)"));
+        if (nextRow(check) && check.value(0).toString() != QLatin1String("ok"))
+            return QStringLiteral("it is damaged (%1)").arg(check.value(0).toString());
+        return {};
+    } catch (const DbError& error) {
+        return error.reason();
+    }
 }
 
 int Database::fieldCount(const QString& table)
 {
     QSqlQuery q = exec(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?)"), {table});
-    return q.next() ? q.value(0).toInt() : 0;
+    return nextRow(q) ? q.value(0).toInt() : 0;
 }
 
 int Database::rowCount(const QString& table)
 {
     QSqlQuery q = exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteName(table)));
-    return q.next() ? q.value(0).toInt() : 0;
+    return nextRow(q) ? q.value(0).toInt() : 0;
 }
 
 void Database::clearTable(const QString& table)
@@ -102,6 +129,41 @@ void Database::clearTable(const QString& table)
 }
 
 bool Database::isOpen(const QString& path) { return openFiles().contains(fileKey(path)); }
+
+QString DbError::reason() const
+{
+    // SQLite's primary result codes (the low byte of an extended code).
+    switch (number_ & 0xFF) {
+    case 5:   // SQLITE_BUSY
+    case 6:   // SQLITE_LOCKED
+        return QStringLiteral("it is in use by another program");
+    case 8:   // SQLITE_READONLY
+        return QStringLiteral("it cannot be written (%1)").arg(description_);
+    case 10:  // SQLITE_IOERR
+        return QStringLiteral("it cannot be read or written (%1)").arg(description_);
+    case 11:  // SQLITE_CORRUPT
+        return QStringLiteral("it is damaged (%1)").arg(description_);
+    case 13:  // SQLITE_FULL
+        return QStringLiteral("the disk is full");
+    case 14:  // SQLITE_CANTOPEN
+        return QStringLiteral("it cannot be opened (%1)").arg(description_);
+    case 26:  // SQLITE_NOTADB
+        return QStringLiteral("it is not a database of this program");
+    default:
+        return description_;
+    }
+}
+
+bool nextRow(QSqlQuery& query)
+{
+    if (query.next())
+        return true;
+    const QSqlError error = query.lastError();
+    if (error.isValid())
+        throw DbError(QStringLiteral("Reading a row: %1").arg(error.text()), error.nativeErrorCode().toInt(),
+                      error.databaseText());
+    return false;
+}
 
 QString quoteName(const QString& name)
 {

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <initializer_list>
@@ -24,6 +25,8 @@ public:
     }
     int number() const { return number_; }
     const QString& description() const { return description_; }
+    // What went wrong in words, without the statement: for messages to the user.
+    QString reason() const;
 
 private:
     int number_;
@@ -46,6 +49,11 @@ public:
     QSqlQuery exec(const QString& sql, const QVariantList& binds);
 
     bool hasTable(const QString& table);
+    // "" when the table exists with all the fields (names matched without
+    // regard to case), else which of them is missing, in words.
+    QString missingFields(const QString& table, const QStringList& fields);
+    // SQLite's quick integrity check: "" when the file is sound, else what is wrong.
+    QString damage();
     int fieldCount(const QString& table);
     int rowCount(const QString& table);
     // Deletes every row of the table.
@@ -62,7 +70,36 @@ private:
     QSqlDatabase db_;
 };
 
+// Groups the statements of one operation into one transaction, for speed. It
+// commits also when a failure ends the operation early: what was done before
+// the failure stays done, as when every statement commits on its own.
+class Batch {
+public:
+    explicit Batch(Database& db) : db_(db) { db_.exec(QStringLiteral("BEGIN")); }
+    ~Batch()
+    {
+        try {
+            db_.exec(QStringLiteral("COMMIT"));
+        } catch (const DbError&) {
+        }
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+private:
+    Database& db_;
+};
+
 // A table or field name as a quoted SQL identifier.
 QString quoteName(const QString& name);
+
+// Moves to the next row: false at the end of the rows. A row that cannot be
+// read (a damaged file, a full disk) throws DbError, so that an error never
+// passes for the end of a table.
+bool nextRow(QSqlQuery& query);
+
+// Flags: any non-zero value is True; Null is neither True nor False.
+inline bool flagTrue(const QVariant& flag) { return !flag.isNull() && flag.toLongLong() != 0; }
+inline bool flagFalse(const QVariant& flag) { return !flag.isNull() && flag.toLongLong() == 0; }
 
 } // namespace qzv

@@ -21,6 +21,8 @@ public:
             break;
         case MsgButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
         }
+        if (r.defaultButton)
+            box.setDefaultButton(buttonOf(*r.defaultButton));
         switch (box.exec()) {
         case QMessageBox::Ok: return MsgAnswer::Ok;
         case QMessageBox::Yes: return MsgAnswer::Yes;
@@ -41,12 +43,26 @@ public:
         if (r.filterIndex >= 0 && r.filterIndex < r.filters.size())
             dialog.selectNameFilter(r.filters.at(r.filterIndex));
         dialog.setDefaultSuffix(r.defaultSuffix);
+        if (!r.fileName.isEmpty())
+            dialog.selectFile(r.fileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         return dialog.selectedFiles().constFirst();
     }
 
 private:
+    static QMessageBox::StandardButton buttonOf(MsgAnswer answer)
+    {
+        switch (answer) {
+        case MsgAnswer::Ok: return QMessageBox::Ok;
+        case MsgAnswer::Cancel: return QMessageBox::Cancel;
+        case MsgAnswer::Yes: return QMessageBox::Yes;
+        case MsgAnswer::No: return QMessageBox::No;
+        case MsgAnswer::Retry: return QMessageBox::Retry;
+        }
+        return QMessageBox::NoButton;
+    }
+
     static QMessageBox::Icon iconOf(MsgIcon icon)
     {
         switch (icon) {
@@ -78,8 +94,10 @@ std::unique_ptr<DialogBackend> setDialogBackend(std::unique_ptr<DialogBackend> n
 
 MsgAnswer msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
 {
-    return backend()->message({text, title, icon, buttons});
+    return backend()->message({text, title, icon, buttons, {}});
 }
+
+MsgAnswer msgBox(const MessageRequest& request) { return backend()->message(request); }
 
 std::optional<QString> fileDialog(const FileDialogRequest& request)
 {

@@ -22,12 +22,14 @@ struct MessageRequest {
     QString title;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    std::optional<MsgAnswer> defaultButton;   // the platform's own choice when not given
 };
 
 struct FileDialogRequest {
     bool save = false;          // Save dialog, else Open
     QString title;
     QString initialFolder;
+    QString fileName;           // proposed name in initialFolder; empty: none
     QStringList filters;        // e.g. "QZV Files (*.rml)"
     int filterIndex = 0;        // selected filter, 0-based
     QString defaultSuffix;
@@ -47,6 +49,7 @@ std::unique_ptr<DialogBackend> setDialogBackend(std::unique_ptr<DialogBackend> b
 
 MsgAnswer msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                  MsgIcon icon = MsgIcon::None, const QString& title = DefaultTitle);
+MsgAnswer msgBox(const MessageRequest& request);
 std::optional<QString> fileDialog(const FileDialogRequest& request);
 
 } // namespace qzv

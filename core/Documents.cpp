@@ -1,6 +1,7 @@
 #include "core/Documents.h"
 
 #include "core/ChannelTable.h"
+#include "core/CodePage.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Initial.h"
@@ -13,18 +14,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#endif
 
 namespace qzv {
 namespace {
 
 const QString DocumentTitle = QStringLiteral("QZV Configuration File");
 const QString DocumentFilter = QStringLiteral("QZV Configuration File (*.rml)");
+constexpr int MaxTextLength = 255;   // as a text field of the data files holds at most
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 void warn(const QString& text) { msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, DocumentTitle); }
 
-bool isFalse(const QVariant& flag) { return !flag.isNull() && flag.toInt() == 0; }
+// A flag as the working database keeps it: -1 or 0, Null stays Null.
+QVariant storedFlag(const QVariant& flag) { return flag.isNull() ? QVariant() : QVariant(flagTrue(flag) ? -1 : 0); }
 
 // ---- The program's own data files ----
 
@@ -38,34 +46,8 @@ QString resolvedPath(const QString& path)
     return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
 }
 
-bool isProgramDataFile(const QString& path)
-{
-    const QFileInfo candidate(resolvedPath(path));
-    for (const QString* own : {&Program.WorkDBPath, &Program.EmptyDBPath, &Program.DefaultsDBPath,
-                               &Program.RXQDBPath, &Program.ReportDBPath}) {
-        const QFileInfo file(resolvedPath(*own));
-        if (candidate.absolutePath() == file.absolutePath()
-            && candidate.fileName().compare(file.fileName(), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
 
 // ---- The check before a document is opened ----
-
-QString missingField(Database& db, const QString& table, const QStringList& fields)
-{
-    if (!db.hasTable(table))
-        return QStringLiteral("it has no table %1").arg(table);
-    QStringList present;
-    QSqlQuery names = db.exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-    while (names.next())
-        present << names.value(0).toString();
-    for (const QString& field : fields)
-        if (!present.contains(field, Qt::CaseInsensitive))
-            return QStringLiteral("its table %1 has no field %2").arg(table, field);
-    return {};
-}
 
 // Every value of the fields is a whole number 0..maximum (or Null, when allowed).
 QString outOfRange(Database& db, const QString& table, const QStringList& fields, int maximum, bool nullAllowed,
@@ -79,7 +61,7 @@ QString outOfRange(Database& db, const QString& table, const QStringList& fields
         if (!where.isEmpty())
             sql += QStringLiteral(" AND ") + where;
         QSqlQuery count = db.exec(sql);
-        if (count.next() && count.value(0).toInt() > 0)
+        if (nextRow(count) && count.value(0).toInt() > 0)
             return QStringLiteral("its field %1 of table %2 holds a value that is not a number from 0 to %3")
                 .arg(field, table)
                 .arg(maximum);
@@ -99,12 +81,48 @@ bool firstRowHasValue(Database& db, const QString& table, const QString& field, 
 {
     QSqlQuery first = db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid LIMIT 1")
                                   .arg(quoteName(field), quoteName(table), quoteName(order)));
-    return first.next() && !first.value(0).isNull();
+    return nextRow(first) && !first.value(0).isNull();
+}
+
+// Flags may hold any whole number (non-zero is True) or Null.
+QString notAFlag(Database& db, const QString& table, const QString& field)
+{
+    QSqlQuery flags = db.exec(QStringLiteral("SELECT 1 FROM %1 WHERE typeof(%2) NOT IN ('integer', 'null') LIMIT 1")
+                                  .arg(quoteName(table), quoteName(field)));
+    if (nextRow(flags))
+        return QStringLiteral("its field %1 of table %2 holds a value that is not a flag").arg(field, table);
+    return {};
+}
+
+bool isText(const QVariant& value) { return value.isNull() || value.typeId() == QMetaType::QString; }
+
+// The texts of a channel: what the card and the lists can take.
+QString channelTextProblem(const QVariant& logical, const QVariant& label, const QVariant& logoText,
+                           const QVariant& attrib)
+{
+    static const QStringList attributes{QString(), QStringLiteral(" "), QStringLiteral("E"), QStringLiteral("O"),
+                                        QStringLiteral("B"), QStringLiteral("EO"), QStringLiteral("EB"),
+                                        QStringLiteral("OB"), QStringLiteral("EOB")};
+    const int channel = logical.toInt();
+    if (!isText(label) || !isText(logoText) || !isText(attrib))
+        return QStringLiteral("channel %1 holds a label, logo name or attribute that is not a text").arg(channel);
+    // Counted here: SQL length() stops at a NUL character.
+    if (label.toString().size() > LabelLength)
+        return QStringLiteral("the label of channel %1 is longer than %2 characters").arg(channel).arg(LabelLength);
+    if (!fitsCodePage(label.toString()))
+        return QStringLiteral("the label of channel %1 holds characters that the card cannot show").arg(channel);
+    if (logoText.toString().size() > MaxTextLength)
+        return QStringLiteral("the logo name of channel %1 is longer than %2 characters").arg(channel).arg(MaxTextLength);
+    if (!attributes.contains(attrib.toString()))
+        return QStringLiteral("the field Attrib of channel %1 holds \"%2\", which is no channel attribute")
+            .arg(channel)
+            .arg(attrib.toString().left(LabelLength));
+    return {};
 }
 
 QString channelProblem(Database& doc)
 {
-    if (QString p = missingField(doc, QStringLiteral("Cannel_Map"),
+    if (QString p = doc.missingFields(QStringLiteral("Cannel_Map"),
                                  {QStringLiteral("Logical"), QStringLiteral("Physical"), QStringLiteral("Major"),
                                   QStringLiteral("Minor"), QStringLiteral("label"), QStringLiteral("logo_num"),
                                   QStringLiteral("logo_text"), QStringLiteral("Attrib")});
@@ -122,20 +140,18 @@ QString channelProblem(Database& doc)
         !p.isEmpty())
         return p;
     QSqlQuery twice = doc.exec(QStringLiteral("SELECT Logical FROM Cannel_Map GROUP BY Logical HAVING COUNT(*) > 1"));
-    if (twice.next())
+    if (nextRow(twice))
         return QStringLiteral("logical channel %1 appears more than once").arg(twice.value(0).toInt());
-    QSqlQuery labels = doc.exec(QStringLiteral("SELECT Logical, label FROM Cannel_Map ORDER BY rowid"));
-    while (labels.next())   // counted here: SQL length() stops at a NUL character
-        if (labels.value(1).toString().size() > LabelLength)
-            return QStringLiteral("the label of channel %1 is longer than %2 characters")
-                .arg(labels.value(0).toInt())
-                .arg(LabelLength);
+    QSqlQuery texts = doc.exec(QStringLiteral("SELECT Logical, label, logo_text, Attrib FROM Cannel_Map ORDER BY rowid"));
+    while (nextRow(texts))
+        if (QString p = channelTextProblem(texts.value(0), texts.value(1), texts.value(2), texts.value(3)); !p.isEmpty())
+            return p;
     return {};
 }
 
 QString installProblem(Database& doc, Database& work, int rawFields)
 {
-    if (QString p = missingField(doc, QStringLiteral("Install"),
+    if (QString p = doc.missingFields(QStringLiteral("Install"),
                                  {QStringLiteral("MenuNum"), QStringLiteral("InsVal"), QStringLiteral("Iactive")});
         !p.isEmpty())
         return p;
@@ -146,16 +162,15 @@ QString installProblem(Database& doc, Database& work, int rawFields)
         return p;
     if (QString p = outOfRange(doc, QStringLiteral("Install"), {QStringLiteral("InsVal")}, 255, true); !p.isEmpty())
         return p;
-    QSqlQuery flags = doc.exec(QStringLiteral("SELECT 1 FROM Install WHERE typeof(Iactive) NOT IN ('integer', 'null')"));
-    if (flags.next())
-        return QStringLiteral("its field Iactive of table Install holds a value that is not a flag");
+    if (QString p = notAFlag(doc, QStringLiteral("Install"), QStringLiteral("Iactive")); !p.isEmpty())
+        return p;
     if (rawFields < 37)
         return {};
     // Installer values name their model in the last row of raw.
     QStringList metadata{QStringLiteral("MenuItemZero"), QStringLiteral("ChassisID")};
     if (rawFields > 37)
         metadata << QStringLiteral("HVMNVRAMVer");
-    if (QString p = missingField(doc, QStringLiteral("raw"), metadata); !p.isEmpty())
+    if (QString p = doc.missingFields(QStringLiteral("raw"), metadata); !p.isEmpty())
         return p;
     if (doc.rowCount(QStringLiteral("raw")) == 0)
         return QStringLiteral("it holds installer values but not the row of table raw that names their model");
@@ -165,19 +180,35 @@ QString installProblem(Database& doc, Database& work, int rawFields)
 
 QString tvSetupProblem(Database& doc, Database& work)
 {
-    if (QString p = missingField(doc, QStringLiteral("TV_Setup"),
+    if (QString p = doc.missingFields(QStringLiteral("TV_Setup"),
                                  {QStringLiteral("MemAddress"), QStringLiteral("TVVal"), QStringLiteral("Tactive")});
         !p.isEmpty())
         return p;
-    if (QString p = missingField(doc, QStringLiteral("Aux_Labels"),
+    if (QString p = doc.missingFields(QStringLiteral("Aux_Labels"),
                                  {QStringLiteral("label"), QStringLiteral("AuxChecksum"), QStringLiteral("InsVal")});
         !p.isEmpty())
         return p;
-    if (firstRowHasValue(doc, QStringLiteral("TV_Setup"), QStringLiteral("TVVal"), QStringLiteral("MemAddress")))
+    // Each table is copied, and so checked, only when its first row has a value.
+    if (firstRowHasValue(doc, QStringLiteral("TV_Setup"), QStringLiteral("TVVal"), QStringLiteral("MemAddress"))) {
         if (QString p = tooManyRows(doc, work, QStringLiteral("TV_Setup")); !p.isEmpty())
             return p;
-    if (firstRowHasValue(doc, QStringLiteral("Aux_Labels"), QStringLiteral("InsVal"), QStringLiteral("label")))
-        return tooManyRows(doc, work, QStringLiteral("Aux_Labels"));
+        if (QString p = outOfRange(doc, QStringLiteral("TV_Setup"), {QStringLiteral("TVVal")}, 255, true); !p.isEmpty())
+            return p;
+        if (QString p = notAFlag(doc, QStringLiteral("TV_Setup"), QStringLiteral("Tactive")); !p.isEmpty())
+            return p;
+    }
+    if (firstRowHasValue(doc, QStringLiteral("Aux_Labels"), QStringLiteral("InsVal"), QStringLiteral("label"))) {
+        if (QString p = tooManyRows(doc, work, QStringLiteral("Aux_Labels")); !p.isEmpty())
+            return p;
+        if (QString p = outOfRange(doc, QStringLiteral("Aux_Labels"), {QStringLiteral("AuxChecksum")}, 255, true);
+            !p.isEmpty())
+            return p;
+        QSqlQuery labels = doc.exec(QStringLiteral("SELECT label FROM Aux_Labels ORDER BY label, rowid"));
+        while (nextRow(labels))
+            if (!isText(labels.value(0)) || labels.value(0).toString().size() > MaxTextLength)
+                return QStringLiteral("its table Aux_Labels holds a label that is not a text of up to %1 characters")
+                    .arg(MaxTextLength);
+    }
     return {};
 }
 
@@ -186,6 +217,9 @@ QString documentProblem(const QString& path)
 {
     try {
         Database doc(path, Database::Access::ReadOnly);
+        // A damaged page may hide rows from every later query: refuse it first.
+        if (QString p = doc.damage(); !p.isEmpty())
+            return p;
         Database work(Program.WorkDBPath, Database::Access::ReadOnly);
         if (!doc.hasTable(QStringLiteral("raw")))
             return QStringLiteral("it has no table raw");
@@ -197,26 +231,137 @@ QString documentProblem(const QString& path)
         if (rawFields > 37)
             return tvSetupProblem(doc, work);
         return {};
-    } catch (const DbError&) {
-        return QStringLiteral("it is not a database of this program");
+    } catch (const DbError& error) {
+        return error.reason();
     }
 }
+
+// ---- What opening reads ----
+
+#ifdef Q_OS_UNIX
+// True when another process holds a write lock on bytes of the file: SQLite's
+// writers lock bytes of the database file (rollback journal) or of its -shm
+// file (WAL). Only asks; takes no lock.
+bool writeLockedByOther(int fd, off_t start, off_t length)
+{
+    struct flock probe {};
+    probe.l_type = F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = start;
+    probe.l_len = length;
+    return fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+#endif
+
+bool beingChanged(const QFile& document, const QString& path)
+{
+#ifdef Q_OS_UNIX
+    constexpr off_t PendingByte = 0x40000000;   // pending, reserved and the shared range after it
+    if (writeLockedByOther(document.handle(), PendingByte, 2 + 510))
+        return true;
+    QFile shm(path + QStringLiteral("-shm"));
+    constexpr off_t WalLocks = 120;   // write, checkpoint and recovery locks
+    return shm.exists() && shm.open(QIODevice::ReadOnly) && writeLockedByOther(shm.handle(), WalLocks, 3);
+#else
+    Q_UNUSED(document);
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+QString copyInto(QFile& source, const QString& target)
+{
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 16);
+        if (chunk.isEmpty())
+            return source.errorString();
+        if (out.write(chunk) != chunk.size())
+            return out.errorString();
+    }
+    return out.flush() ? QString() : out.errorString();
+}
+
+// A private copy of a document, taken with the journal files beside it: the
+// open reads the copy, so that nothing is ever written next to the user's file
+// (SQLite would add -wal and -shm files to a WAL document, or roll back a hot
+// journal there), and an interrupted change is settled in the copy alone.
+class DocumentCopy {
+public:
+    // "" when the copy is ready, else why the document cannot be read.
+    QString take(const QString& path)
+    {
+        const QFileInfo info(path);
+        if (!info.exists())
+            return QStringLiteral("it does not exist");
+        if (!info.isFile())
+            return QStringLiteral("it is not a file");
+        QFile document(path);
+        if (!document.open(QIODevice::ReadOnly))
+            return QStringLiteral("it cannot be read (%1)").arg(document.errorString());
+        if (beingChanged(document, path))
+            return QStringLiteral("another program is changing it; try again when that program has finished");
+        if (!dir_.isValid())
+            return QStringLiteral("no copy of it can be made to read (%1)").arg(dir_.errorString());
+        copy_ = dir_.filePath(QStringLiteral("document.rml"));
+        if (const QString error = copyInto(document, copy_); !error.isEmpty())
+            return QStringLiteral("no copy of it can be made to read (%1)").arg(error);
+        for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+            QFile journal(path + suffix);
+            if (!journal.exists())
+                continue;
+            if (!journal.open(QIODevice::ReadOnly))
+                return QStringLiteral("the file %1 beside it cannot be read (%2)")
+                    .arg(QFileInfo(journal).fileName(), journal.errorString());
+            if (const QString error = copyInto(journal, copy_ + suffix); !error.isEmpty())
+                return QStringLiteral("no copy of it can be made to read (%1)").arg(error);
+        }
+        try {
+            // Replays a WAL or rolls back a hot journal, in the copy; later reads need neither.
+            Database settle(copy_);
+            settle.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        } catch (const DbError& error) {
+            return error.reason();
+        }
+        return {};
+    }
+    const QString& path() const { return copy_; }
+
+private:
+    QTemporaryDir dir_;
+    QString copy_;
+};
+
+// The copy that the open sequence reads while openDocument runs it.
+const DocumentCopy* openingCopy = nullptr;
+
+struct ReadingFrom {
+    explicit ReadingFrom(const DocumentCopy& copy) { openingCopy = &copy; }
+    ~ReadingFrom() { openingCopy = nullptr; }
+    ReadingFrom(const ReadingFrom&) = delete;
+    ReadingFrom& operator=(const ReadingFrom&) = delete;
+};
+
+// The file the open sequence reads: the copy of the document at RMLPath.
+QString documentSource() { return openingCopy ? openingCopy->path() : Program.RMLPath; }
 
 // ---- Copies ----
 
 // Copies `fields` of the document's table into the working one, rows paired by
 // position in `order`, when the document's first row has a value in `gate`.
 void copyPaired(const QString& table, const QString& order, const QString& gate, const QStringList& fields,
-                void (*reset)())
+                void (*reset)(), const QString& flagField = {})
 {
     QStringList selected{gate};
     selected << fields;
     QList<QVariantList> rows;
     {
-        Database doc(Program.RMLPath, Database::Access::ReadOnly);
+        Database doc(documentSource(), Database::Access::ReadOnly);
         QSqlQuery q = doc.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid")
                                    .arg(selected.join(QStringLiteral(", ")), quoteName(table), quoteName(order)));
-        while (q.next()) {
+        while (nextRow(q)) {
             QVariantList row;
             for (int i = 0; i < selected.size(); ++i)
                 row << q.value(i);
@@ -229,7 +374,7 @@ void copyPaired(const QString& table, const QString& order, const QString& gate,
     Database work(Program.WorkDBPath);
     QList<qint64> rowids;
     QSqlQuery targets = work.exec(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2, rowid").arg(quoteName(table), quoteName(order)));
-    while (targets.next())
+    while (nextRow(targets))
         rowids << targets.value(0).toLongLong();
     QStringList assignments;
     for (const QString& field : fields)
@@ -239,6 +384,8 @@ void copyPaired(const QString& table, const QString& order, const QString& gate,
         if (i == rowids.size())
             throw DbError(QStringLiteral("%1: the document has more rows").arg(table));
         QVariantList values = rows.at(i).mid(1);
+        if (const qsizetype flag = fields.indexOf(flagField); flag >= 0 && !flagField.isEmpty())
+            values[flag] = storedFlag(values.at(flag));
         values << rowids.at(i);
         work.exec(update, values);
     }
@@ -284,11 +431,27 @@ bool writeDocument(const QString& target, QString& error)
     }
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 16);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            error = chunk.isEmpty() ? source.errorString() : out.errorString();
+        if (chunk.isEmpty()) {
+            error = source.errorString();
             out.cancelWriting();
             return false;
         }
+        // A short write carries no reason: the next one, which fails, does.
+        for (qint64 done = 0; done < chunk.size();) {
+            const qint64 written = out.write(chunk.constData() + done, chunk.size() - done);
+            if (written <= 0) {
+                error = out.errorString();
+                out.cancelWriting();
+                return false;
+            }
+            done += written;
+        }
+    }
+    // The reason of a failed flush is lost once commit() closes the file.
+    if (!out.flush()) {
+        error = out.errorString();
+        out.cancelWriting();
+        return false;
     }
     if (!out.commit()) {
         error = out.errorString();
@@ -345,6 +508,19 @@ SaveStep saveOnce()
 
 } // namespace
 
+bool isProgramDataFile(const QString& path)
+{
+    const QFileInfo candidate(resolvedPath(path));
+    for (const QString* own : {&Program.WorkDBPath, &Program.EmptyDBPath, &Program.DefaultsDBPath,
+                               &Program.RXQDBPath, &Program.ReportDBPath}) {
+        const QFileInfo file(resolvedPath(*own));
+        if (candidate.absolutePath() == file.absolutePath()
+            && candidate.fileName().compare(file.fileName(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 void Save_RML()
 {
     SaveStep step = SaveStep::Again;
@@ -374,7 +550,11 @@ bool openDocument(const QString& path)
                  .arg(shown(path)));
         return false;
     }
-    if (const QString problem = documentProblem(path); !problem.isEmpty()) {
+    DocumentCopy copy;
+    QString problem = copy.take(path);
+    if (problem.isEmpty())
+        problem = documentProblem(copy.path());
+    if (!problem.isEmpty()) {
         warn(QStringLiteral("The file \"%1\" cannot be opened as a QZV Configuration File: %2. Nothing was changed.")
                  .arg(shown(path), problem));
         return false;
@@ -396,6 +576,7 @@ bool openDocument(const QString& path)
     Program.RMLFileTitle = QFileInfo(path).fileName();
     Program.Saved = true;
     try {
+        const ReadingFrom reading(copy);
         runOpenSequence();
     } catch (const DbError&) {
         Program = before;
@@ -413,7 +594,7 @@ void Open_Copy_Channels()
 {
     QList<ChannelRow> channels;
     {
-        Database doc(Program.RMLPath, Database::Access::ReadOnly);
+        Database doc(documentSource(), Database::Access::ReadOnly);
         channels = ChannelTable(doc).storedRows();
     }
     if (channels.isEmpty())
@@ -431,7 +612,7 @@ void Open_Copy_Raw()
 {
     Clear_Raw();
     Program.FileHasTVSetup = false;
-    Database doc(Program.RMLPath, Database::Access::ReadOnly);
+    Database doc(documentSource(), Database::Access::ReadOnly);
     const int fields = doc.fieldCount(QStringLiteral("raw"));
     if (fields == 0)
         throw DbError(QStringLiteral("The document has no table raw"));
@@ -450,7 +631,7 @@ void Open_Copy_Raw()
     } else {
         QSqlQuery last = doc.exec(QStringLiteral("SELECT MenuItemZero, ChassisID%1 FROM raw ORDER BY rowid DESC LIMIT 1")
                                       .arg(fields > 37 ? QStringLiteral(", HVMNVRAMVer") : QString()));
-        if (!last.next())
+        if (!nextRow(last))
             throw DbError(QStringLiteral("The document's raw has no row"));
         Program.MenuItemZero = last.value(0).toInt();
         Program.ChassisID = last.value(1).toInt();
@@ -465,9 +646,9 @@ void Open_Copy_Install()
 {
     QList<QPair<QVariant, QVariant>> items;   // InsVal, Iactive
     {
-        Database doc(Program.RMLPath, Database::Access::ReadOnly);
+        Database doc(documentSource(), Database::Access::ReadOnly);
         QSqlQuery rows = doc.exec(QStringLiteral("SELECT InsVal, Iactive FROM Install ORDER BY MenuNum, rowid"));
-        while (rows.next())
+        while (nextRow(rows))
             items.append({rows.value(0), rows.value(1)});
     }
     if (items.isEmpty())
@@ -475,7 +656,7 @@ void Open_Copy_Install()
     Database work(Program.WorkDBPath);
     QList<QPair<qint64, QVariant>> targets;   // rowid, InsDefault
     QSqlQuery rows = work.exec(QStringLiteral("SELECT rowid, InsDefault FROM Install ORDER BY MenuNum, rowid"));
-    while (rows.next())
+    while (nextRow(rows))
         targets.append({rows.value(0).toLongLong(), rows.value(1)});
     if (items.size() > targets.size())
         throw DbError(QStringLiteral("The document has more installer items than the working database"));
@@ -492,16 +673,17 @@ void Open_Copy_Install()
             value = docValue;
             Program.InstallPresent = true;
         }
-        if (isFalse(docActive))
+        if (flagFalse(docActive))
             value = insDefault;
-        work.exec(QStringLiteral("UPDATE Install SET InsVal = ?, Iactive = ? WHERE rowid = ?"), {value, docActive, rowid});
+        work.exec(QStringLiteral("UPDATE Install SET InsVal = ?, Iactive = ? WHERE rowid = ?"),
+                  {value, storedFlag(docActive), rowid});
     }
 }
 
 void Open_Copy_TVSetup()
 {
     copyPaired(QStringLiteral("TV_Setup"), QStringLiteral("MemAddress"), QStringLiteral("TVVal"),
-               {QStringLiteral("TVVal"), QStringLiteral("Tactive")}, &Reset_TV_Setup);
+               {QStringLiteral("TVVal"), QStringLiteral("Tactive")}, &Reset_TV_Setup, QStringLiteral("Tactive"));
 }
 
 void Open_Copy_AuxLabels()

@@ -25,4 +25,8 @@ void Open_Copy_AuxLabels();
 // refresh the main window's list and labels.
 bool openDocument(const QString& path);
 
+// One of the program's own data files (the working, pristine, reference,
+// report or appliance database), also when named by another path.
+bool isProgramDataFile(const QString& path);
+
 } // namespace qzv

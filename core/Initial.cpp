@@ -9,7 +9,6 @@
 namespace qzv {
 namespace {
 
-bool isTrue(const QVariant& flag) { return !flag.isNull() && flag.toInt() != 0; }
 bool hasText(const QVariant& text) { return !text.isNull() && !text.toString().isEmpty(); }
 
 void showUnknownModel()
@@ -30,7 +29,7 @@ bool findModel(QString& modelText, QString& templateName)
     QSqlQuery rows = defaults.exec(QStringLiteral("SELECT VerHVMNVRAM, ModelText, IMTemplate FROM Chassis_List "
                                                   "WHERE ChassisNum = ? ORDER BY ChassisNum, rowid"),
                                    {Program.ChassisID});
-    while (rows.next()) {
+    while (nextRow(rows)) {
         const int version = rows.value(0).toInt();
         if (version == Program.HVMNVRAMVer || version == 255) {
             modelText = rows.value(1).toString();
@@ -98,7 +97,7 @@ void Load_IM_Template()
     QList<InstallRow> install;
     QSqlQuery rows = work.exec(QStringLiteral("SELECT rowid, InsVal, InsDefault, Caption, OptDisable, OptCaption "
                                               "FROM Install ORDER BY MenuNum, rowid"));
-    while (rows.next())
+    while (nextRow(rows))
         install.append({rows.value(0).toLongLong(), rows.value(1), rows.value(2), rows.value(3), rows.value(4),
                         rows.value(5)});
 
@@ -106,7 +105,8 @@ void Load_IM_Template()
         QStringLiteral("SELECT InsDefault, Iactive, Caption, OptDisable, OptCaption FROM %1 ORDER BY MenuNum, rowid")
             .arg(quoteName(Program.IMTemplate)));
     qsizetype position = 0;
-    while (templateRows.next()) {
+    const Batch batch(work);
+    while (nextRow(templateRows)) {
         if (position == install.size())
             throw DbError(QStringLiteral("Template %1 has more rows than Install").arg(Program.IMTemplate));
         InstallRow row = install.at(position++);
@@ -117,7 +117,7 @@ void Load_IM_Template()
             Program.InstallPresent = true;
         }
         const QVariant active = templateRows.value(1);
-        if (isTrue(active)) {
+        if (flagTrue(active)) {
             if (!templateRows.value(2).isNull())
                 row.caption = templateRows.value(2);
             if (hasText(templateRows.value(3)))
@@ -140,7 +140,7 @@ int Get_NVRAM_Version(int& chassis)
     QSqlQuery first = defaults.exec(QStringLiteral("SELECT VerHVMNVRAM FROM Chassis_List WHERE ChassisNum = ? "
                                                    "ORDER BY ChassisNum, rowid LIMIT 1"),
                                     {chassis});
-    if (first.next())
+    if (nextRow(first))
         return first.value(0).toInt();
     if (chassis == 47) {
         chassis = 42;

@@ -24,7 +24,11 @@ bool MSComm1::setCommPort(int port)
     return true;
 }
 
-QString MSComm1::devicePath(int port)
+QString MSComm1::devicePath(int port) const { return chosenDevices_.value(port, storedDevicePath(port)); }
+
+void MSComm1::setDevicePath(int port, const QString& device) { chosenDevices_.insert(port, device); }
+
+QString MSComm1::storedDevicePath(int port)
 {
     QSettings settings;
     return settings.value(QStringLiteral("Ports/COM%1").arg(port), QStringLiteral("/dev/ttyS%1").arg(port - 1))
@@ -45,6 +49,7 @@ bool MSComm1::setPortOpen(bool open)
     const bool opened = port_.open(QIODevice::ReadWrite);
     opening_ = false;
     errorString_ = opened ? QString() : port_.errorString();
+    openError_ = opened ? QSerialPort::NoError : port_.error();
     port_.clearError();
     return opened;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The serial-port component: one port to the card, 9600 8N1 without
-// handshaking, selected by port number. Port n is the device path stored
-// under [Ports] COM<n> in the settings store (default /dev/ttyS<n-1>).
+// handshaking, selected by port number. Port n is the device chosen for it in
+// this run, else the device path stored under [Ports] COM<n> in the settings
+// store, else /dev/ttyS<n-1>.
 // OnComm is raised on the event loop: CommEvent 2 when bytes arrived, an
 // error code when the line failed.
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -29,9 +31,10 @@ public:
     int Handshaking() const { return 0; }   // none
 
     bool PortOpen() const { return port_.isOpen(); }
-    // False when the port cannot be opened; errorString() says why.
+    // False when the port cannot be opened; errorString() and openError() say why.
     bool setPortOpen(bool open);
     QString errorString() const { return errorString_; }
+    QSerialPort::SerialPortError openError() const { return openError_; }
 
     // Writes each byte on its own, then hands the frame to the driver.
     // False when the port is not open.
@@ -48,7 +51,14 @@ public:
     void raiseEvent(int code);
 
     // The device path of port n.
-    static QString devicePath(int port);
+    QString devicePath(int port) const;
+    // Port n uses `device` for the rest of this run, without storing it.
+    void setDevicePath(int port, const QString& device);
+    // The devices chosen for this run, by port number.
+    const QHash<int, QString>& chosenDevices() const { return chosenDevices_; }
+    void clearChosenDevices() { chosenDevices_.clear(); }
+    // The device stored for port n, else /dev/ttyS<n-1>.
+    static QString storedDevicePath(int port);
 
 signals:
     void OnComm();
@@ -62,6 +72,8 @@ private:
     InputModes inputMode_ = comInputModeText;
     bool opening_ = false;
     QString errorString_;
+    QSerialPort::SerialPortError openError_ = QSerialPort::NoError;
+    QHash<int, QString> chosenDevices_;
 };
 
 } // namespace qzv

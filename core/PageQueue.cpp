@@ -32,7 +32,7 @@ QList<QByteArray> queuedFrames()
     QSqlQuery rows = work.exec(
         QStringLiteral("SELECT Command, page, %1, checksum FROM raw ORDER BY rowid").arg(dataFieldList()));
     QList<QByteArray> frames;
-    while (rows.next()) {
+    while (nextRow(rows)) {
         QByteArray frame;
         for (int i = 0; i < 35; ++i)
             frame.append(char(rows.value(i).toInt() & 0xFF));
@@ -95,12 +95,22 @@ void Build_Raw_Status(int& page)
               values);
 }
 
+void appendRawPage(Database& work, int page, std::span<const std::optional<std::uint8_t>, 32> data)
+{
+    QVariantList values{CardWritePage, page};
+    for (const auto& byte : data)
+        values << (byte ? QVariant(int(*byte)) : QVariant());
+    work.exec(QStringLiteral("INSERT INTO raw (Command, page, %1) VALUES (?%2)")
+                  .arg(dataFieldList(), QStringLiteral(", ?").repeated(34 - 1)),
+              values);
+}
+
 void Raw_Checksum_Calc()
 {
     Database work(Program.WorkDBPath);
     QSqlQuery rows = work.exec(QStringLiteral("SELECT rowid, Command, page, %1 FROM raw ORDER BY rowid").arg(dataFieldList()));
     QList<QPair<qint64, int>> sums;
-    while (rows.next()) {
+    while (nextRow(rows)) {
         int sum = rows.value(1).toInt() + rows.value(2).toInt();
         for (int i = 0; i < 32; ++i)
             sum += rows.value(3 + i).toInt();   // a field without a value adds nothing

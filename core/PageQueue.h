@@ -2,7 +2,13 @@
 // The page-write queue: table raw of the working database, one row per page
 // to write, sent as 35-byte page-write frames.
 
+#include <cstdint>
+#include <optional>
+#include <span>
+
 namespace qzv {
+
+class Database;
 
 inline constexpr int CardWritePage = 0xF3;
 
@@ -11,6 +17,9 @@ void Clear_Raw();
 // Adds the page-57 row (page 57) or the status-page row (64, which becomes 63
 // when the card keeps its status on page 63) from PageImage.
 void Build_Raw_Status(int& page);
+// Appends a page-write row of 32 data bytes to raw (open on the working
+// database); a byte without a value leaves its field empty.
+void appendRawPage(Database& work, int page, std::span<const std::optional<std::uint8_t>, 32> data);
 // Fills checksum in every row.
 void Raw_Checksum_Calc();
 // Sends the queue row by row, each acknowledged; CommError set on failure.

@@ -21,7 +21,7 @@ void resetFromEmpty(const QString& table, const QStringList& fields)
     QSqlQuery source = empty.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(list, quoteName(table)));
     QSqlQuery target = work.exec(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quoteName(table)));
     QList<qint64> rowids;
-    while (target.next())
+    while (nextRow(target))
         rowids.append(target.value(0).toLongLong());
 
     QStringList assignments;
@@ -29,8 +29,9 @@ void resetFromEmpty(const QString& table, const QStringList& fields)
         assignments << field + QStringLiteral(" = ?");
     const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                .arg(quoteName(table), assignments.join(QStringLiteral(", ")));
+    const Batch batch(work);
     for (qint64 rowid : rowids) {
-        if (!source.next())
+        if (!nextRow(source))
             throw DbError(QStringLiteral("%1: no row left in empty.mdb").arg(table));
         QVariantList values;
         for (int i = 0; i < fields.size(); ++i)

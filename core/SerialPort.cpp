@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
@@ -15,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include <unistd.h>
 
 namespace qzv {
 namespace {
@@ -55,7 +59,28 @@ double leadingNumber(const QString& text)
 // Counts the line errors reported so far: a wait that sees it change ends at once.
 unsigned lineErrors = 0;
 
+// The group that owns a device the user may not open, or "" when that is not why it failed.
+QString groupToJoin(const MSComm1& comm, const QString& device)
+{
+    if (comm.openError() != QSerialPort::PermissionError || !QFileInfo::exists(device))
+        return {};
+    // A held lock fails with the same error on a device the user may use.
+    if (::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0)
+        return {};
+    return QFileInfo(device).group();
+}
+
 } // namespace
+
+QString openFailureLine(const QString& device, const QString& reason, const QString& groupToJoin)
+{
+    QString line = QStringLiteral("Device %1: %2.").arg(device, reason.isEmpty() ? QStringLiteral("it did not open")
+                                                                                : reason);
+    if (!groupToJoin.isEmpty())
+        line += QStringLiteral(" Join the group \"%1\" that owns it (sudo usermod -aG %1 $USER), then log in again.")
+                    .arg(groupToJoin);
+    return line;
+}
 
 MSComm1& commPort()
 {
@@ -88,11 +113,11 @@ bool Open_Port(const QString& action, int port)
 {
     MSComm1& comm = commPort();
     const int remembered = comm.CommPort();
-    auto failed = [&] {
+    auto failed = [&](const QString& why) {
         const MsgAnswer answer = msgBox(
             QStringLiteral("Unable to open COM %1. Check the port/cable connection.\r\n"
-                           "Check for available COM Ports in Windows, Device Manager.")
-                .arg(comm.CommPort()),
+                           "Check for available COM Ports in Windows, Device Manager.\r\n%2")
+                .arg(QString::number(comm.CommPort()), why),
             MsgButtons::RetryCancel, MsgIcon::None, QStringLiteral("COM Port Error"));
         return answer == MsgAnswer::Retry;
     };
@@ -101,7 +126,10 @@ bool Open_Port(const QString& action, int port)
             const bool selected = port <= 0 || comm.setCommPort(port);
             if (selected && comm.setPortOpen(true))
                 break;
-            if (!failed()) {
+            const QString device = comm.devicePath(comm.CommPort());
+            const QString why = selected ? openFailureLine(device, comm.errorString(), groupToJoin(comm, device))
+                                         : QStringLiteral("COM %1 is not one of the ports COM1 to COM16.").arg(port);
+            if (!failed(why)) {
                 comm.setCommPort(remembered);
                 return false;
             }

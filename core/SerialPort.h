@@ -18,6 +18,10 @@ MSComm1& commPort();
 int storedCommPort();
 // Takes the port number from the settings store and shows it in the "Settings" panel.
 void Load_Port_Setting();
+// The line that the "COM Port Error" box adds to its own text: the device, the
+// system's reason and, when given, the group whose members may use the device.
+QString openFailureLine(const QString& device, const QString& reason, const QString& groupToJoin = {});
+
 // Makes sure the port is open (selecting Port first when Port > 0 and the port
 // is closed); Action "Close" then closes it. False when the user gave up
 // opening the port.

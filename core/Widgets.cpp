@@ -1,13 +1,17 @@
 #include "core/Widgets.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace qzv {
 namespace {
@@ -44,7 +48,40 @@ ChangeHandler* bindHandler(QObject* control, std::function<void()> handler)
     return new ChangeHandler(control, std::move(handler));
 }
 
+// Ends a wait once the window system has exposed the window.
+class ExposeWatcher final : public QObject {
+public:
+    ExposeWatcher(QWindow* window, QEventLoop& loop) : window_(window), loop_(loop) { window->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The expose is delivered, and so painted, before the loop sees the quit.
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed())
+            loop_.quit();
+        return false;
+    }
+
+private:
+    QWindow* window_;
+    QEventLoop& loop_;
+};
+
 } // namespace
+
+bool showPainted(QWidget* window, int timeoutMs)
+{
+    window->show();
+    QWindow* handle = window->windowHandle();
+    if (handle && !handle->isExposed()) {
+        QEventLoop loop;
+        const ExposeWatcher watcher(handle, loop);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    window->repaint();
+    // Hands what was painted to the window system before the caller blocks.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return handle && handle->isExposed();
+}
 
 void centreOnScreen(QWidget* window)
 {
@@ -155,6 +192,10 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent)
     connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { dropHighlight_ = nullptr; });
     connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { setDropHighlight(nullptr); });
 }
+
+// ~QTreeWidget clears the model, which signals a reset after this part of the
+// object is gone: the handlers above must not run then.
+ListView::~ListView() { disconnect(model(), nullptr, this, nullptr); }
 
 void ListView::paintHighlight(QTreeWidgetItem* item, bool on)
 {

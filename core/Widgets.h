@@ -16,8 +16,14 @@ namespace qzv {
 
 // Left = (screen width - window width) / 2, Top = (screen height - window height) / 2.
 void centreOnScreen(QWidget* window);
+// Shows the window and lets the window system expose it, so that it is
+// painted before the caller blocks; waits timeoutMs at the most. False when
+// the window was not exposed by then.
+bool showPainted(QWidget* window, int timeoutMs = 500);
 // The usual background of the windows, RGB (227, 220, 200).
 void useWindowBackground(QWidget* window);
+// A length of the form design in twips as pixels at 100 % scale (15 twips a pixel).
+constexpr int twips(int value) { return (value + 7) / 15; }
 
 // Change handlers. The program's cascades expect a control's handler to run
 // whenever its value is set, by the user or from code: for a list, a combo box
@@ -50,6 +56,7 @@ public:
 class ListView : public QTreeWidget {
 public:
     explicit ListView(QWidget* parent = nullptr);
+    ~ListView() override;
     std::function<void(QTreeWidgetItem*)> onItemClick;
 
     QTreeWidgetItem* dropHighlight() const { return dropHighlight_; }
@@ -68,12 +75,19 @@ private:
 };
 
 // A window opened modeless over `owner`, one at a time: loaded into `loaded`
-// when it is not loaded, then shown and brought to the front.
+// when it is not loaded, then shown and brought to the front. It has no
+// parent, so a dialog still open keeps the program running after the window
+// that opened it is gone.
 template <typename Window>
 Window* showModeless(QPointer<Window>& loaded, QWidget* owner)
 {
-    if (!loaded)
-        loaded = new Window(owner);
+    if (!loaded) {
+        loaded = new Window;
+        if (owner && owner->screen() != loaded->screen()) {
+            loaded->setScreen(owner->screen());
+            centreOnScreen(loaded);
+        }
+    }
     loaded->show();
     loaded->raise();
     loaded->activateWindow();

@@ -11,9 +11,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSerialPortInfo>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -77,6 +80,14 @@ frmProperties::frmProperties(QWidget* parent) : QWidget(parent, Qt::Dialog)
 
     Label1 = named(new QLabel(QStringLiteral("Port:"), fraSettings), "Label1");
     cboPort = makeList(fraSettings, "cboPort");
+    lblDevice = named(new QLabel(QStringLiteral("Device:"), fraSettings), "lblDevice");
+    cboDevice = named(new QComboBox(fraSettings), "cboDevice");
+    cboDevice->setEditable(true);
+    cboDevice->setInsertPolicy(QComboBox::NoInsert);
+    cboDevice->setMinimumContentsLength(18);
+    cboDevice->setToolTip(QStringLiteral("The device this port stands for: a serial port found on this computer, "
+                                         "or type its path"));
+    lblDevice->setBuddy(cboDevice);
     cmdOK = named(new QPushButton(QStringLiteral("OK"), fraSettings), "cmdOK");
     cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), fraSettings), "cmdCancel");
 
@@ -102,8 +113,10 @@ frmProperties::frmProperties(QWidget* parent) : QWidget(parent, Qt::Dialog)
 
     auto* port = new QHBoxLayout;
     port->addWidget(Label1);
-    port->addWidget(cboPort, 1);
-    port->addStretch(1);
+    port->addWidget(cboPort);
+    port->addSpacing(12);
+    port->addWidget(lblDevice);
+    port->addWidget(cboDevice, 1);
     auto* left = new QVBoxLayout;
     left->addLayout(port);
     left->addWidget(Frame1);
@@ -126,6 +139,8 @@ frmProperties::frmProperties(QWidget* parent) : QWidget(parent, Qt::Dialog)
     (new QVBoxLayout(this))->addWidget(tabSettings);
 
     connect(cboPort, &QComboBox::currentIndexChanged, this, [this] { cboPort_Click(); });
+    connect(cboDevice, &QComboBox::activated, this, &frmProperties::deviceChosen);
+    connect(cboDevice->lineEdit(), &QLineEdit::editingFinished, this, &frmProperties::deviceChosen);
     connect(cmdOK, &QPushButton::clicked, this, &frmProperties::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmProperties::cmdCancel_Click);
 
@@ -147,12 +162,27 @@ void frmProperties::selectPort(int port)
     cboPort->setCurrentIndex(port >= 1 && port <= cboPort->count() ? port - 1 : -1);
 }
 
+void frmProperties::showDevice()
+{
+    const QSignalBlocker blocker(cboDevice);
+    cboDevice->setEditText(commPort().devicePath(commPort().CommPort()));
+}
+
 void frmProperties::Show_Port_Settings()
 {
     const MSComm1& comm = commPort();
     PortEventsArmed = false;
     for (int port = 1; port <= 16; ++port)
         cboPort->addItem(QStringLiteral("COM%1").arg(port));
+    {
+        const QSignalBlocker blocker(cboDevice);
+        for (const QSerialPortInfo& found : QSerialPortInfo::availablePorts()) {
+            cboDevice->addItem(found.systemLocation());
+            const QString about = QStringList{found.description(), found.manufacturer()}.join(QLatin1Char(' '));
+            cboDevice->setItemData(cboDevice->count() - 1, about.trimmed(), Qt::ToolTipRole);
+        }
+    }
+    showDevice();
     cboSpeed->addItems(Speeds);
     cboDataBits->addItems(DataBits);
     cboParity->addItems(Parities);
@@ -182,6 +212,21 @@ void frmProperties::cboPort_Click()
     // Opened as a test and closed again; Cancel in the port-error box keeps the previous port.
     Open_Port(QStringLiteral("Close"), cboPort->currentIndex() + 1);
     selectPort(commPort().CommPort());
+    showDevice();
+    PortEventsArmed = true;
+}
+
+void frmProperties::deviceChosen()
+{
+    MSComm1& comm = commPort();
+    const QString device = cboDevice->currentText().trimmed();
+    if (!PortEventsArmed || device.isEmpty() || device == comm.devicePath(comm.CommPort()) || comm.PortOpen())
+        return;
+    PortEventsArmed = false;
+    comm.setDevicePath(comm.CommPort(), device);
+    // Tried as a port from the list is; the device stays chosen whatever the answer.
+    Open_Port(QStringLiteral("Close"), 0);
+    showDevice();
     PortEventsArmed = true;
 }
 
@@ -195,7 +240,11 @@ void frmProperties::cmdOK_Click()
         settings.setValue(QStringLiteral("Settings"), comm.Settings());
         settings.setValue(QStringLiteral("Handshaking"), QString::number(comm.Handshaking()));
         settings.setValue(QStringLiteral("Echo"), QStringLiteral("0"));
+        settings.endGroup();
+        for (auto chosen = comm.chosenDevices().cbegin(); chosen != comm.chosenDevices().cend(); ++chosen)
+            settings.setValue(QStringLiteral("Ports/COM%1").arg(chosen.key()), chosen.value());
     }
+    commPort().clearChosenDevices();
     mainView().setPanel(QStringLiteral("Settings"),
                         QStringLiteral("Settings: COM%1 %2").arg(comm.CommPort()).arg(comm.Settings()));
     close();
@@ -205,6 +254,7 @@ void frmProperties::cmdCancel_Click()
 {
     // A stored number the component refuses keeps the present port, as at start-up.
     commPort().setCommPort(storedCommPort());
+    commPort().clearChosenDevices();
     close();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Widgets.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -131,12 +132,21 @@ frmSplash* loadSplashWindow()
     return loadedSplash;
 }
 
-void showAboutBox()
+void showAboutBox(QWidget* caller)
 {
+    if (!caller)
+        caller = QApplication::activeWindow();
     frmSplash* splash = loadSplashWindow();
+    // A window of the caller's, so that the window system keeps it in front of it.
+    QWidget* owner = caller ? caller->window() : nullptr;
+    if (owner && owner != splash && splash->parentWidget() != owner)
+        splash->setParent(owner, splash->windowFlags());
     splash->SplashDismiss->setVisible(true);
     splash->adjustSize();
+    centreOnScreen(splash);
     splash->show();
+    splash->raise();
+    splash->activateWindow();
     splash->repaint();
 }
 

@@ -41,7 +41,8 @@ private:
 frmSplash* splashWindow();
 // Loads the splash window when it is not loaded and returns it.
 frmSplash* loadSplashWindow();
-// Help > About: the splash window with its OK button, modeless.
-void showAboutBox();
+// Help > About: the splash window with its OK button, modeless, in front of
+// the window that asked for it (null: the active window) and with the focus.
+void showAboutBox(QWidget* caller = nullptr);
 
 } // namespace qzv

@@ -89,9 +89,13 @@ CREATE TABLE raw (
   HVMNVRAMVer INTEGER
 );
 
--- One installer row per item number, in item order; values start without a value.
+-- One installer row per item number, in item order: no values and nothing
+-- active until a model or a card says so; the items with an editor carry the
+-- title and editor name of the installer item catalogue.
 WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 127)
-INSERT INTO Install (MenuNum, Iactive) SELECT x, -1 FROM n;
+INSERT INTO Install (MenuNum, Iactive, Caption, BoxName)
+  SELECT x, 0, c.Caption, c.BoxName FROM n LEFT JOIN ItemCatalogue c ON c.MenuNum = x ORDER BY x;
+DROP TABLE ItemCatalogue;
 
 INSERT INTO TV_Setup (MemAddress, TVVal, TVDefault, Tactive, Caption, OptDisable, OptCaption) VALUES
   (1, NULL, 0, -1, 'Picture Mode', NULL, NULL),

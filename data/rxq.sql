@@ -37,5 +37,5 @@ CREATE TABLE RXQ (
   Data31 INTEGER,
   checksum INTEGER
 );
-CREATE INDEX Chassis ON RXQ (ChassisID, HVMNVRAMVer, page);
+CREATE UNIQUE INDEX Chassis ON RXQ (ChassisID, HVMNVRAMVer, page);
 CREATE INDEX Page ON RXQ (page);

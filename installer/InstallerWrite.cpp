@@ -1,11 +1,23 @@
 #include "installer/InstallerWrite.h"
 
-namespace qzv {
+#include "core/MainView.h"
+#include "core/ProgramState.h"
 
-bool runInstallerWrite()
+namespace qzv {
+namespace {
+
+class MainFrame final : public installer::InstallerTransferView {
+public:
+    void setButtonFrameEnabled(bool enabled) override { mainView().setCmdFrameEnabled(enabled); }
+};
+
+} // namespace
+
+installer::WriteResult runInstallerWrite()
 {
-    // The installer-menu window is not part of this build yet.
-    return false;
+    Program.WriteAll = true;
+    MainFrame frame;
+    return installer::Send_Installer(frame);
 }
 
 } // namespace qzv

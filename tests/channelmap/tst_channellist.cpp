@@ -6,6 +6,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
@@ -58,9 +59,43 @@ private slots:
         QVERIFY(!list->header()->sectionsClickable());
         for (int c = 0; c < 7; ++c) {
             QCOMPARE(list->headerItem()->text(c), headers[c]);
-            QCOMPARE(list->columnWidth(c), twips[c] / 15);
+            QVERIFY(list->columnWidth(c) >= twips[c] / 15);
             QCOMPARE(Qt::Alignment(list->headerItem()->textAlignment(c)) & Qt::AlignHorizontal_Mask, align[c]);
         }
+    }
+
+    void headersFitTheirTextInTheRunningFont_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::newRow("usual font") << 0;
+        QTest::newRow("large font") << 16;
+    }
+
+    void headersFitTheirTextInTheRunningFont()
+    {
+        QFETCH(int, points);
+        test::TestEnvironment env;
+        const QFont usual = QApplication::font();
+        if (points > 0) {
+            QFont large = usual;
+            large.setPointSize(points);
+            QApplication::setFont(large);
+        }
+        {
+            frmMain window;
+            frmMapEditor editor;
+            for (QTreeWidget* list : {static_cast<QTreeWidget*>(window.lvwChannelMap),
+                                      editor.findChild<QTreeWidget*>(QStringLiteral("lvwEditorMap"))}) {
+                QVERIFY(list);
+                const QFontMetrics metrics(list->header()->font());
+                for (int c = 0; c < list->columnCount(); ++c) {
+                    const QString text = list->headerItem()->text(c);
+                    QVERIFY2(list->columnWidth(c) > metrics.horizontalAdvance(text), qPrintable(text));
+                    QVERIFY2(list->columnWidth(c) >= list->header()->sectionSizeHint(c), qPrintable(text));
+                }
+            }
+        }
+        QApplication::setFont(usual);
     }
 
     void listShowsTableInLogicalOrder()

@@ -503,6 +503,9 @@ private slots:
         storeRows(sampleChannels(4));
         frmMain window;
         test::DialogScript dialogs;
+        // The installer half refuses a document without installer values, touching no card.
+        dialogs.expect(QStringLiteral("Please retrieve Installer Menu values from QZV device or Open an existing file."),
+                       MsgAnswer::Ok, QStringLiteral("Error: Installer Menu Configuration"));
 
         window.MnuWrite_Click();
 

@@ -9,14 +9,19 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPageLayout>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 
+#include <climits>
 
 using namespace qzv;
 
@@ -66,6 +71,52 @@ int pdfPageCount(const QString& path)
         return -1;
     return int(file.readAll().count("/Type /Page\n"));
 }
+
+// A page that keeps the text painted on it, one entry per text item.
+class TextPage final : public QPaintDevice {
+public:
+    TextPage() : engine_(texts) {}
+    QStringList texts;
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return 8 * Dpi;
+        case PdmHeight: return 11 * Dpi;
+        case PdmWidthMM: return 8 * 254 / 10;
+        case PdmHeightMM: return 11 * 254 / 10;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return Dpi;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    static constexpr int Dpi = 300;
+    class Engine final : public QPaintEngine {
+    public:
+        explicit Engine(QStringList& texts) : QPaintEngine(AllFeatures), texts_(texts) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts_ << item.text(); }
+        Type type() const override { return User; }
+
+    private:
+        QStringList& texts_;
+    };
+    mutable Engine engine_;
+};
 
 } // namespace
 
@@ -249,6 +300,60 @@ private slots:
                                                         QDate::currentDate());
         QVERIFY(paintReport(layout, printer));
         QCOMPARE(pdfPageCount(env.path(QStringLiteral("map.pdf"))), int(layout.pages.size()));
+
+        // What the painter puts on each page: every field of the page's channel lines.
+        int lines = 0;
+        for (const ReportPage& page : layout.pages) {
+            TextPage painted;
+            QPainter painter(&painted);
+            paintReportPage(painter, page, layout.body.width());
+            painter.end();
+            for (const ReportItem& item : page.items) {
+                if (item.section != ReportSection::Detail || item.text.isEmpty())
+                    continue;
+                QVERIFY2(painted.texts.removeOne(item.text), qPrintable(item.name + QLatin1String(": ") + item.text));
+            }
+            lines += int(page.texts(QStringLiteral("label")).size());
+        }
+        QCOMPARE(lines, channels);
+    }
+
+    void exportProposesANameInAFolderThatExists_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("documents");   // the home folder has a Documents folder
+        QTest::addColumn<QString>("name");
+        QTest::newRow("saved document") << "hotel.rml" << true << "hotel.pdf";
+        QTest::newRow("new document, no Documents folder") << "" << false << "Channel Map.pdf";
+    }
+
+    void exportProposesANameInAFolderThatExists()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, documents);
+        QFETCH(QString, name);
+        test::TestEnvironment env;
+        const QByteArray home = qgetenv("HOME");
+        const QString fakeHome = env.path(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(documents ? fakeHome + QStringLiteral("/Documents") : fakeHome));
+        qputenv("HOME", fakeHome.toLocal8Bit());
+        insertChannels(2);
+        Program.RMLFileTitle = title;
+        frmMain main;
+        {
+            test::DialogScript dialogs;
+            dialogs.expectFile(std::nullopt);
+            QPointer<ChannelReportPreview> preview = ChannelReportPreview::showReport(&main);
+            preview->actExportPdf->trigger();
+            QVERIFY(dialogs.verify());
+            const FileDialogRequest request = dialogs.fileDialogs().value(0);
+            QVERIFY(QFileInfo(request.initialFolder).isDir());
+            QCOMPARE(QDir::cleanPath(request.initialFolder),
+                     documents ? fakeHome + QStringLiteral("/Documents") : fakeHome);
+            QCOMPARE(request.fileName, name);
+            preview->close();
+        }
+        qputenv("HOME", home);
     }
 
     void printMapShowsPreviewAndClosingEmptiesTheCopy()

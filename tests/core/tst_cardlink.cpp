@@ -484,11 +484,10 @@ private slots:
     {
         test::CardFixture f;
         QVERIFY(f.started);
-        test::mapPort(1, f.env.path(QStringLiteral("no-such-port")));
+        const QString missing = f.env.path(QStringLiteral("no-such-port"));
+        test::mapPort(1, missing);
         test::DialogScript dialogs;
-        dialogs.expect(QStringLiteral("Unable to open COM 1. Check the port/cable connection.\r\n"
-                                      "Check for available COM Ports in Windows, Device Manager."),
-                       MsgAnswer::Cancel, QStringLiteral("COM Port Error"));
+        dialogs.expect(test::openFailureText(1, missing), MsgAnswer::Cancel, QStringLiteral("COM Port Error"));
 
         Comm_Send(CardReadPage, 64, 2);
 

@@ -9,11 +9,19 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QCryptographicHash>
+#include <QMap>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qzv;
 
@@ -22,6 +30,7 @@ namespace {
 const QString DocumentTitle = QStringLiteral("QZV Configuration File");
 const QString ReplaceText = QStringLiteral("Do want to replace the existing file?");
 const QString ReplaceTitle = QStringLiteral("Filename Already Exists");
+constexpr rlim_t FileSizeLimit = 8 * 1024;
 
 QByteArray fileHash(const QString& path)
 {
@@ -53,6 +62,7 @@ void makeDocument(const QString& path, int chassis, int version, int rawFields =
     doc.exec(QStringLiteral("INSERT INTO Cannel_Map (Logical, Physical, Major, Minor, label, logo_num, logo_text, Attrib) "
                             "VALUES (1000, 12, 7, 1, 'NEWS', 3, 'Three', 'EO'), (4, 255, 0, 0, ?, 255, '', ' ')"),
              {QStringLiteral("ABC") + QString(4, QChar(0))});
+    doc.exec(QStringLiteral("UPDATE Install SET Iactive = -1"));
     doc.exec(QStringLiteral("UPDATE Install SET InsVal = MenuNum WHERE MenuNum <= 3"));
     doc.exec(QStringLiteral("UPDATE Install SET InsVal = 9, Iactive = 0 WHERE MenuNum = 4"));
     doc.exec(QStringLiteral("UPDATE TV_Setup SET TVVal = MemAddress + 20, Tactive = 0"));
@@ -88,6 +98,62 @@ QString channelsOf(const QString& dbPath)
     return out.join(QLatin1Char('|'));
 }
 
+// The files of a folder with their contents.
+QMap<QString, QByteArray> folderContents(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        files.insert(info.fileName(), fileHash(info.filePath()));
+    return files;
+}
+
+// Another program writing the file: it holds SQLite's reserved lock on it
+// until the object goes.
+class OtherWriter {
+public:
+    explicit OtherWriter(const QString& path)
+    {
+        int ready[2];
+        int go[2];
+        QVERIFY(pipe(ready) == 0 && pipe(go) == 0);
+        const QByteArray name = QFile::encodeName(path);
+        pid_ = fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(go[1]);
+            const int fd = ::open(name.constData(), O_RDWR);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = 0x40000001;
+            lock.l_len = 1;
+            char c = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+            if (write(ready[1], &c, 1) == 1 && read(go[0], &c, 1) >= 0)
+                _exit(0);
+            _exit(1);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        go_ = go[1];
+        char c = 0;
+        locked_ = read(ready[0], &c, 1) == 1 && c == 'y';
+        ::close(ready[0]);
+    }
+    ~OtherWriter()
+    {
+        ::close(go_);
+        waitpid(pid_, nullptr, 0);
+    }
+    OtherWriter(const OtherWriter&) = delete;
+    OtherWriter& operator=(const OtherWriter&) = delete;
+    bool locked() const { return locked_; }
+
+private:
+    pid_t pid_ = -1;
+    int go_ = -1;
+    bool locked_ = false;
+};
+
 // A current document with one channel and installer values of chassis 42.
 void makeCurrentDocument()
 {
@@ -110,7 +176,11 @@ void makeCurrentDocument()
 class tst_Documents : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initTestApplication(); }
+    void initTestCase()
+    {
+        test::initTestApplication();
+        startupTimings().splashPauseSecs = 0;   // the splash window's second is not what these tests look at
+    }
 
     void saveThenOpenRestoresTheDocument()
     {
@@ -180,6 +250,7 @@ private slots:
         test::TestEnvironment env;
         {
             Database defaults(Program.DefaultsDBPath);
+            defaults.exec(QStringLiteral("UPDATE Template_LM SET InsDefault = 0 WHERE MenuNum <= 3"));
             defaults.exec(QStringLiteral("UPDATE Template_LM SET InsDefault = 40 WHERE MenuNum IN (4, 5)"));
         }
         const QString path = env.path(QStringLiteral("values.rml"));
@@ -273,7 +344,7 @@ private slots:
         QTest::addColumn<QString>("reason");   // part of the message
         QTest::newRow("not a database") << "#text" << "not a database";
         QTest::newRow("empty file") << "#empty" << "no table raw";
-        QTest::newRow("missing file") << "#missing" << "not a database";
+        QTest::newRow("missing file") << "#missing" << "does not exist";
         QTest::newRow("no Install table") << "DROP TABLE Install" << "no table Install";
         QTest::newRow("channel field missing")
             << "DROP TABLE Cannel_Map; CREATE TABLE Cannel_Map (Logical, Physical, Major, Minor, label, logo_num, Attrib)"
@@ -296,6 +367,26 @@ private slots:
         QTest::newRow("no TV_Setup in newest document") << "DROP TABLE TV_Setup" << "TV_Setup";
         QTest::newRow("TV setup rows too many")
             << "INSERT INTO TV_Setup (MemAddress, TVVal) VALUES (9, 1)" << "TV_Setup";
+        // Field values that the copies would take without a word.
+        QTest::newRow("TV value as text") << "UPDATE TV_Setup SET TVVal = 'x' WHERE MemAddress = 2" << "TVVal";
+        QTest::newRow("TV value as blob") << "UPDATE TV_Setup SET TVVal = x'01' WHERE MemAddress = 2" << "TVVal";
+        QTest::newRow("TV value negative") << "UPDATE TV_Setup SET TVVal = -5 WHERE MemAddress = 3" << "TVVal";
+        QTest::newRow("TV value 2^62") << "UPDATE TV_Setup SET TVVal = 4611686018427387904" << "TVVal";
+        QTest::newRow("TV flag as text") << "UPDATE TV_Setup SET Tactive = 'yes' WHERE MemAddress = 4" << "Tactive";
+        QTest::newRow("TV flag as fraction") << "UPDATE TV_Setup SET Tactive = 0.5" << "Tactive";
+        QTest::newRow("aux checksum as text") << "UPDATE Aux_Labels SET AuxChecksum = 'x'" << "AuxChecksum";
+        QTest::newRow("aux checksum negative") << "UPDATE Aux_Labels SET AuxChecksum = -5" << "AuxChecksum";
+        QTest::newRow("aux checksum 2^62") << "UPDATE Aux_Labels SET AuxChecksum = 4611686018427387904" << "AuxChecksum";
+        QTest::newRow("aux label as blob") << "UPDATE Aux_Labels SET label = x'41' WHERE rowid = 2" << "Aux_Labels";
+        QTest::newRow("unknown attribute") << "UPDATE Cannel_Map SET Attrib = 'X' WHERE Logical = 4" << "Attrib of channel 4";
+        QTest::newRow("attribute in small letters") << "UPDATE Cannel_Map SET Attrib = 'eo'" << "Attrib";
+        QTest::newRow("attribute as number") << "UPDATE Cannel_Map SET Attrib = 2 WHERE Logical = 4" << "channel 4";
+        QTest::newRow("logo name of 256 characters")
+            << "UPDATE Cannel_Map SET logo_text = replace(hex(zeroblob(256)), '00', 'x') WHERE Logical = 1000"
+            << "logo name of channel 1000";
+        QTest::newRow("label outside the code page")
+            << "UPDATE Cannel_Map SET label = 'Канал 1' WHERE Logical = 4" << "label of channel 4";
+        QTest::newRow("label as blob") << "UPDATE Cannel_Map SET label = x'4142' WHERE Logical = 4" << "channel 4";
         QTest::newRow("working database") << "#own dravon.mdb" << "program itself";
         QTest::newRow("pristine database") << "#own empty.mdb" << "program itself";
         QTest::newRow("reference database, other case") << "#own DEFAULTS.MDB" << "program itself";
@@ -346,6 +437,167 @@ private slots:
         QCOMPARE(Program.ChassisID, before.ChassisID);
         QCOMPARE(Program.ChannelCount, before.ChannelCount);
         QVERIFY(main.cmdPrint->isEnabled());
+    }
+
+    // One damaged page of a 141-channel document: the rows before it read well, so
+    // a read loop that took the error for the end of the table opened it in part.
+    void damagedDocumentIsRefused()
+    {
+        test::TestEnvironment env;
+        frmMain main;
+        makeCurrentDocument();
+        main.Check_RML_Status();
+        const QString path = env.path(QStringLiteral("damaged.rml"));
+        makeDocument(path, 44, 20);
+        {
+            Database doc(path);
+            doc.exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 139) "
+                                    "INSERT INTO Cannel_Map (Logical, Physical, label, logo_num, logo_text, Attrib) "
+                                    "SELECT x + 10, 20, 'CH' || x, 255, replace(hex(zeroblob(100)), '00', 'L'), '' FROM n"));
+        }
+        test::damageLeafPage(path, QStringLiteral("Cannel_Map"), 1);
+        {
+            Database doc(path, Database::Access::ReadOnly);
+            QSqlQuery q = doc.exec(QStringLiteral("SELECT Logical FROM Cannel_Map ORDER BY rowid"));
+            int read = 0;
+            QVERIFY_THROWS_EXCEPTION(DbError, while (nextRow(q)) ++read);
+            QVERIFY(read > 0);
+        }
+        const QByteArray candidate = fileHash(path);
+        const QByteArray work = fileHash(Program.WorkDBPath);
+        {
+            test::DialogScript dialogs;
+            dialogs.expectFile(path).expect(QString(), MsgAnswer::Ok, DocumentTitle);
+            Open_RML();
+            QVERIFY2(dialogs.shown().value(0).text.contains(QStringLiteral("it is damaged")),
+                     qPrintable(dialogs.shown().value(0).text));
+        }
+        QCOMPARE(fileHash(Program.WorkDBPath), work);
+        QCOMPARE(fileHash(path), candidate);
+        QCOMPARE(Program.RMLPath, QStringLiteral("/nowhere/earlier.rml"));
+        QCOMPARE(Program.ChannelCount, 1);
+        QCOMPARE(main.lblChannelEntries->text(), QStringLiteral("1"));
+        QVERIFY(!Program.Saved);
+    }
+
+    // Flags are True for any non-zero value and kept as -1 / 0.
+    void anyNonZeroFlagIsTrue()
+    {
+        test::TestEnvironment env;
+        const QString path = env.path(QStringLiteral("flags.rml"));
+        makeDocument(path, 44, 20);
+        {
+            Database doc(path);
+            doc.exec(QStringLiteral("UPDATE Install SET Iactive = 4294967296 WHERE MenuNum = 4"));
+            doc.exec(QStringLiteral("UPDATE TV_Setup SET Tactive = 4294967296 WHERE MemAddress = 1"));
+        }
+        test::DialogScript dialogs;
+        QVERIFY(openDocument(path));
+        QCOMPARE(rows(Program.WorkDBPath, QStringLiteral("SELECT InsVal||' '||Iactive FROM Install WHERE MenuNum = 4")),
+                 QVariantList{QStringLiteral("9 -1")});
+        QCOMPARE(rows(Program.WorkDBPath, QStringLiteral("SELECT Tactive FROM TV_Setup ORDER BY MemAddress")),
+                 QVariantList({-1, 0, 0, 0}));
+    }
+
+    // WAL documents and interrupted changes are read as their last complete
+    // state, from a copy: the document's folder (read-only here) stays as it was.
+    void openWritesNothingBesideTheDocument_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("WAL document") << "wal";
+        QTest::newRow("WAL document with changes in its -wal") << "wal changes";
+        QTest::newRow("hot journal of an interrupted change") << "hot journal";
+    }
+
+    void openWritesNothingBesideTheDocument()
+    {
+        QFETCH(QString, kind);
+        test::TestEnvironment env;
+        const QString folder = env.path(QStringLiteral("documents"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/hotel.rml");
+        const QString source = env.path(QStringLiteral("source.rml"));
+        makeDocument(source, 44, 20);
+        {
+            Database doc(source);
+            if (kind.startsWith(QLatin1String("wal"))) {
+                doc.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+                doc.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+                if (kind == QLatin1String("wal changes"))
+                    doc.exec(QStringLiteral("INSERT INTO Cannel_Map (Logical, label, Attrib) VALUES (500, 'WAL', 'E')"));
+            } else {
+                const QByteArray before = fileHash(source);
+                doc.exec(QStringLiteral("PRAGMA cache_size=2"));
+                doc.exec(QStringLiteral("BEGIN"));
+                doc.exec(QStringLiteral("DELETE FROM Cannel_Map"));
+                doc.exec(QStringLiteral("UPDATE Install SET Caption = hex(randomblob(300))"));
+                QVERIFY2(fileHash(source) != before, "the change did not reach the file");
+            }
+            // Taken while the change is open, as a program that ended without closing the file leaves it.
+            QVERIFY(QFile::copy(source, path));
+            for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")})
+                if (QFile::exists(source + suffix))
+                    QVERIFY(QFile::copy(source + suffix, path + suffix));
+            if (kind == QLatin1String("hot journal"))
+                doc.exec(QStringLiteral("ROLLBACK"));
+        }
+        QCOMPARE(QFile::exists(path + QStringLiteral("-wal")), kind == QLatin1String("wal changes"));
+        QCOMPARE(QFile::exists(path + QStringLiteral("-journal")), kind == QLatin1String("hot journal"));
+        const QString expected = channelsOf(source);
+        const QMap<QString, QByteArray> before = folderContents(folder);
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        bool opened = false;
+        {
+            test::DialogScript dialogs;
+            opened = openDocument(path);
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(opened);
+        QCOMPARE(folderContents(folder), before);
+        QCOMPARE(channelsOf(Program.WorkDBPath), expected);
+        QCOMPARE(Program.ChannelCount, kind == QLatin1String("wal changes") ? 3 : 2);
+    }
+
+    void openNamesWhyTheFileCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("changed by another program") << "locked" << "another program is changing it";
+        QTest::newRow("no read permission") << "unreadable" << "cannot be read (";
+        QTest::newRow("a folder") << "folder" << "it is not a file";
+    }
+
+    void openNamesWhyTheFileCannotBeRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        if (kind == QLatin1String("unreadable") && geteuid() == 0)
+            QSKIP("file permissions do not hold for root");
+        test::TestEnvironment env;
+        makeCurrentDocument();
+        const QString path = env.path(QStringLiteral("held.rml"));
+        std::unique_ptr<OtherWriter> writer;
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            makeDocument(path, 44, 20);
+            if (kind == QLatin1String("locked")) {
+                writer = std::make_unique<OtherWriter>(path);
+                QVERIFY(writer->locked());
+            } else {
+                QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+            }
+        }
+        const QByteArray work = fileHash(Program.WorkDBPath);
+        {
+            test::DialogScript dialogs;
+            dialogs.expect(QString(), MsgAnswer::Ok, DocumentTitle);
+            QVERIFY(!openDocument(path));
+            QVERIFY2(dialogs.shown().value(0).text.contains(reason), qPrintable(dialogs.shown().value(0).text));
+        }
+        QCOMPARE(fileHash(Program.WorkDBPath), work);
+        QCOMPARE(Program.RMLPath, QStringLiteral("/nowhere/earlier.rml"));
+        QCOMPARE(QDir(env.folder()).entryList({QStringLiteral("held.rml-*")}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void failureWhileCopyingPutsThePreviousDocumentBack()
@@ -517,6 +769,40 @@ private slots:
         QVERIFY(!Program.Saved);
         QCOMPARE(QFileInfo(path).isDir(), exists);
         QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("*.rml*")}, QDir::Files).size(), 0);
+    }
+
+    void saveFailingHalfWayKeepsTheOldFileAndSaysWhy()
+    {
+        test::TestEnvironment env;
+        makeCurrentDocument();
+        const QString existing = env.path(QStringLiteral("existing.rml"));
+        makeDocument(existing, 44, 20);
+        const QByteArray previous = fileHash(existing);
+        QVERIFY(QFileInfo(Program.WorkDBPath).size() > qint64(3 * FileSizeLimit));
+        // Writes end at the limit once the name is chosen: the copy fails after its first bytes.
+        rlimit unlimited{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+        const auto limitFileSize = [unlimited] {
+            rlimit limited = unlimited;
+            limited.rlim_cur = FileSizeLimit;
+            setrlimit(RLIMIT_FSIZE, &limited);
+        };
+        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        {
+            test::DialogScript dialogs;
+            dialogs.expectFile(existing, limitFileSize).expect(ReplaceText, MsgAnswer::Yes, ReplaceTitle);
+            dialogs.expect(QString(), MsgAnswer::Ok, DocumentTitle).withIcon(MsgIcon::Exclamation);
+            Save_RML();
+            setrlimit(RLIMIT_FSIZE, &unlimited);
+            std::signal(SIGXFSZ, previousSignal);
+            const QString text = dialogs.shown().constLast().text;
+            QVERIFY2(text.contains(QStringLiteral("cannot be saved: File too large.")), qPrintable(text));
+        }
+        QVERIFY(Program.RMLSaveCancelled);
+        QVERIFY(!Program.Saved);
+        QCOMPARE(fileHash(existing), previous);
+        QCOMPARE(QDir(env.folder()).entryList({QStringLiteral("*.rml*")}, QDir::Files),
+                 QStringList{QStringLiteral("existing.rml")});
     }
 
     void shutdownSavesTheDocument_data()

@@ -7,13 +7,16 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <memory>
 
@@ -150,6 +153,26 @@ private slots:
         QTRY_VERIFY(!splashWindow());
     }
 
+    void aboutBoxComesUpOverItsCallerWithTheFocus()
+    {
+        test::TestEnvironment env;
+        frmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+
+        main.MnuAbout->trigger();
+
+        QPointer<frmSplash> about = splashWindow();
+        QVERIFY(about);
+        QVERIFY(about->isWindow());
+        // The window system keeps a window in front of the one it belongs to.
+        QCOMPARE(about->windowHandle()->transientParent(), main.windowHandle());
+        QTRY_VERIFY(about->isActiveWindow());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);   // where the keys now go
+        QTRY_VERIFY(!about);
+        QVERIFY(main.isVisible());
+    }
+
     void aboutBoxClosesOnTypedKeys_data()
     {
         QTest::addColumn<int>("key");
@@ -223,15 +246,21 @@ private slots:
         Program.Saved = docSaved;
         {
             test::DialogScript dialogs;
-            for (int i = 0; i < boxes.size(); ++i)
-                dialogs.expect(boxes.at(i), MsgAnswer(answers.at(i)));
+            for (int i = 0; i < boxes.size(); ++i) {
+                // The questions offer Yes, No and Cancel without an icon; the refusal is a warning with OK.
+                const bool refusal = boxes.at(i) == MissingMap;
+                const QString title = refusal ? QStringLiteral("Missing Channel Map")
+                                      : boxes.at(i) == RxqQuestion ? QStringLiteral("RXQ Configuration File")
+                                                                    : QStringLiteral("QZV Configuration File");
+                dialogs.expect(boxes.at(i), MsgAnswer(answers.at(i)), title)
+                    .withButtons(refusal ? MsgButtons::Ok : MsgButtons::YesNoCancel)
+                    .withIcon(refusal ? MsgIcon::Exclamation : MsgIcon::None);
+            }
             const bool closed = main->close();
             QCOMPARE(!closed, keepsRunning);
             QCOMPARE(main->isVisible(), keepsRunning);
             QCOMPARE(Program.CancelExit, keepsRunning);
-            if (!dialogs.shown().isEmpty())
-                QCOMPARE(dialogs.shown().constFirst().icon, boxes.constFirst() == MissingMap ? MsgIcon::Exclamation
-                                                                                             : MsgIcon::None);
+            QVERIFY(dialogs.verify());
         }
     }
 };

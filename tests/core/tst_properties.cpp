@@ -1,20 +1,26 @@
-// The port settings dialog: its lists, trying a port, OK and Cancel.
+// The port settings dialog: its lists, trying a port, the device of each port, OK and Cancel.
+#include "core/CardLink.h"
 #include "core/MSComm1.h"
+#include "core/ProgramState.h"
 #include "core/SerialPort.h"
 #include "app/frmMain.h"
 #include "core/frmProperties.h"
+#include "core/frmSerialize.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSerialPortInfo>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 using namespace qzv;
 
@@ -84,7 +90,7 @@ private slots:
         frmMain main;
         main.MnuPort->trigger();
         main.MnuPort->trigger();   // the one dialog comes to the front
-        const QList<frmProperties*> shown = main.findChildren<frmProperties*>();
+        const QList<frmProperties*> shown = test::openWindows<frmProperties>();
         QCOMPARE(shown.size(), 1);
         QPointer<frmProperties> dialog = shown.first();
         QVERIFY(dialog->isVisible());
@@ -168,17 +174,128 @@ private slots:
         QVERIFY(f.started);
         test::mapPort(5, f.env.path(QStringLiteral("no-such-port")));
         test::DialogScript dialogs;
-        dialogs.expect(test::openFailureText(5), MsgAnswer::Cancel, QStringLiteral("COM Port Error"));
+        dialogs.expect(test::openFailureText(5, f.env.path(QStringLiteral("no-such-port"))), MsgAnswer::Cancel, QStringLiteral("COM Port Error"));
         frmProperties dialog;
 
         dialog.cboPort->setCurrentIndex(4);
 
         QVERIFY(dialogs.verify());
+        QCOMPARE(dialog.cboDevice->currentText(), commPort().devicePath(1));
         QCOMPARE(dialogs.shown().value(0).buttons, MsgButtons::RetryCancel);
         QCOMPARE(commPort().CommPort(), 1);
         QVERIFY(!commPort().PortOpen());
         QCOMPARE(dialog.cboPort->currentIndex(), 0);
         QVERIFY(dialog.PortEventsArmed);
+    }
+
+    // ---- the device of each port ----
+
+    void showsTheDeviceOfTheChosenPort()
+    {
+        test::CardFixture f;
+        QVERIFY(f.started);
+        QSettings().remove(QStringLiteral("Ports/COM1"));
+        test::mapPort(2, f.card.devicePath());
+        test::DialogScript dialogs;
+        frmProperties dialog;
+        QCOMPARE(dialog.cboDevice->currentText(), QStringLiteral("/dev/ttyS0"));
+        QVERIFY(dialog.cboDevice->isEditable());
+        QStringList found;
+        for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
+            found << port.systemLocation();
+        QStringList listed;
+        for (int i = 0; i < dialog.cboDevice->count(); ++i)
+            listed << dialog.cboDevice->itemText(i);
+        QCOMPARE(listed, found);
+
+        dialog.cboPort->setCurrentIndex(1);
+
+        QCOMPARE(dialog.cboDevice->currentText(), f.card.devicePath());
+    }
+
+    void typedDeviceIsTriedAndStoredByOk()
+    {
+        test::CardFixture f;
+        QVERIFY(f.started);
+        QSettings().remove(QStringLiteral("Ports/COM1"));   // COM1 is /dev/ttyS0, not the card
+        test::DialogScript dialogs;
+        auto* dialog = new frmProperties;
+        QPointer<frmProperties> alive = dialog;
+        dialog->show();
+
+        dialog->cboDevice->lineEdit()->selectAll();
+        QTest::keyClicks(dialog->cboDevice->lineEdit(), f.card.devicePath());
+        QTest::keyClick(dialog->cboDevice->lineEdit(), Qt::Key_Return);
+
+        QCOMPARE(commPort().devicePath(1), f.card.devicePath());
+        QVERIFY(!commPort().PortOpen());   // opened as a test and closed again
+        QVERIFY(!QSettings().contains(QStringLiteral("Ports/COM1")));
+
+        dialog->cmdOK->click();
+
+        QCOMPARE(QSettings().value(QStringLiteral("Ports/COM1")).toString(), f.card.devicePath());
+        QCOMPARE(stored("CommPort"), QVariant(QStringLiteral("1")));
+        QTRY_VERIFY(alive.isNull());
+        // Read then reaches the card.
+        Comm_Send(CardReadPage, 64, 2);
+        QVERIFY(!Program.CommError);
+        QCOMPARE(f.wire(), QStringList{QStringLiteral("F2 40 32")});
+    }
+
+    void deviceThatWillNotOpenStaysChosenUntilCancel()
+    {
+        test::CardFixture f;
+        QVERIFY(f.started);
+        const QString missing = f.env.path(QStringLiteral("ttyUSB9"));
+        test::DialogScript dialogs;
+        dialogs.expect(test::openFailureText(1, missing), MsgAnswer::Cancel, QStringLiteral("COM Port Error"));
+        auto* dialog = new frmProperties;
+        dialog->show();
+
+        dialog->cboDevice->setEditText(missing);
+        emit dialog->cboDevice->lineEdit()->editingFinished();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(dialog->cboDevice->currentText(), missing);
+        QCOMPARE(commPort().devicePath(1), missing);
+        QCOMPARE(commPort().CommPort(), 1);
+
+        dialog->cmdCancel->click();
+
+        QCOMPARE(commPort().devicePath(1), f.card.devicePath());
+        QCOMPARE(QSettings().value(QStringLiteral("Ports/COM1")).toString(), f.card.devicePath());
+    }
+
+    void openDialogsOutliveTheMainWindow()
+    {
+        test::TestEnvironment env;
+        test::DialogScript dialogs;
+        auto* main = new frmMain;
+        main->setAttribute(Qt::WA_DeleteOnClose);
+        main->show();
+        main->MnuPort->trigger();
+        main->CmdSerialize_Click();
+        const QList<QWidget*> open{test::openWindows<frmProperties>().value(0),
+                                   test::openWindows<frmSerialize>().value(0)};
+        for (QWidget* window : open) {
+            QVERIFY(window);
+            // Not a secondary window of the main window: it counts as one of the program's own.
+            QVERIFY(window->isWindow());
+            QVERIFY(!window->parentWidget());
+            QVERIFY(!window->windowHandle()->transientParent());
+            QVERIFY(window->testAttribute(Qt::WA_QuitOnClose));
+        }
+        QPointer<QWidget> port = open.at(0);
+        QPointer<QWidget> serial = open.at(1);
+
+        QVERIFY(main->close());
+        QTRY_VERIFY(!frmMain::instance());
+
+        QVERIFY(port && port->isVisible());
+        QVERIFY(serial && serial->isVisible());
+        port->close();
+        serial->close();
+        QTRY_VERIFY(!port && !serial);
     }
 };
 

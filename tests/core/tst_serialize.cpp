@@ -135,7 +135,7 @@ private slots:
         frmMain main;
         main.CmdSerialize_Click();
         main.CmdSerialize_Click();   // the one window comes to the front
-        const QList<frmSerialize*> shown = main.findChildren<frmSerialize*>();
+        const QList<frmSerialize*> shown = test::openWindows<frmSerialize>();
         QCOMPARE(shown.size(), 1);
         frmSerialize* w = shown.first();
         QVERIFY(w->isVisible());
@@ -143,6 +143,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Dravon Serialize"));
         QCOMPARE(w->TxtWriteValue->maxLength(), 8);
         QCOMPARE(w->TxtWriteValue->toolTip(), QStringLiteral("Enter the serial number information here"));
+        delete w;
     }
 
     void readShowsTheBlock_data()

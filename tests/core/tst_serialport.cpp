@@ -7,6 +7,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QElapsedTimer>
+#include <QSerialPort>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -51,10 +52,10 @@ private slots:
     void portNumberToDevice()
     {
         test::TestEnvironment env;
-        QCOMPARE(MSComm1::devicePath(1), QStringLiteral("/dev/ttyS0"));
-        QCOMPARE(MSComm1::devicePath(4), QStringLiteral("/dev/ttyS3"));
+        QCOMPARE(commPort().devicePath(1), QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(commPort().devicePath(4), QStringLiteral("/dev/ttyS3"));
         test::mapPort(4, QStringLiteral("/dev/ttyUSB0"));
-        QCOMPARE(MSComm1::devicePath(4), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(commPort().devicePath(4), QStringLiteral("/dev/ttyUSB0"));
     }
 
     void closeOnAClosedPortOpensAndClosesIt()
@@ -82,11 +83,12 @@ private slots:
     {
         QFETCH(QList<int>, answers);
         test::TestEnvironment env;
-        test::mapPort(3, env.path(QStringLiteral("no-such-port")));
+        const QString missing = env.path(QStringLiteral("no-such-port"));
+        test::mapPort(3, missing);
         commPort().setCommPort(1);
         test::DialogScript dialogs;
         for (int answer : answers)
-            dialogs.expect(test::openFailureText(3), MsgAnswer(answer), QStringLiteral("COM Port Error"));
+            dialogs.expect(test::openFailureText(3, missing), MsgAnswer(answer), QStringLiteral("COM Port Error"));
 
         QVERIFY(!Open_Port(QStringLiteral("Close"), 3));
 
@@ -95,6 +97,35 @@ private slots:
         QCOMPARE(dialogs.shown().value(0).icon, MsgIcon::None);
         QCOMPARE(commPort().CommPort(), 1);
         QVERIFY(!commPort().PortOpen());
+    }
+
+    void portHeldByAnotherProgramSaysSo()
+    {
+        test::CardFixture f;
+        QVERIFY(f.started);
+        QSerialPort other(f.card.devicePath());
+        QVERIFY(other.open(QIODevice::ReadWrite));
+        test::DialogScript dialogs;
+        dialogs.expectAny(MsgAnswer::Cancel);
+
+        QVERIFY(!Open_Port(QStringLiteral("Open"), 0));
+
+        QVERIFY(dialogs.verify());
+        const QString text = dialogs.shown().value(0).text;
+        const QString line = text.section(QStringLiteral("\r\n"), 2);
+        QVERIFY2(line.startsWith(QStringLiteral("Device %1: ").arg(f.card.devicePath())), qPrintable(text));
+        QVERIFY2(line.contains(QStringLiteral("lock")), qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("group")), qPrintable(line));   // the user may use the device
+    }
+
+    void deniedDeviceNamesTheGroupToJoin()
+    {
+        QCOMPARE(openFailureLine(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("Permission denied"),
+                                 QStringLiteral("dialout")),
+                 QStringLiteral("Device /dev/ttyUSB0: Permission denied. Join the group \"dialout\" that owns it "
+                                "(sudo usermod -aG dialout $USER), then log in again."));
+        QCOMPARE(openFailureLine(QStringLiteral("/dev/ttyACM0"), QStringLiteral("No such file or directory")),
+                 QStringLiteral("Device /dev/ttyACM0: No such file or directory."));
     }
 
     void openOnAnOpenPortChangesNothing()

@@ -18,6 +18,23 @@ using namespace qzv;
 
 namespace {
 
+// Counts the paint events that reach the splash window and its controls.
+class SplashPaints final : public QObject {
+public:
+    SplashPaints() { QCoreApplication::instance()->installEventFilter(this); }
+    ~SplashPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && qobject_cast<frmSplash*>(widget->window()))
+            ++count;
+        return false;
+    }
+};
+
 void closeMainWindow()
 {
     if (frmMain* main = frmMain::instance()) {
@@ -31,7 +48,11 @@ void closeMainWindow()
 class tst_Startup : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initTestApplication(); }
+    void initTestCase()
+    {
+        test::initTestApplication();
+        startupTimings().splashPauseSecs = 0;   // the splash window's second is not what these tests look at
+    }
     void cleanup() { closeMainWindow(); }
 
     void startsWithEmptyDocument()
@@ -82,13 +103,35 @@ private slots:
         QVERIFY(main->close());
     }
 
+    void splashIsPaintedBeforeThePause()
+    {
+        test::TestEnvironment env;
+        QCOMPARE(StartupTimings{}.splashPauseSecs, 1.0);
+        test::DialogScript dialogs;
+        SplashPaints paints;
+        // Start-up shows the splash window and deletes it without a turn of the event loop
+        // between them but its own: every paint it got came before the pause.
+        QVERIFY(Main({QStringLiteral("qzv")}));
+        QVERIFY(paints.count > 0);
+        QVERIFY(!splashWindow());
+    }
+
     void refusesToStartWithoutItsDataFiles_data()
     {
         QTest::addColumn<QString>("breakage");
         QTest::addColumn<QString>("named");
-        QTest::newRow("empty.mdb missing") << "missing empty" << "empty.mdb";
+        QTest::newRow("empty.mdb missing") << "missing empty" << "empty.mdb cannot be used: it is missing";
+        QTest::newRow("empty.mdb of no bytes") << "empty.mdb:zero" << "empty.mdb cannot be used: it has no table Cannel_Map";
+        QTest::newRow("empty.mdb of another program")
+            << "empty.mdb:DROP TABLE TV_Setup; CREATE TABLE TV_Setup (MemAddress, TVVal)"
+            << "empty.mdb cannot be used: its table TV_Setup has no field TVDefault";
+        QTest::newRow("empty.mdb without installer items") << "empty.mdb:DELETE FROM Install" << "Install has no rows";
+        QTest::newRow("defaults.mdb damaged") << "defaults.mdb:#damage Logo" << "defaults.mdb cannot be used: it is damaged";
+        QTest::newRow("report.mdb not a database") << "report.mdb:text" << "report.mdb cannot be used: it is not a database";
+        QTest::newRow("RXQ.mdb without its table") << "RXQ.mdb:DROP TABLE RXQ" << "RXQ.mdb cannot be used: it has no table RXQ";
         QTest::newRow("dravon.mdb not replaceable") << "blocked dravon" << "dravon.mdb";
         QTest::newRow("second running copy") << "locked" << "already running";
+        QTest::newRow("program folder unusable") << "missing folder" << "No such file or directory";
     }
 
     void refusesToStartWithoutItsDataFiles()
@@ -97,11 +140,28 @@ private slots:
         QFETCH(QString, named);
         test::TestEnvironment env;
         std::unique_ptr<QLockFile> otherCopy;
-        if (breakage == QLatin1String("missing empty")) {
+        if (const qsizetype colon = breakage.indexOf(QLatin1Char(':')); colon > 0) {
+            const QString file = env.path(breakage.left(colon));
+            const QString damage = breakage.mid(colon + 1);
+            if (damage == QLatin1String("zero") || damage == QLatin1String("text")) {
+                QFile out(file);
+                QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                if (damage == QLatin1String("text"))
+                    out.write("QZV report\n");
+            } else if (damage.startsWith(QLatin1String("#damage "))) {
+                test::damageLeafPage(file, damage.mid(8), 0);
+            } else {
+                Database db(file);
+                for (const QString& statement : damage.split(QStringLiteral("; ")))
+                    db.exec(statement);
+            }
+        } else if (breakage == QLatin1String("missing empty")) {
             QFile::remove(env.path(QStringLiteral("empty.mdb")));
         } else if (breakage == QLatin1String("blocked dravon")) {
             QFile::remove(env.path(QStringLiteral("dravon.mdb")));
             QDir(env.folder()).mkpath(QStringLiteral("dravon.mdb/held"));
+        } else if (breakage == QLatin1String("missing folder")) {
+            qputenv("QZV_PROGRAM_DIR", env.path(QStringLiteral("gone")).toLocal8Bit());
         } else {
             otherCopy = std::make_unique<QLockFile>(env.path(QStringLiteral("qzv.lock")));
             QVERIFY(otherCopy->tryLock(0));
@@ -115,11 +175,35 @@ private slots:
         dialogs.expectAny(MsgAnswer::Ok);
         QVERIFY(!Main({QStringLiteral("qzv")}));
         QVERIFY(dialogs.verify());
-        QVERIFY2(dialogs.shown().constFirst().text.contains(named), qPrintable(dialogs.shown().constFirst().text));
+        const QString text = dialogs.shown().constFirst().text;
+        QVERIFY2(text.contains(named), qPrintable(text));
+        // Only a copy that holds the lock is one that runs.
+        QCOMPARE(text.contains(QStringLiteral("already running")), breakage == QLatin1String("locked"));
         QVERIFY(!frmMain::instance());
         QVERIFY(!splashWindow());
         if (marked)   // the working database is untouched
             QCOMPARE(Database(env.path(QStringLiteral("dravon.mdb"))).rowCount(QStringLiteral("raw")), 1);
+    }
+
+    // A failure at start-up is told in words: which file, and what went wrong with it.
+    void unusableApplianceListIsNamed()
+    {
+        test::TestEnvironment env;
+        {
+            Database rxq(Program.RXQDBPath);
+            rxq.exec(QStringLiteral("INSERT INTO RXQ (ChassisID, HVMNVRAMVer, page) VALUES (0, 255, 64)"));
+        }
+        // SQLite can neither settle nor make the journal of the file.
+        QVERIFY(QDir(env.folder()).mkpath(QStringLiteral("RXQ.mdb-journal/held")));
+        test::DialogScript dialogs;
+        dialogs.expectAny(MsgAnswer::Ok);
+        QVERIFY(!Main({QStringLiteral("qzv")}));
+        QVERIFY(dialogs.verify());
+        const QString text = dialogs.shown().constFirst().text;
+        QVERIFY2(text.contains(QDir::toNativeSeparators(Program.RXQDBPath) + QStringLiteral(" cannot be ")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("DELETE")) && !text.contains(QLatin1Char('"')), qPrintable(text));
+        QVERIFY(!frmMain::instance());
     }
 
     void commandLineNamingNoReadableFileGivesEmptyDocument()

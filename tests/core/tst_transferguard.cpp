@@ -113,6 +113,11 @@ private slots:
         main->setAttribute(Qt::WA_DeleteOnClose);
         main->show();
         test::DialogScript dialogs;
+        // File > Write's installer half refuses a document without installer values.
+        if (transfer == QLatin1String("File > Write"))
+            dialogs.expect(QStringLiteral("Please retrieve Installer Menu values from QZV device or Open an existing "
+                                          "file."),
+                           MsgAnswer::Ok, QStringLiteral("Error: Installer Menu Configuration"));
         dialogs.expect(DocumentQuestion, MsgAnswer::No, DocumentTitle);
         bool heldDuringWait = false;
         QTimer::singleShot(0, [&] {

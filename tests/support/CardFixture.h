@@ -116,12 +116,13 @@ inline cardsim::Behaviour replyWith(cardsim::Reply reply)
 inline const QString TimeoutText =
     QStringLiteral("Communications Timeout - No Response\r\nClick OK and Retry Operation");
 
-// The "COM Port Error" box for a port that will not open.
-inline QString openFailureText(int port)
+// The "COM Port Error" box for a port whose device will not open.
+inline QString openFailureText(int port, const QString& device,
+                               const QString& reason = QStringLiteral("No such file or directory"))
 {
     return QStringLiteral("Unable to open COM %1. Check the port/cable connection.\r\n"
-                          "Check for available COM Ports in Windows, Device Manager.")
-        .arg(port);
+                          "Check for available COM Ports in Windows, Device Manager.\r\nDevice %2: %3.")
+        .arg(QString::number(port), device, reason);
 }
 
 // A card reply built by hand: first byte, page, data, checksum over all of them.

@@ -3,6 +3,22 @@
 #include <QTest>
 
 namespace qzv::test {
+namespace {
+
+bool offers(MsgButtons buttons, MsgAnswer answer)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return answer == MsgAnswer::Ok;
+    case MsgButtons::OkCancel: return answer == MsgAnswer::Ok || answer == MsgAnswer::Cancel;
+    case MsgButtons::YesNo: return answer == MsgAnswer::Yes || answer == MsgAnswer::No;
+    case MsgButtons::YesNoCancel:
+        return answer == MsgAnswer::Yes || answer == MsgAnswer::No || answer == MsgAnswer::Cancel;
+    case MsgButtons::RetryCancel: return answer == MsgAnswer::Retry || answer == MsgAnswer::Cancel;
+    }
+    return false;
+}
+
+} // namespace
 
 MsgAnswer ScriptedDialogs::message(const MessageRequest& request)
 {
@@ -16,6 +32,19 @@ MsgAnswer ScriptedDialogs::message(const MessageRequest& request)
         failures << QStringLiteral("box text \"%1\", expected \"%2\"").arg(request.text, expected.text);
     if (!expected.title.isEmpty() && expected.title != request.title)
         failures << QStringLiteral("box title \"%1\", expected \"%2\"").arg(request.title, expected.title);
+    if (expected.buttons && *expected.buttons != request.buttons)
+        failures << QStringLiteral("box \"%1\" has buttons %2, expected %3")
+                        .arg(request.text)
+                        .arg(int(request.buttons))
+                        .arg(int(*expected.buttons));
+    if (expected.icon && *expected.icon != request.icon)
+        failures << QStringLiteral("box \"%1\" has icon %2, expected %3")
+                        .arg(request.text)
+                        .arg(int(request.icon))
+                        .arg(int(*expected.icon));
+    // A scripted answer that the box has no button for could never come from a user.
+    if (!offers(request.buttons, expected.answer))
+        failures << QStringLiteral("box \"%1\" cannot be answered %2").arg(request.text).arg(int(expected.answer));
     return expected.answer;
 }
 
@@ -26,7 +55,10 @@ std::optional<QString> ScriptedDialogs::file(const FileDialogRequest& request)
         failures << QStringLiteral("unexpected file dialog \"%1\"").arg(request.title);
         return std::nullopt;
     }
-    return expectedFiles.takeFirst().path;
+    const ExpectedFile expected = expectedFiles.takeFirst();
+    if (expected.onAnswer)
+        expected.onAnswer();
+    return expected.path;
 }
 
 DialogScript::DialogScript()
@@ -45,15 +77,33 @@ DialogScript::~DialogScript()
 
 DialogScript& DialogScript::expect(const QString& text, MsgAnswer answer, const QString& title)
 {
-    backend_->expectedBoxes.append({text, title, answer});
+    ExpectedBox box;
+    box.text = text;
+    box.title = title;
+    box.answer = answer;
+    backend_->expectedBoxes.append(box);
     return *this;
 }
 
 DialogScript& DialogScript::expectAny(MsgAnswer answer) { return expect(QString(), answer); }
 
-DialogScript& DialogScript::expectFile(std::optional<QString> path)
+DialogScript& DialogScript::withButtons(MsgButtons buttons)
 {
-    backend_->expectedFiles.append({std::move(path)});
+    if (!backend_->expectedBoxes.isEmpty())
+        backend_->expectedBoxes.last().buttons = buttons;
+    return *this;
+}
+
+DialogScript& DialogScript::withIcon(MsgIcon icon)
+{
+    if (!backend_->expectedBoxes.isEmpty())
+        backend_->expectedBoxes.last().icon = icon;
+    return *this;
+}
+
+DialogScript& DialogScript::expectFile(std::optional<QString> path, std::function<void()> onAnswer)
+{
+    backend_->expectedFiles.append({std::move(path), std::move(onAnswer)});
     return *this;
 }
 

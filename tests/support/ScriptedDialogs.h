@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <functional>
+
 #include <memory>
 
 namespace qzv::test {
@@ -14,11 +16,14 @@ namespace qzv::test {
 struct ExpectedBox {
     QString text;          // empty: any text
     QString title;         // empty: any title
-    MsgAnswer answer = MsgAnswer::Ok;
+    MsgAnswer answer = MsgAnswer::Ok;   // must be one of the box's buttons
+    std::optional<MsgButtons> buttons;  // nullopt: any buttons
+    std::optional<MsgIcon> icon;        // nullopt: any icon
 };
 
 struct ExpectedFile {
     std::optional<QString> path;   // nullopt: the user cancels
+    std::function<void()> onAnswer;   // runs as the dialog is answered, when given
 };
 
 class ScriptedDialogs final : public DialogBackend {
@@ -44,7 +49,10 @@ public:
 
     DialogScript& expect(const QString& text, MsgAnswer answer = MsgAnswer::Ok, const QString& title = {});
     DialogScript& expectAny(MsgAnswer answer = MsgAnswer::Ok);
-    DialogScript& expectFile(std::optional<QString> path);
+    // The box expected last must show these buttons / this icon.
+    DialogScript& withButtons(MsgButtons buttons);
+    DialogScript& withIcon(MsgIcon icon);
+    DialogScript& expectFile(std::optional<QString> path, std::function<void()> onAnswer = {});
 
     const QList<MessageRequest>& shown() const { return backend_->shown; }
     const QList<FileDialogRequest>& fileDialogs() const { return backend_->fileDialogs; }

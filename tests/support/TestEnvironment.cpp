@@ -54,6 +54,24 @@ QVariantList column(const QString& dbPath, const QString& sql, const QVariantLis
     return values;
 }
 
+void damageLeafPage(const QString& dbPath, const QString& table, int leaf)
+{
+    qint64 offset = -1;
+    {
+        Database db(dbPath, Database::Access::ReadOnly);
+        QSqlQuery size = db.exec(QStringLiteral("PRAGMA page_size"));
+        QSqlQuery page = db.exec(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? COLLATE NOCASE AND "
+                                                "pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET ?"),
+                                 {table, leaf});
+        QVERIFY2(nextRow(size) && nextRow(page), "the table has no such leaf page");
+        offset = (page.value(0).toLongLong() - 1) * size.value(0).toLongLong();
+    }
+    QFile file(dbPath);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(offset));
+    QCOMPARE(file.write(QByteArray(12, '\xff')), 12);
+}
+
 void initTestApplication()
 {
     QStandardPaths::setTestModeEnabled(true);

@@ -3,6 +3,8 @@
 // temporary directory, the program paths pointing at it, the program state at
 // its start values and an isolated settings store.
 
+#include <QApplication>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantList>
@@ -27,6 +29,21 @@ private:
 
 // The first column of every row a query returns, from the database file at `dbPath`.
 QVariantList column(const QString& dbPath, const QString& sql, const QVariantList& binds = {});
+
+// The open top-level windows of one class.
+template <typename Window>
+QList<Window*> openWindows()
+{
+    QList<Window*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<Window*>(widget))
+            found << window;
+    return found;
+}
+
+// Overwrites the header of the table's leaf page number `leaf` (0 = the first),
+// as a failing disk leaves it: SQLite then reports the file malformed.
+void damageLeafPage(const QString& dbPath, const QString& table, int leaf);
 
 // Called once per test binary (initTestCase): settings in test mode, organization and application "QZV".
 void initTestApplication();

@@ -48,6 +48,49 @@ private slots:
         QCOMPARE(std::uint8_t(card.page(64).at(24)), std::uint8_t(0xAA));   // unchanged
     }
 
+    void learnCopiesTheTelevisionsMenuAndChannels()
+    {
+        qzv::test::CardFixture fx;
+        QVERIFY(fx.started);
+        fx.card.makeOlderCard();
+        cardsim::CardSimulator television;
+        television.setPage(0, QByteArray(32, char(1)));
+        television.setChannelCount(2);
+        television.setChassis(44);
+        television.setNvramVersion(20);
+        television.setInstallerBytes(QByteArray::fromHex("0301ffff"));
+        fx.card.setTelevision(television.image());
+
+        qzv::Comm_Send(qzv::CardLearn, 0x10, 2);
+        QVERIFY(!qzv::Program.CommError);
+        QCOMPARE(fx.card.page(0), QByteArray(32, char(1)));
+        QCOMPARE(fx.card.installerBytes(4), QByteArray::fromHex("0301ffff"));
+        QCOMPARE(std::uint8_t(fx.card.page(57).at(9)), std::uint8_t(20));
+        // The card keeps its own status page, now with the television's identity and count.
+        QCOMPARE(fx.card.statusPage(), 63);
+        QCOMPARE(std::uint8_t(fx.card.page(63).at(26)), std::uint8_t(44));
+        QCOMPARE(std::uint8_t(fx.card.page(63).at(29)), std::uint8_t(2));
+    }
+
+    void remoteAccessFollowsTheCommandsItHears()
+    {
+        qzv::test::CardFixture fx;
+        qzv::test::DialogScript script;
+        QVERIFY(fx.started);
+        qzv::Comm_Send(qzv::CardRemoteAccessOn, 0, 1);
+        QVERIFY(!qzv::Program.CommError);
+        QVERIFY(fx.card.remoteAccess());
+        // A command the card never answers has not reached it.
+        fx.card.enqueue(qzv::test::replyWith(cardsim::Reply::Silent), 4);
+        script.expect(qzv::test::TimeoutText);
+        qzv::Comm_Send(qzv::CardRemoteAccessOff, 0, 1);
+        QVERIFY(qzv::Program.CommError);
+        QVERIFY(fx.card.remoteAccess());
+        qzv::Comm_Send(qzv::CardRemoteAccessOff, 0, 1);
+        QVERIFY(!fx.card.remoteAccess());
+        QCOMPARE(fx.wire(), QStringList({"A0 A0", "B0 B0", "B0 B0", "B0 B0", "B0 B0", "B0 B0"}));
+    }
+
     // A page's rules go before the queue and leave it to the other frames.
     void pageRulesGoBeforeTheQueue()
     {

@@ -201,6 +201,82 @@ void CardSimulator::makeOlderCard()
     pages_[64].fill(0xFF);
 }
 
+QByteArray CardSimulator::image() const
+{
+    std::lock_guard lock(mutex_);
+    return QByteArray(reinterpret_cast<const char*>(pages_.data()), PageCount * PageSize);
+}
+
+int CardSimulator::statusPageLocked() const { return pages_[64][24] == 0xAA ? 64 : 63; }
+
+int CardSimulator::statusPage() const
+{
+    std::lock_guard lock(mutex_);
+    return statusPageLocked();
+}
+
+void CardSimulator::setChassis(std::uint8_t chassis)
+{
+    std::lock_guard lock(mutex_);
+    pages_[std::size_t(statusPageLocked())][26] = chassis;
+}
+
+void CardSimulator::setChannelCount(std::uint8_t count)
+{
+    std::lock_guard lock(mutex_);
+    pages_[std::size_t(statusPageLocked())][29] = count;
+}
+
+void CardSimulator::setNvramVersion(std::uint8_t version)
+{
+    std::lock_guard lock(mutex_);
+    pages_[57][9] = version;
+}
+
+void CardSimulator::setInstallerBytes(const QByteArray& bytes)
+{
+    std::lock_guard lock(mutex_);
+    for (int i = 0; i < bytes.size() && i < 4 * PageSize; ++i)
+        pages_[std::size_t(58 + i / PageSize)][std::size_t(i % PageSize)] = std::uint8_t(bytes[i]);
+}
+
+QByteArray CardSimulator::installerBytes(int count) const
+{
+    std::lock_guard lock(mutex_);
+    QByteArray bytes;
+    for (int i = 0; i < count && i < 4 * PageSize; ++i)
+        bytes.append(char(pages_[std::size_t(58 + i / PageSize)][std::size_t(i % PageSize)]));
+    return bytes;
+}
+
+void CardSimulator::setTelevision(const QByteArray& image)
+{
+    std::lock_guard lock(mutex_);
+    television_ = image;
+}
+
+bool CardSimulator::remoteAccess() const
+{
+    std::lock_guard lock(mutex_);
+    return remoteAccess_;
+}
+
+void CardSimulator::learnLocked()
+{
+    if (television_.size() != PageCount * PageSize)
+        return;
+    const auto tv = [this](int page, int index) {
+        return std::uint8_t(television_[page * PageSize + index]);
+    };
+    for (int p = 0; p <= 61; ++p)
+        for (int i = 0; i < PageSize; ++i)
+            pages_[std::size_t(p)][std::size_t(i)] = tv(p, i);
+    const int tvStatus = tv(64, 24) == 0xAA ? 64 : 63;
+    auto& status = pages_[std::size_t(statusPageLocked())];
+    status[26] = tv(tvStatus, 26);
+    status[29] = tv(tvStatus, 29);
+}
+
 void CardSimulator::setPaced(bool paced)
 {
     std::lock_guard lock(mutex_);
@@ -328,8 +404,13 @@ QByteArray CardSimulator::normalReply(const QByteArray& frame)
     const auto command = std::uint8_t(frame[0]);
     if (frame.size() == 1)
         return {};   // a byte the card does not know: no answer
-    if (command == CardRemoteAccessOn || command == CardRemoteAccessOff)
-        return frame[1] == frame[0] ? QByteArray(1, Ack) : QByteArray(1, Nack);
+    if (command == CardRemoteAccessOn || command == CardRemoteAccessOff) {
+        if (frame[1] != frame[0])
+            return QByteArray(1, Nack);
+        std::lock_guard lock(mutex_);
+        remoteAccess_ = command == CardRemoteAccessOn;
+        return QByteArray(1, Ack);
+    }
     if (!checksumMatches(frame))
         return QByteArray(1, Nack);
     if (command == CardReadPage) {
@@ -351,6 +432,10 @@ QByteArray CardSimulator::normalReply(const QByteArray& frame)
         auto& target = pages_[std::uint8_t(frame[1])];
         for (int i = 0; i < PageSize; ++i)
             target[std::size_t(i)] = std::uint8_t(frame[2 + i]);
+    }
+    if (command == CardLearn) {
+        std::lock_guard lock(mutex_);
+        learnLocked();
     }
     return QByteArray(1, Ack);   // write, learn, clock
 }

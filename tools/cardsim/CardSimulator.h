@@ -72,6 +72,24 @@ public:
     bool save(const QString& path, QString* error = nullptr) const;
     // An older card: the status moves to page 63 and page 64 is no longer marked.
     void makeOlderCard();
+    QByteArray image() const;
+
+    // The status page in use (64, or 63 on an older card), its chassis ID and
+    // channel count, and the controller NVRAM version (byte 9 of page 57).
+    int statusPage() const;
+    void setChassis(std::uint8_t chassis);
+    void setChannelCount(std::uint8_t count);
+    void setNvramVersion(std::uint8_t version);
+    // Installer bytes laid from byte 0 of page 58 on, as the card's layout holds them.
+    void setInstallerBytes(const QByteArray& bytes);
+    QByteArray installerBytes(int count = 128) const;
+
+    // The television behind the card, as a memory image: CardLearn copies its
+    // pages 0 to 61 and its status page's chassis ID and channel count. Without
+    // one, a learn changes nothing.
+    void setTelevision(const QByteArray& image);
+    // IR remote access, switched by CardRemoteAccessOn and CardRemoteAccessOff.
+    bool remoteAccess() const;
 
     // Bytes in both directions take their time on a 9600-baud line.
     void setPaced(bool paced);
@@ -103,6 +121,8 @@ private:
     void writeReply(const QByteArray& reply, const Behaviour& behaviour, Clock::time_point start);
     bool sleepUntil(Clock::time_point when);
     void hangUpLine();
+    int statusPageLocked() const;
+    void learnLocked();
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
@@ -121,6 +141,8 @@ private:
     bool paced_ = false;
     int chunkGapMs_ = 20;
     bool stopping_ = false;
+    QByteArray television_;
+    bool remoteAccess_ = false;
 
     int master_ = -1;
     int slave_ = -1;

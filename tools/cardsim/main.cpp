@@ -25,9 +25,19 @@ int main(int argc, char** argv)
     const QCommandLineOption olderOption(QStringLiteral("older"), QStringLiteral("An older card: status on page 63."));
     const QCommandLineOption unpacedOption(QStringLiteral("unpaced"),
                                            QStringLiteral("Answer at once instead of at 9600 baud."));
+    const QCommandLineOption televisionOption(
+        QStringLiteral("television"),
+        QStringLiteral("Memory image of the television: a learn copies its channel and installer pages."),
+        QStringLiteral("file"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Do not log the frames received."));
-    parser.addOptions({loadOption, saveOption, olderOption, unpacedOption, quietOption});
+    parser.addOptions({loadOption, saveOption, olderOption, televisionOption, unpacedOption, quietOption});
+    // Prints the usage for --help and refuses unknown options; the card takes no other arguments.
     parser.process(app);
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "cardsim: unexpected argument %s\n\n%s", qPrintable(parser.positionalArguments().first()),
+                     qPrintable(parser.helpText()));
+        return 2;
+    }
 
     cardsim::CardSimulator card;
     QString error;
@@ -37,6 +47,14 @@ int main(int argc, char** argv)
     }
     if (parser.isSet(olderOption))
         card.makeOlderCard();
+    if (parser.isSet(televisionOption)) {
+        cardsim::CardSimulator television;
+        if (!television.load(parser.value(televisionOption), &error)) {
+            std::fprintf(stderr, "cardsim: %s\n", qPrintable(error));
+            return 1;
+        }
+        card.setTelevision(television.image());
+    }
     card.setPaced(!parser.isSet(unpacedOption));
     if (!parser.isSet(quietOption)) {
         card.setFrameObserver([](const QByteArray& frame) {

@@ -1,0 +1,25 @@
+#pragma once
+// What the plain appliance code (the .rxq reader and writer, the appliance
+// transfers) needs of the appliance window: rebuilding its list, refreshing
+// its controls and the texts of its list. The window registers itself while
+// it is loaded; without it a stand-in keeps the list flags as the window would.
+
+#include <QStringList>
+
+namespace qzv {
+
+class ApplianceView {
+public:
+    virtual ~ApplianceView() = default;
+    // LVW_RXQFile: rebuilds the list from the staging table (sets RXQListHasMap,
+    // and RXQListSaved when the list is empty), then Update_RXQ_Controls.
+    virtual void LVW_RXQFile() = 0;
+    virtual void Update_RXQ_Controls() = 0;
+    // The item texts, first to last.
+    virtual QStringList listTexts() = 0;
+};
+
+ApplianceView& applianceView();
+void setApplianceView(ApplianceView* view);
+
+} // namespace qzv

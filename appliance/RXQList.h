@@ -1,0 +1,63 @@
+#pragma once
+// The configuration list as the appliance window shows it, built from the
+// staging table, and the counts of installer items that differ from their
+// defaults. No widgets.
+
+#include "appliance/RXQTable.h"
+#include "installer/InstallerLayout.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace qzv {
+
+inline constexpr int InstallerItems = InstallerLastItem;
+
+struct RXQListItem {
+    QString key;    // "0 255 64", see ProfileKey
+    QString text;   // "12 Mapped Channels", "IM (Items Default) ...", "TV..."
+};
+
+// Model text and template of a profile: an exact match of chassis and
+// version in Chassis_List (255 is no wildcard here); else "Unknown Model"
+// and the generic template "Default".
+struct ListModel {
+    QString text;
+    QString templateName;
+};
+ListModel listModel(int chassis, int version);
+
+// Why a template table cannot serve (missing, unreadable, fewer than 127
+// rows), as a sentence for the user; empty when it can.
+QString templateProblem(const QString& templateName);
+// Shows that sentence to the user.
+void reportTemplateProblem(const QString& problem);
+
+// The list items in key order, one per profile. A profile whose template
+// cannot serve is listed without its count and its problem is reported once.
+// Sets RXQListHasMap to whether the list holds the channel map. Throws DbError
+// when the staging table cannot be read.
+QList<RXQListItem> buildRXQList();
+
+// One template row, in item order.
+struct TemplateItem {
+    std::optional<int> InsDefault;
+    bool Iactive = false;
+};
+// Items 1 to 127 of the template; throws DbError (see templateProblem).
+QList<TemplateItem> readTemplate(const QString& templateName);
+
+// Items of a stored installer profile that differ from the template's
+// defaults; bytes[k] is installer item k (bytes[0] is MenuItemZero).
+int countProfileModified(const std::array<std::optional<int>, InstallerPositionalLayout::Size>& bytes, const QList<TemplateItem>& items);
+
+// Active items of the working Install table whose value differs from their default.
+// Throws DbError.
+int countModifiedInstallItems();
+
+// " (Items Default)", " (1 Item Mod)", " (3 Items Mod)"
+QString modifiedText(int count);
+
+} // namespace qzv

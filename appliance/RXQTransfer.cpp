@@ -1,0 +1,272 @@
+#include "appliance/RXQTransfer.h"
+
+#include "appliance/RXQFile.h"
+
+#include "core/DateTimeQuestion.h"
+#include "core/Dialogs.h"
+#include "core/ProgramState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qzv {
+namespace {
+
+struct ResultBox {
+    int code;
+    QString text;
+    QString title;
+    MsgIcon icon;
+};
+using ResultBoxes = std::vector<ResultBox>;
+
+const ResultBox StatusUnknown{RXQNoReport, QStringLiteral("Status unknown, missing report file!"),
+                              QStringLiteral("RXQ Status Unknown"), MsgIcon::Exclamation};
+const ResultBox NoResponse{1, QStringLiteral("No Response from RXQ!"), QStringLiteral("RXQ Error"),
+                           MsgIcon::Exclamation};
+const QString Unchanged = QStringLiteral("RXQ Unchanged");
+const QString Failed = QStringLiteral("Transfer Failed");
+const QString Updated = QStringLiteral("RXQ Updated");
+
+const ResultBoxes WriteBoxes{
+    {RXQToolMissing, QStringLiteral("Unable to Write File to RXQ, Missing rxqcmd.exe!"), Unchanged, MsgIcon::Exclamation},
+    StatusUnknown,
+    {0, QStringLiteral("RXQ Configuration File Transfer to RXQ, Successful."), Updated, MsgIcon::None},
+    NoResponse,
+    {2, QStringLiteral("Unable to Write File to RXQ, RXQ was not updated!"), Failed, MsgIcon::Exclamation},
+};
+const ResultBoxes ReadBoxes{
+    {RXQToolMissing, QStringLiteral("Unable to Read File from RXQ, Missing rxqcmd.exe!"), Unchanged, MsgIcon::Exclamation},
+    StatusUnknown,
+    {0, QStringLiteral("RXQ Configuration File Transfer from RXQ, Successful."), QStringLiteral("File Saved"),
+     MsgIcon::None},
+    NoResponse,
+    {2, QStringLiteral("Unable to Read File from RXQ, File was not updated!"), Failed, MsgIcon::Exclamation},
+    {3, QStringLiteral("Unable to Find File!"), QStringLiteral("Transfer Aborted"), MsgIcon::Exclamation},
+};
+const ResultBoxes ClockBoxes{
+    {RXQToolMissing, QStringLiteral("Unable to Set RXQ Clock, Missing rxqcmd.exe!"), Unchanged, MsgIcon::Exclamation},
+    StatusUnknown,
+    {0, QStringLiteral("Set RXQ Clock, Successful."), Updated, MsgIcon::None},
+    NoResponse,
+    {2, QStringLiteral("Unable to Set RXQ Clock, Transfer Failed!"), Unchanged, MsgIcon::Exclamation},
+};
+const ResultBoxes RateBoxes{
+    {RXQToolMissing, QStringLiteral("Unable to Set Broadcast Rate, Missing rxqcmd.exe!"), Unchanged,
+     MsgIcon::Exclamation},
+    StatusUnknown,
+    {0, QStringLiteral("Set RXQ Broadcast Rate, Successful."), Updated, MsgIcon::None},
+    NoResponse,
+    {2, QStringLiteral("Unable to Set Broadcast Rate, Transfer Failed!"), Unchanged, MsgIcon::Exclamation},
+};
+// Code 0 has its own sequence: the version first, then the success box.
+const ResultBoxes FirmwareBoxes{
+    {RXQToolMissing, QStringLiteral("Unable to Get Firmware Version, Missing rxqcmd.exe!"), Unchanged,
+     MsgIcon::Exclamation},
+    StatusUnknown,
+    {1, QStringLiteral("No Response from RXQ"), QStringLiteral("RXQ Error"), MsgIcon::None},
+    {2, QStringLiteral("Unable to Read Firmware Version"), Failed, MsgIcon::Exclamation},
+};
+
+// A code no box is given for shows nothing.
+void showResult(const ResultBoxes& boxes, int code)
+{
+    for (const ResultBox& box : boxes)
+        if (box.code == code) {
+            msgBox(box.text, MsgButtons::Ok, box.icon, box.title);
+            return;
+        }
+}
+
+QString rxqFolder() { return Program.ProgramFolder + QStringLiteral("/RXQ"); }
+QString resultPath() { return rxqFolder() + QStringLiteral("/result.txt"); }
+QString firmwarePath() { return rxqFolder() + QStringLiteral("/fw.txt"); }
+
+// A file step of the runner that failed: the runner reports it and goes on.
+void showRunnerFailure(const QFile& file)
+{
+    msgBox(QStringLiteral("Tessik.frmRXQ.cmdtftp_RXQ_Click") + QString::number(int(file.error())) +
+           file.errorString());
+}
+
+void showCannotWrite(const QString& path)
+{
+    msgBox(QStringLiteral("Unable to write %1").arg(QDir::toNativeSeparators(path)), MsgButtons::Ok,
+           MsgIcon::Exclamation, Unchanged);
+}
+
+// Stale data must never pass for what the appliance just sent.
+bool removeStale(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists() || file.remove())
+        return true;
+    showCannotWrite(path);
+    return false;
+}
+
+bool writeRequest(const QString& command, const QString& argument)
+{
+    const QByteArray request =
+        (Program.RXQIPAddr + QStringLiteral("\r\n") + command + QStringLiteral("\r\n") + argument).toLatin1();
+    QFile file(Program.RXQInputPath);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         file.write(request) == request.size() && file.flush();
+    file.close();
+    if (!written)
+        showCannotWrite(Program.RXQInputPath);
+    return written;
+}
+
+// Writes the request, lets the operation prepare its files and runs the tool;
+// nothing when the tool was not run.
+std::optional<int> runRequest(RXQTransferView& view, const QString& command, const QString& argument,
+                              const std::function<bool()>& prepare = {})
+{
+    if (!writeRequest(command, argument) || (prepare && !prepare()))
+        return std::nullopt;
+    return Run_RXQ_Command(view, RXQToolName);
+}
+
+// Runs the tool in the RXQ folder, where its exchange files lie; false when it
+// could not start or did not end in time.
+bool runTool(const QString& program)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({});
+    process.setWorkingDirectory(rxqFolder());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(-1))
+        return false;
+    if (process.waitForFinished(rxqToolTimings().toolTimeoutMs) || process.state() == QProcess::NotRunning)
+        return true;
+    process.kill();
+    process.waitForFinished(-1);
+    return false;
+}
+
+// The result text as a code; empty or other text counts as no report.
+int readResult()
+{
+    QFile file(resultPath());
+    if (!file.exists())
+        return RXQNoReport;
+    if (!file.open(QIODevice::ReadOnly)) {
+        showRunnerFailure(file);
+        return RXQNoReport;
+    }
+    bool isNumber = false;
+    const int code = QString::fromLatin1(file.readAll()).trimmed().toInt(&isNumber);
+    return isNumber ? code : RXQNoReport;
+}
+
+} // namespace
+
+RXQToolTimings& rxqToolTimings()
+{
+    static RXQToolTimings timings;
+    return timings;
+}
+
+int Run_RXQ_Command(RXQTransferView& view, const QString& programName)
+{
+    view.showToolBusy();
+    QFile staleResult(resultPath());
+    if (staleResult.exists() && !staleResult.remove())
+        showRunnerFailure(staleResult);
+    const QString program = rxqFolder() + QLatin1Char('/') + programName;
+    int code = RXQToolMissing;
+    if (QFileInfo(program).isFile())
+        code = runTool(program) ? readResult() : RXQNoReport;
+    view.Update_RXQ_Controls();
+    return code;
+}
+
+void sendRXQConfiguration(RXQTransferView& view)
+{
+    view.disableSelectionButtons();
+    // The request first: a list written to config.rxq counts as saved.
+    const auto code = runRequest(view, QStringLiteral("send"), QStringLiteral("0"), [] {
+        if (Create_RXQ(Program.RXQConfigPath))
+            return true;
+        showCannotWrite(Program.RXQConfigPath);
+        return false;
+    });
+    if (code)
+        showResult(WriteBoxes, *code);
+}
+
+void receiveRXQConfiguration(RXQTransferView& view)
+{
+    view.disableSelectionButtons();
+    const auto code = runRequest(view, QStringLiteral("rcv"), QStringLiteral("0"),
+                                 [] { return removeStale(Program.RXQConfigPath); });
+    if (!code)
+        return;
+    showResult(ReadBoxes, *code);
+    if (*code != 0)
+        return;
+    if (!QFileInfo(Program.RXQConfigPath).isFile()) {
+        msgBox(QStringLiteral("Unable to open %1").arg(QDir::toNativeSeparators(Program.RXQConfigPath)),
+               MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("File Not Found"));
+        return;
+    }
+    if (msgBox(QStringLiteral("The RXQ configuration data is now available for viewing.\r\n\r\n\t"
+                              "Open config.rxq file now?"),
+               MsgButtons::YesNo, MsgIcon::None, QStringLiteral("RXQ Configuration List")) != MsgAnswer::Yes)
+        return;
+    Program.RXQFileTitle = QStringLiteral("config.rxq");
+    RXQ_File_In(Program.RXQConfigPath);
+}
+
+void setRXQClock(RXQTransferView& view, bool dst)
+{
+    view.disableSelectionButtons();
+    if (!askSetDateAndTime())
+        return;
+    if (const auto code = runRequest(view, QStringLiteral("date"), dst ? QStringLiteral("1") : QStringLiteral("0")))
+        showResult(ClockBoxes, *code);
+}
+
+void setRXQBroadcastRate(RXQTransferView& view, const QString& rate)
+{
+    view.disableSelectionButtons();
+    if (!rate.trimmed().isEmpty()) {
+        if (const auto code = runRequest(view, QStringLiteral("rate"), rate))
+            showResult(RateBoxes, *code);
+    }
+    view.resetBroadcastRate();
+}
+
+void getRXQFirmwareVersion(RXQTransferView& view)
+{
+    view.disableSelectionButtons();
+    const auto code =
+        runRequest(view, QStringLiteral("fw"), QStringLiteral("0"), [] { return removeStale(firmwarePath()); });
+    if (!code)
+        return;
+    if (*code != 0) {
+        showResult(FirmwareBoxes, *code);
+        return;
+    }
+    QFile version(firmwarePath());
+    if (version.open(QIODevice::ReadOnly))
+        view.setFirmwareVersion(QString::fromLatin1(version.readAll()));
+    else
+        msgBox(QStringLiteral("Unable to display Firmware Version"), MsgButtons::Ok, MsgIcon::Exclamation,
+               QStringLiteral("File Not Found"));
+    msgBox(QStringLiteral("RXQ Firmware Version Query, Successful."), MsgButtons::Ok, MsgIcon::None,
+           QStringLiteral("Firmware"));
+}
+
+} // namespace qzv

@@ -1,0 +1,113 @@
+// The appliance window's transfers through the outside tool, its rate list
+// and its address dialog.
+#include "appliance/RXQTransfer.h"
+#include "appliance/frmRXQ.h"
+#include "appliance/frmRXQIP.h"
+#include "core/TransferGuard.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace qzv {
+namespace {
+
+const QString BlankRate = QStringLiteral(" ");
+// The blank entry, "0" and "60" to "999".
+constexpr int FullRateList = 942;
+
+// The tool holds the program until it ends: not while a card request waits,
+// and the other windows' transfers wait for it.
+template <typename Operation>
+void asTransfer(Operation operation)
+{
+    const TransferScope transfer;
+    if (!transfer.refused())
+        operation();
+}
+
+} // namespace
+
+void frmRXQ::cmdWrite_RXQ_Click()
+{
+    asTransfer([this] { sendRXQConfiguration(*this); });
+}
+
+void frmRXQ::cmdRead_RXQ_Click()
+{
+    asTransfer([this] { receiveRXQConfiguration(*this); });
+}
+
+void frmRXQ::cmdDateTime_Click()
+{
+    asTransfer([this] { setRXQClock(*this, chkDST->isChecked()); });
+}
+
+void frmRXQ::cmdBroadcastRate_Click()
+{
+    asTransfer([this] { setRXQBroadcastRate(*this, cboBroadcastRate->currentText()); });
+}
+
+void frmRXQ::cmdRXQFirmware_Click()
+{
+    asTransfer([this] { getRXQFirmwareVersion(*this); });
+}
+
+// The flag is read when the clock request is written.
+void frmRXQ::chkDST_Click() { disableSelectionButtons(); }
+
+void frmRXQ::cboBroadcastRate_DropDown()
+{
+    disableSelectionButtons();
+    if (cboBroadcastRate->count() != FullRateList)
+        return;
+    // Only real rates can be picked; nothing shows as chosen until one is.
+    const QSignalBlocker blocker(cboBroadcastRate);
+    cboBroadcastRate->removeItem(0);
+    cboBroadcastRate->setCurrentIndex(-1);
+}
+
+void frmRXQ::cboBroadcastRate_Click()
+{
+    if (!cboBroadcastRate->currentText().trimmed().isEmpty())
+        cmdBroadcastRate->setEnabled(true);
+}
+
+void frmRXQ::resetBroadcastRate()
+{
+    if (cboBroadcastRate->itemText(0) != BlankRate) {
+        const QSignalBlocker blocker(cboBroadcastRate);
+        cboBroadcastRate->insertItem(0, BlankRate);
+    }
+    setComboIndex(cboBroadcastRate, 0);
+    cmdBroadcastRate->setEnabled(false);
+}
+
+void frmRXQ::showToolBusy()
+{
+    for (QPushButton* b : {cmdWrite_RXQ, cmdSave_RXQ, cmdRead_RXQ, cmdDateTime, cmdBroadcastRate, cmdRXQFirmware})
+        b->setEnabled(false);
+    lblRXQtftp->setVisible(true);
+    // Nothing is serviced while the tool runs: lay the label out and paint it now.
+    if (QLayout* layout = lblRXQtftp->parentWidget()->layout())
+        layout->activate();
+    lblRXQtftp->repaint();
+}
+
+void frmRXQ::setFirmwareVersion(const QString& text)
+{
+    // The appliance's text, shown as it stands.
+    lblFWver->setTextFormat(Qt::PlainText);
+    lblFWver->setText(text);
+}
+
+void frmRXQ::showAddressDialog()
+{
+    frmRXQIP* dialog = showRXQIPDialog();
+    connect(dialog, &frmRXQIP::addressChanged, txtRXQIPAddr, &QLineEdit::setText, Qt::UniqueConnection);
+}
+
+} // namespace qzv

@@ -1,0 +1,355 @@
+#include "installer/InstallerTransfer.h"
+
+#include "core/CardLink.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/Initial.h"
+#include "core/MainView.h"
+#include "core/PageQueue.h"
+#include "core/PageRead.h"
+#include "core/Pause.h"
+#include "core/ProgramState.h"
+#include "core/Reset.h"
+#include "core/TransferGuard.h"
+#include "installer/InstallerLayout.h"
+#include "installer/InstallerPages.h"
+
+#include <QStringList>
+
+namespace qzv::installer {
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString Tab = QStringLiteral("\t");
+constexpr int StatusPage = 64;
+constexpr int NewCard = 255;            // a card without chassis identity
+constexpr int InvalidMenu = 255;        // byte 0 of page 58
+constexpr int WindowProgressMaximum = 7;
+constexpr int LearnProgressMaximum = 30;
+
+std::uint8_t image(int index) { return Program.PageImage[std::size_t(index)].value_or(0); }
+
+void box(const QString& text, MsgIcon icon, const QString& title, MsgButtons buttons = MsgButtons::Ok)
+{
+    msgBox(text, buttons, icon, title);
+}
+
+QString notInQzvMode()
+{
+    return Tab + QStringLiteral("The connected device is not in QZV mode.") + CrLf +
+           QStringLiteral("To put the device in QZV mode 'Write' a QZV Channel Map first.");
+}
+
+void showFirmwareWarning()
+{
+    box(QStringLiteral("For optimum configuration of this Model, the QZV card's firmware may need to be updated.") +
+            CrLf + QStringLiteral("To avoid seeing this message in the future, update QZV card's firmware."),
+        MsgIcon::Exclamation, QStringLiteral("Warning! Update QZV card firmware"));
+}
+
+void showCommunicationError(const QString& transfer)
+{
+    box(QStringLiteral("Unable to '%1' Installer Menu.").arg(transfer) + CrLf + CrLf +
+            QStringLiteral("Check QZV device connection or status."),
+        MsgIcon::Exclamation, QStringLiteral("Communication Error"));
+}
+
+// A database failure ends the transfer like any other failure, with its own text.
+void showStoreFailure(const DbError& error)
+{
+    box(error.description(), MsgIcon::Exclamation, DefaultTitle);
+}
+
+bool readPage(const QString& operation, int page)
+{
+    Program.Operation = operation;
+    Read_Page(page);
+    return !Program.CommError;
+}
+
+// The status page, with the card's channel count left alone; false when the link failed.
+bool readStatus()
+{
+    Program.MapPresent = true;
+    return readPage(QStringLiteral("LastPage"), StatusPage);
+}
+
+// A page-64 card without channel entries has never been given a map.
+bool notInQzvModeCard() { return Program.NewStatusPage && image(29) == 0; }
+
+void assumeNvramVersion() { Program.CardNVRAMVer = Get_NVRAM_Version(Program.CardChassisID); }
+
+// Page 57's version, or the model's when the card gives none; the firmware box for chassis 42.
+bool readNvramVersion()
+{
+    if (!readPage(QStringLiteral("HVMNVRAMVer"), 57))
+        return false;
+    if (Program.CardNVRAMVer == 0 || Program.CardNVRAMVer == 255) {
+        assumeNvramVersion();
+        if (Program.CardChassisID == 42)
+            showFirmwareWarning();
+    }
+    return true;
+}
+
+// The status queries of a Read or Write, each failure with its box; false ends the transfer.
+bool queryCard(const QString& transfer, const QString& modeTitle)
+{
+    if (!readStatus()) {
+        showCommunicationError(transfer);
+        return false;
+    }
+    if (notInQzvModeCard()) {
+        Clean_Up();
+        box(notInQzvMode(), MsgIcon::Exclamation, modeTitle);
+        return false;
+    }
+    if (!readNvramVersion()) {
+        showCommunicationError(transfer);
+        return false;
+    }
+    return true;
+}
+
+void progressToMaximum()
+{
+    mainView().setProgressValue(mainView().progressMaximum());
+    Pause(0.5);
+}
+
+enum class ReadStep { Stored, Failed };
+
+// Steps 2 to 8 of the Read; the caller ends it.
+ReadStep readInstallerPages(InstallerTransferView& view)
+{
+    if (!Program.Learning && !queryCard(QStringLiteral("Read"), QStringLiteral("Error: Device mode")))
+        return ReadStep::Failed;
+    if (Program.CardChassisID == NewCard) {
+        box(QStringLiteral("Invalid Chassis ID"), MsgIcon::None, DefaultTitle);
+        return ReadStep::Failed;
+    }
+    view.rebuildBacklightList(Program.CardChassisID, Program.CardNVRAMVer);
+
+    Reset_Install();
+    Program.ChassisID = Program.CardChassisID;
+    Program.HVMNVRAMVer = Program.CardNVRAMVer;
+    Lookup_Model();
+    view.updateStatus();
+    if (!view.creatingTemplate()) {
+        Load_IM_Template();
+        if (Program.TemplateLoaded)
+            view.setTemplateEnabled(true);
+    }
+
+    const int last = Program.NewStatusPage ? 61 : 60;
+    for (int page = InstallerFirstPage; page <= last; ++page) {
+        if (!readPage(QStringLiteral("InstallerMenu"), page)) {
+            showCommunicationError(QStringLiteral("Read"));
+            return ReadStep::Failed;
+        }
+        if (page == InstallerFirstPage && image(0) == InvalidMenu) {
+            box(QStringLiteral("Invalid data retrieved from card"), MsgIcon::Exclamation,
+                QStringLiteral("Data Invalid"));
+            return ReadStep::Failed;
+        }
+    }
+
+    if (Program.NewStatusPage)
+        Store_Item_Positional();
+    else
+        Store_Item_Pairs();
+    if (!view.creatingTemplate())
+        view.loadControlValues();
+    progressToMaximum();
+    return ReadStep::Stored;
+}
+
+enum class ChassisCheck { Write, Stop };
+
+// The loaded values' chassis against the card's; the first matching case decides.
+ChassisCheck checkChassis()
+{
+    const int loaded = Program.ChassisID;
+    const int card = Program.CardChassisID;
+    if (loaded == 0 && card == NewCard) {
+        box(QStringLiteral("A 'Write' to a 'New' card requires a valid Chassis ID, No Chassis ID found.") + CrLf +
+                QStringLiteral("Install card in TV and 'Read' Installer Menu to obtain Chassis ID, then save file"),
+            MsgIcon::Exclamation, QStringLiteral("Warning! No Chassis ID"));
+        return ChassisCheck::Stop;
+    }
+    if (loaded == 0) {
+        MessageRequest question{QStringLiteral("No Chassis ID found in file.  Cancel and create 'New' file") +
+                                    QStringLiteral(" or Confirm this file is for Target and Click OK to continue."),
+                                QStringLiteral("Warning! Chassis ID's May Not Match"), MsgIcon::Question,
+                                MsgButtons::OkCancel, MsgAnswer::Cancel};
+        return msgBox(question) == MsgAnswer::Ok ? ChassisCheck::Write : ChassisCheck::Stop;
+    }
+    if (card == NewCard)
+        return ChassisCheck::Write;   // the new card receives the loaded identity
+    if (loaded == card && Program.HVMNVRAMVer <= Program.CardNVRAMVer) {
+        if (Program.HVMNVRAMVer < Program.CardNVRAMVer)
+            box(QStringLiteral("Saved file may need to be updated with current chassis model information.") + CrLf +
+                    QStringLiteral("To avoid seeing this message in the future use correct file or replace file."),
+                MsgIcon::Exclamation, QStringLiteral("Warning! File Does Not match Chassis"));
+        return ChassisCheck::Write;
+    }
+    box(QStringLiteral("INVALID OPERATION - Chassis ID (#%1-%2) for currently loaded Installer Menu values does not "
+                       "match Chassis ID (#%3-%4) in Target!")
+                .arg(loaded)
+                .arg(Program.HVMNVRAMVer)
+                .arg(card)
+                .arg(Program.CardNVRAMVer) +
+            CrLf + QStringLiteral("Current Installer Menu values may not be valid for target Model - Operation Terminated"),
+        MsgIcon::Exclamation, QStringLiteral("Chassis ID Mismatch"));
+    return ChassisCheck::Stop;
+}
+
+QString itemList(const std::vector<int>& items)
+{
+    QStringList names;
+    for (int item : items)
+        names << QStringLiteral("#%1").arg(item);
+    return names.join(QStringLiteral(", "));
+}
+
+// The queue of the write: page 57 for a new card, the installer rows, the status page.
+std::vector<int> queueInstallerPages()
+{
+    Clear_Raw();
+    if (Program.CardChassisID == NewCard) {
+        Program.PageImage[26] = std::uint8_t(Program.ChassisID);
+        Program.PageImage[41] = std::uint8_t(Program.HVMNVRAMVer);
+        int page57 = 57;
+        Build_Raw_Status(page57);
+    }
+    std::vector<int> leftOut;
+    if (Program.NewStatusPage)
+        Build_Raw_Positional();
+    else
+        leftOut = Build_Raw_Pairs();
+    int statusPage = StatusPage;
+    Build_Raw_Status(statusPage);
+    Raw_Checksum_Calc();
+    return leftOut;
+}
+
+// Steps 2 to 8 of the Write; the caller ends it.
+WriteResult writeInstallerPages()
+{
+    if (!Program.InstallPresent) {
+        box(QStringLiteral("Please retrieve Installer Menu values from QZV device or Open an existing file."),
+            MsgIcon::None, QStringLiteral("Error: Installer Menu Configuration"));
+        return WriteResult::NotWritten;
+    }
+    if (!queryCard(QStringLiteral("Write"), QStringLiteral("Error: Installer Menu Configuration")))
+        return WriteResult::NotWritten;
+    if (checkChassis() == ChassisCheck::Stop)
+        return WriteResult::NotWritten;
+
+    const std::vector<int> leftOut = queueInstallerPages();
+    Send_Raw();
+    if (Program.CommError) {
+        showCommunicationError(QStringLiteral("Write"));
+        return WriteResult::NotWritten;
+    }
+    if (!leftOut.empty()) {
+        // An older card holds 48 pairs: the write must not pass for complete.
+        box(QStringLiteral("This QZV card holds at most %1 Installer Menu items.").arg(InstallerPairsLayout::MaxPairs) +
+                CrLf + QStringLiteral("These items were not written: ") + itemList(leftOut),
+            MsgIcon::Exclamation, QStringLiteral("Warning! Installer Menu Not Complete"));
+        return WriteResult::Incomplete;
+    }
+    progressToMaximum();
+    return WriteResult::Written;
+}
+
+} // namespace
+
+bool Get_Installer(InstallerTransferView& view)
+{
+    const TransferScope transfer;
+    if (transfer.refused())
+        return false;
+    Program.Saved = false;
+    view.setButtonFrameEnabled(false);
+    ReadStep step = ReadStep::Failed;
+    try {
+        step = readInstallerPages(view);
+    } catch (const DbError& error) {
+        showStoreFailure(error);
+    }
+    if (!Program.Learning) {
+        mainView().setProgressValue(0);
+        view.setButtonFrameEnabled(true);
+    }
+    return step == ReadStep::Stored;
+}
+
+WriteResult Send_Installer(InstallerTransferView& view)
+{
+    const TransferScope transfer;
+    if (transfer.refused())
+        return WriteResult::NotWritten;
+    view.setButtonFrameEnabled(false);
+    WriteResult result = WriteResult::NotWritten;
+    try {
+        result = writeInstallerPages();
+    } catch (const DbError& error) {
+        showStoreFailure(error);
+    }
+    mainView().setProgressValue(0);
+    view.setButtonFrameEnabled(true);
+    Program.WriteAll = false;
+    return result;
+}
+
+bool Learn_Installer(InstallerTransferView& view)
+{
+    const TransferScope transfer;
+    if (transfer.refused())
+        return false;
+    const QString question =
+        QStringLiteral("This operation will update the QZV device with the TV's Installer Menu settings and mapped "
+                       "channels.") +
+        CrLf + Tab.repeated(3) + QStringLiteral("This may take a couple of minutes to complete.") + CrLf + CrLf + Tab +
+        QStringLiteral("     Only the TV's Installer Menu settings will be retrieved into the Application.") + CrLf +
+        QStringLiteral("Logical channels numbers, starting at 0 (zero), will be assigned to the TV's channels as they "
+                       "are retrieved!") +
+        CrLf + CrLf + Tab.repeated(4) + QStringLiteral("   Continue operation?");
+
+    bool stored = false;
+    if (msgBox(question, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Learn & Retieve TV Installer Menu settings")) ==
+        MsgAnswer::Yes) {
+        view.setButtonFrameEnabled(false);
+        mainView().setProgressRange(0, LearnProgressMaximum);
+        try {
+            if (readStatus()) {
+                if (notInQzvModeCard()) {
+                    Clean_Up();
+                    box(notInQzvMode(), MsgIcon::Exclamation, QStringLiteral("Error: Installer Menu Configuration"));
+                } else if (readPage(QStringLiteral("HVMNVRAMVer"), 57)) {
+                    if (Program.CardNVRAMVer == 0)
+                        assumeNvramVersion();
+                    Program.Operation = QStringLiteral("Learn");
+                    Program.Mode = 2;
+                    Program.CmdByte = CardLearn;
+                    Program.DataByte = 0x10;
+                    Program.Learning = true;
+                    Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
+                    if (!Program.CommError)
+                        stored = Get_Installer(view);
+                }
+            }
+        } catch (const DbError& error) {
+            showStoreFailure(error);
+        }
+    }
+    // On every way out, also after a failed status read or learn command.
+    Program.Learning = false;
+    mainView().setProgressRange(0, WindowProgressMaximum);
+    mainView().setProgressValue(0);
+    view.setButtonFrameEnabled(true);
+    return stored;
+}
+
+} // namespace qzv::installer

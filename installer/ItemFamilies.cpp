@@ -1,0 +1,170 @@
+// The simple families of installer items: option, row index, number,
+// ItemData and slider (and check bits, the family behaviour of the check
+// groups). Their handlers store a value read straight from the editor.
+#include "installer/ItemGroups.h"
+
+#include "core/Widgets.h"
+#include "installer/frmInstall.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSlider>
+
+namespace qzv::installer {
+namespace {
+
+void setLabelEnabled(frmInstall& window, const char* name, bool enabled)
+{
+    if (auto* label = window.control<QLabel>(QLatin1String(name)))
+        label->setEnabled(enabled);
+}
+
+} // namespace
+
+int leadingNumber(const QString& text)
+{
+    int value = 0;
+    for (const QChar c : text) {
+        if (!c.isDigit())
+            break;
+        value = value * 10 + c.digitValue();
+        if (value > 0xFFFF)
+            break;
+    }
+    return value;
+}
+
+void bindFamilyHandler(frmInstall& window, const Item& item)
+{
+    const int n = item.menuNum;
+    QObject* editor = window.Get_Item_Control(n);
+    switch (item.kind) {
+    case ItemKind::Option:
+        static_cast<OptionGroup*>(editor)->onClick = [&window, n](int index) { window.storeItem(n, index); };
+        break;
+    case ItemKind::Check: {
+        auto* group = static_cast<CheckGroup*>(editor);
+        group->onClick = [&window, group, n](int) {
+            int value = 0;
+            for (const auto& [index, box] : group->members())
+                if (index < 8 && group->state(index) == 1)
+                    value |= 1 << index;
+            window.storeItem(n, value);
+        };
+        break;
+    }
+    case ItemKind::Combo: {
+        auto* combo = static_cast<QComboBox*>(editor);
+        const ValueRule rule = item.rule;
+        onChange(combo, [&window, combo, rule, n] {
+            if (combo->currentIndex() < 0)
+                return;   // nothing shown, nothing to store
+            window.storeItem(n, rule == ValueRule::Number ? leadingNumber(combo->currentText()) : combo->currentIndex());
+        });
+        break;
+    }
+    case ItemKind::List: {
+        auto* list = static_cast<QListWidget*>(editor);
+        const ValueRule rule = item.rule;
+        onChange(list, [&window, list, rule, n] {
+            const std::optional<int> value = rule == ValueRule::ItemData ? frmInstall::Get_List_ItemData(list)
+                                             : list->currentRow() >= 0 ? std::optional<int>(list->currentRow())
+                                                                       : std::nullopt;
+            if (value)
+                window.storeItem(n, *value);
+        });
+        break;
+    }
+    case ItemKind::Slider: {
+        auto* slider = static_cast<QSlider*>(editor);
+        // The user's moves only; positions set by code run no handler.
+        QObject::connect(slider, &QSlider::actionTriggered, &window, [&window, slider, n](int action) {
+            if (action != QAbstractSlider::SliderNoAction)
+                window.storeItem(n, slider->sliderPosition());
+        });
+        break;
+    }
+    case ItemKind::None: break;
+    }
+}
+
+void loadByKind(frmInstall& window, const Item& item, int value, const QString& optDisable)
+{
+    QObject* editor = window.Get_Item_Control(item.menuNum);
+    switch (item.kind) {
+    case ItemKind::Option:
+        window.Load_Option(item.menuNum, value, static_cast<OptionGroup*>(editor), optDisable);
+        break;
+    case ItemKind::Check: {
+        auto* group = static_cast<CheckGroup*>(editor);
+        bool unused = false;
+        frmInstall::Set_Options_State(QStringLiteral("refresh"), group);
+        frmInstall::Hide_Options(group, optDisable, unused);
+        window.Load_Check(item.menuNum, value, group, optDisable);
+        break;
+    }
+    case ItemKind::Combo: {
+        auto* combo = static_cast<QComboBox*>(editor);
+        switch (item.menuNum) {
+        case 1: setLabelEnabled(window, "lblPM", true), setLabelEnabled(window, "lblPMHrs", true); break;
+        case 22: setLabelEnabled(window, "lblMaxHrs", true), setLabelEnabled(window, "lblVHrs", true); break;
+        default: break;
+        }
+        window.Load_Combo(item, value, combo);
+        break;
+    }
+    case ItemKind::List: {
+        window.Load_List(item.menuNum, value, static_cast<QListWidget*>(editor));
+        break;
+    }
+    case ItemKind::Slider:
+        window.Load_Slider(item.menuNum, value, static_cast<QSlider*>(editor));
+        break;
+    case ItemKind::None: break;
+    }
+}
+
+void resetFamilyItem(frmInstall& window, const Item& item)
+{
+    const int n = item.menuNum;
+    switch (n) {
+    case 1:
+        setLabelEnabled(window, "lblPM", false);
+        setLabelEnabled(window, "lblPMHrs", false);
+        frmInstall::selectComboRow(window.control<QComboBox>(QStringLiteral("cboPM")), 0);
+        break;
+    case 22:
+        setLabelEnabled(window, "lblMaxHrs", false);
+        setLabelEnabled(window, "lblVHrs", false);
+        frmInstall::selectComboRow(window.control<QComboBox>(QStringLiteral("cboMaxHours")), 0);
+        break;
+    case 36:
+    case 91:
+        static_cast<OptionGroup*>(window.Get_Item_Control(n))->setMemberVisible(2, false);
+        break;
+    case 77:
+    case 96: {
+        auto* list = static_cast<QListWidget*>(window.Get_Item_Control(n));
+        const QSignalBlocker blocker(list);
+        list->clear();
+        break;
+    }
+    case 86:
+        frmInstall::selectComboRow(window.control<QComboBox>(QStringLiteral("cboVideoMuteTime")), 0);
+        break;
+    case 97: {
+        setLabelEnabled(window, "lblSpkOut", false);
+        auto* lineOut = window.control<QLabel>(QStringLiteral("lblLineOut"));
+        lineOut->setVisible(true);
+        lineOut->setEnabled(false);
+        break;
+    }
+    case 110:
+        frmInstall::selectComboRow(window.control<QComboBox>(QStringLiteral("cboPDelay")), 0);
+        break;
+    default: break;
+    }
+}
+
+} // namespace qzv::installer

@@ -1,0 +1,421 @@
+// The .rxq file: the writer and reader byte for byte, and the file operations
+// on the staging table.
+#include "appliance/RXQFile.h"
+#include "appliance/RXQTable.h"
+#include "channelmap/ChannelRecords.h"
+#include "core/ProgramState.h"
+#include "core/frmSplash.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace qzv;
+
+namespace {
+
+using Contents = RXQFileContents;
+
+QByteArray star() { return "/" + QByteArray(72, '*') + "/"; }
+QByteArray text(const QByteArray& t) { return ("/ " + t).leftJustified(73, ' ') + "/"; }
+
+QByteArray header(const QByteArray& address, const QList<QByteArray>& list = {})
+{
+    QList<QByteArray> lines{star(),
+                            text(frmSplash::companyName().toLatin1()),
+                            text(frmSplash::rightsNotice().toLatin1()),
+                            text(frmSplash::productTitle().toLatin1()),
+                            text(frmSplash::versionLine().toLatin1()),
+                            star(),
+                            text("IP Addr:  " + address)};
+    for (const QByteArray& item : list)
+        lines << text(item);
+    if (!list.isEmpty())
+        lines << star();
+    return lines.join("\r\n") + "\r\n";
+}
+
+RXQHeader headerOf(const QString& address, const QStringList& list = {})
+{
+    return {{frmSplash::companyName(), frmSplash::rightsNotice(), frmSplash::productTitle(), frmSplash::versionLine()},
+            address,
+            list};
+}
+
+RXQRow row(int chassis, int version, int page, std::initializer_list<int> data = {}, int fill = 0)
+{
+    RXQRow r;
+    r.ChassisID = chassis;
+    r.HVMNVRAMVer = version;
+    r.page = page;
+    r.Data.fill(fill);
+    int k = 0;
+    for (int b : data)
+        r.Data[static_cast<std::size_t>(k++)] = b;
+    r.checksum = rowChecksum(r);
+    return r;
+}
+
+RXQRow summary(int channels)
+{
+    RXQRow r = row(0, 255, 64, {}, 255);
+    r.Data[29] = channels;
+    r.checksum = rowChecksum(r);
+    return r;
+}
+
+const QByteArray InstallerLine = "L12A0C3A" + QByteArray("00").repeated(32) + "8F";
+// 0 + 255 + 64 + 31 x 255 + 0 = 8224, 32 modulo 256: checksum 223.
+const QByteArray EmptySummaryLine = "L100FF40" + QByteArray("FF").repeated(29) + "00" + "FFFF" + "DF";
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_RXQFile : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::initTestApplication(); }
+
+    void writesWholeFileOfEmptyChannelMap()
+    {
+        const std::optional<QByteArray> file =
+            writeRXQFile(headerOf(QStringLiteral("10.20.1.120"), {QStringLiteral("0 Mapped Channels")}), {summary(0)});
+        QVERIFY(file);
+        QCOMPARE(*file, header("10.20.1.120", {"0 Mapped Channels"}) + EmptySummaryLine + "\r\nL9");
+        const QList<QByteArray> lines = file->split('\n');
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            QCOMPARE(lines.at(i).size(), 75);   // 74 and the CR
+        QCOMPARE(lines.last(), QByteArray("L9"));
+    }
+
+    void writesRecordLines_data()
+    {
+        QTest::addColumn<RXQRow>("record");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("installer row, all zero") << row(42, 12, 58) << InstallerLine;
+        QTest::newRow("summary of 12 channels, checksum 211")
+            << summary(12) << "L100FF40" + QByteArray("FF").repeated(29) + "0C" + "FFFF" + "D3";
+        RXQRow empty = row(42, 12, 58);
+        empty.Data.fill(std::nullopt);
+        empty.Data[0] = 3;
+        empty.checksum = rowChecksum(empty);
+        QTest::newRow("empty bytes as 00") << empty << "L12A0C3A03" + QByteArray("00").repeated(31) + "8C";
+        QTest::newRow("digits below 16 keep their 0")
+            << row(1, 2, 3, {10, 15, 16}) << "L1010203" + QByteArray("0A0F10") + QByteArray("00").repeated(29) + "D0";
+    }
+    void writesRecordLines()
+    {
+        QFETCH(RXQRow, record);
+        QFETCH(QByteArray, line);
+        const std::optional<QByteArray> file = writeRXQFile(headerOf(QString()), {record});
+        QVERIFY(file);
+        QCOMPARE(*file, header("") + line + "\r\nL9");
+    }
+
+    void writesOneChannelMap()
+    {
+        ChannelRow channel;
+        channel.Logical = 2;
+        channel.Physical = 7;
+        channel.Major = 7;
+        channel.Minor = 1;
+        channel.label = QStringLiteral("NEWS");
+        channel.logo_num = 12;
+        const ChannelRecord record = encodeChannelRecord(channel);
+        RXQRow page0 = row(0, 255, 0, {}, 255);
+        QByteArray digits;
+        for (int k = 0; k < 13; ++k) {
+            page0.Data[static_cast<std::size_t>(k)] = record[static_cast<std::size_t>(k)];
+            digits += QByteArray::number(record[static_cast<std::size_t>(k)], 16).toUpper().rightJustified(2, '0');
+        }
+        page0.checksum = rowChecksum(page0);
+        const std::optional<QByteArray> file =
+            writeRXQFile(headerOf(QStringLiteral("10.0.0.1"), {QStringLiteral("1 Mapped Channels")}), {page0, summary(1)});
+        QVERIFY(file);
+        const QByteArray pageLine = "L100FF00" + digits + QByteArray("FF").repeated(19)
+                                    + QByteArray::number(page0.checksum, 16).toUpper().rightJustified(2, '0');
+        const QByteArray summaryLine = "L100FF40" + QByteArray("FF").repeated(29) + "01FFFFDE";
+        QCOMPARE(*file, header("10.0.0.1", {"1 Mapped Channels"}) + pageLine + "\r\n" + summaryLine + "\r\nL9");
+    }
+
+    void refusesValuesOutsideAByte()
+    {
+        RXQRow bad = row(42, 12, 58);
+        bad.Data[5] = 256;
+        QVERIFY(!writeRXQFile(headerOf(QString()), {bad}));
+        bad = row(-1, 12, 58);
+        QVERIFY(!writeRXQFile(headerOf(QString()), {bad}));
+    }
+
+    void cutsTextsToTheirFields()
+    {
+        const QString longText(80, QLatin1Char('x'));
+        const std::optional<QByteArray> file = writeRXQFile(headerOf(longText, {longText}), {});
+        QVERIFY(file);
+        for (const QByteArray& line : file->split('\n'))
+            if (line != "L9")
+                QCOMPARE(line.size(), 75);
+    }
+
+    void hexToByte_data()
+    {
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<int>("value");
+        QTest::newRow("00") << "00" << 0;
+        QTest::newRow("FF") << "FF" << 255;
+        QTest::newRow("2A") << "2A" << 42;
+        QTest::newRow("lower case a counts 0") << "0a" << 0;
+        QTest::newRow("lower case f high") << "f1" << 1;
+        QTest::newRow("other characters 0") << "G " << 0;
+    }
+    void hexToByte()
+    {
+        QFETCH(QString, digits);
+        QFETCH(int, value);
+        QCOMPARE(Hex_To_Byte(digits), value);
+    }
+
+    void readsFiles_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("address");
+        // Star, four captions, star, address, one list line, star: the first record is line 10.
+        const QByteArray head = header("10.0.0.7", {"0 Mapped Channels"});
+        QTest::newRow("good file") << head + InstallerLine + "\r\n" + EmptySummaryLine + "\r\nL9" << 2 << 0 << 0
+                                   << "10.0.0.7";
+        QTest::newRow("header and L9 only") << header("10.0.0.7") + "L9" << 0 << 0 << 0 << "10.0.0.7";
+        QTest::newRow("skips other lines between records, no L9")
+            << head + InstallerLine + "\r\nnote\r\n" + EmptySummaryLine + "\r\n" << 2 << 0 << 0 << "10.0.0.7";
+        QTest::newRow("nothing after L9 is read")
+            << head + "L9\r\nL1short\r\n/ IP Addr:  1.2.3.4" << 0 << 0 << 0 << "10.0.0.7";
+        QTest::newRow("short line") << head + InstallerLine.left(73) + "\r\nL9" << 0 << 1 << 10 << "10.0.0.7";
+        QByteArray changed = InstallerLine;
+        changed[20] = '1';
+        QTest::newRow("changed digit") << head + changed + "\r\nL9" << 0 << 2 << 10 << "10.0.0.7";
+        QByteArray lower = InstallerLine;
+        lower[9] = 'a';
+        QTest::newRow("lower case digit read as 0, checksum holds") << head + lower + "\r\nL9" << 1 << 0 << 0
+                                                                    << "10.0.0.7";
+        QByteArray lowerHigh = InstallerLine;
+        lowerHigh.replace(4, 2, "0c");
+        QTest::newRow("lower case digit read as 0, checksum fails")
+            << head + lowerHigh + "\r\nL9" << 0 << 2 << 10 << "10.0.0.7";
+        QTest::newRow("duplicate key") << head + InstallerLine + "\r\n" + InstallerLine + "\r\nL9" << 0 << 2 << 11
+                                       << "10.0.0.7";
+        QTest::newRow("address with five groups is not taken")
+            << header("10.0.0.7.9") + "L9" << 0 << 0 << 0 << QString();
+        QTest::newRow("address group above 255 is not taken") << header("10.0.256.7") + "L9" << 0 << 0 << 0 << QString();
+        QTest::newRow("address with letters is not taken") << header("host.example") + "L9" << 0 << 0 << 0 << QString();
+        QTest::newRow("the last valid address line wins")
+            << header("10.0.0.7") + "/ IP Addr:  10.0.0.8\r\n/ IP Addr:  bad\r\nL9" << 0 << 0 << 0 << "10.0.0.8";
+    }
+    void readsFiles()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, rows);
+        QFETCH(int, error);
+        QFETCH(int, line);
+        QFETCH(QString, address);
+        const Contents contents = readRXQFile(file);
+        QCOMPARE(static_cast<int>(contents.error), error);
+        QCOMPARE(contents.line, line);
+        if (error == 0)
+            QCOMPARE(contents.rows.size(), rows);
+        QCOMPARE(contents.address.value_or(QString()), address);
+    }
+
+    void readerInvertsWriter()
+    {
+        QList<RXQRow> rows{row(0, 255, 0, {1, 2, 3}, 255), summary(1), row(42, 12, 58, {9}), row(42, 12, 59),
+                           row(42, 12, 60), row(42, 12, 61, {0, 0, 7}), row(50, 3, 142), row(50, 3, 143)};
+        const std::optional<QByteArray> file = writeRXQFile(headerOf(QStringLiteral("192.168.1.50")), rows);
+        QVERIFY(file);
+        const Contents back = readRXQFile(*file);
+        QCOMPARE(back.error, Contents::Error::None);
+        QCOMPARE(back.rows, rows);
+        QCOMPARE(back.address, std::optional<QString>(QStringLiteral("192.168.1.50")));
+    }
+
+    // ---- The file operations on the staging table ----
+
+    void roundTripsFileTableFile()
+    {
+        test::TestEnvironment env;
+        test::DialogScript dialogs;
+        Program.RXQIPAddr = QStringLiteral("10.20.1.120");
+        const QByteArray original = header("10.0.0.7", {"0 Mapped Channels", "IM (Items Default) HX-3200 Series v11"})
+                                    + EmptySummaryLine + "\r\nL1" + QByteArray("2A0B3A") + QByteArray("00").repeated(32)
+                                    + "90\r\nL12A0B3B" + QByteArray("00").repeated(32) + "8F\r\nL12A0B3C"
+                                    + QByteArray("00").repeated(32) + "8E\r\nL12A0B3D"
+                                    + QByteArray("00").repeated(32) + "8D\r\nL9";
+        const QByteArray file = original;
+        writeFile(env.path(QStringLiteral("RXQ/in.rxq")), file);
+        QVERIFY(RXQ_File_In(env.path(QStringLiteral("RXQ/in.rxq"))));
+        QCOMPARE(Program.RXQIPAddr, QStringLiteral("10.0.0.7"));
+        QVERIFY(Program.RXQListHasMap);
+        QVERIFY(Program.RXQListSaved);
+        QCOMPARE(readRXQRows().size(), 5);
+
+        QVERIFY(Create_RXQ(env.path(QStringLiteral("RXQ/out.rxq"))));
+        const QByteArray written = readFile(env.path(QStringLiteral("RXQ/out.rxq")));
+        // The list lines are rebuilt from the table: the installer profile counts its modified items.
+        QVERIFY(written.contains(text("0 Mapped Channels")));
+        QVERIFY(written.contains(text("IM (2 Items Mod) HX-3200 Series v11")));
+        const Contents again = readRXQFile(written);
+        QCOMPARE(again.rows, readRXQFile(original).rows);
+        QVERIFY(written.endsWith("\r\nL9"));
+    }
+
+    void damagedFileIsReportedAndLeavesAnEmptyTable_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::addColumn<QString>("message");
+        QByteArray changed = InstallerLine;
+        changed[30] = '5';
+        QTest::newRow("checksum") << changed << "Data on line 10 in file is corrupted!";
+        QTest::newRow("length") << InstallerLine + " " << "Line 10 is not the correct length!";
+    }
+    void damagedFileIsReportedAndLeavesAnEmptyTable()
+    {
+        QFETCH(QByteArray, damage);
+        QFETCH(QString, message);
+        test::TestEnvironment env;
+        insertRXQRows({summary(0)});
+        Program.RXQListHasMap = true;
+        Program.RXQListSaved = false;
+        const QString path = env.path(QStringLiteral("RXQ/bad.rxq"));
+        // Star, four captions, star, address, one list line, star, the record: line 10.
+        writeFile(path, header("10.0.0.9", {"0 Mapped Channels"}) + damage + "\r\n" + EmptySummaryLine + "\r\nL9");
+        test::DialogScript dialogs;
+        dialogs.expect(message, MsgAnswer::Ok, QStringLiteral("File Corrupted"));
+        QVERIFY(!RXQ_File_In(path));
+        QVERIFY(dialogs.verify());
+        QCOMPARE(dialogs.shown().first().icon, MsgIcon::Exclamation);
+        QVERIFY(readRXQRows().isEmpty());
+        QVERIFY(!Program.RXQListHasMap);
+        QVERIFY(Program.RXQListSaved);
+        // The address was taken when it was read.
+        QCOMPARE(Program.RXQIPAddr, QStringLiteral("10.0.0.9"));
+    }
+
+    void fileThatCannotBeOpenedChangesNothing()
+    {
+        test::TestEnvironment env;
+        test::DialogScript dialogs;
+        insertRXQRows({summary(3)});
+        QVERIFY(!RXQ_File_In(env.path(QStringLiteral("RXQ/missing.rxq"))));
+        QCOMPARE(readRXQRows().size(), 1);
+    }
+
+    void createRefusesTheProgramsOwnDataFiles()
+    {
+        test::TestEnvironment env;
+        test::DialogScript dialogs;
+        insertRXQRows({summary(0)});
+        const QByteArray before = readFile(Program.RXQDBPath);
+        QVERIFY(!Create_RXQ(Program.RXQDBPath));
+        QCOMPARE(readFile(Program.RXQDBPath), before);
+        QVERIFY(!Create_RXQ(env.path(QStringLiteral("DEFAULTS.MDB"))));
+    }
+
+    void createRecomputesChecksumsAndReplacesTheFile()
+    {
+        test::TestEnvironment env;
+        test::DialogScript dialogs;
+        RXQRow stale = row(42, 12, 58);
+        stale.checksum = 0;
+        insertRXQRows({summary(0), stale});
+        const QString path = env.path(QStringLiteral("RXQ/hotel.rxq"));
+        writeFile(path, QByteArray(5000, 'x'));
+        Program.RXQListSaved = false;
+        QVERIFY(Create_RXQ(path));
+        QVERIFY(Program.RXQListSaved);
+        const QByteArray written = readFile(path);
+        QVERIFY(written.contains(InstallerLine + "\r\n"));
+        QVERIFY(!written.contains('x' + QByteArray("xxxx")));
+        QCOMPARE(readRXQRows().last().checksum, 0x8F);
+    }
+
+    void saveAsksBeforeReplacingAndCanBeCancelled()
+    {
+        test::TestEnvironment env;
+        insertRXQRows({summary(0)});
+        const QString existing = env.path(QStringLiteral("RXQ/old.rxq"));
+        const QString fresh = env.path(QStringLiteral("RXQ/new.rxq"));
+        writeFile(existing, "keep");
+        {
+            test::DialogScript dialogs;
+            dialogs.expectFile(existing)
+                .expect(QStringLiteral("Do want to replace the existing file?"), MsgAnswer::No,
+                        QStringLiteral("Filename Already Exists"))
+                .expectFile(fresh);
+            Program.RXQSaveCancelled = false;
+            Save_RXQ();
+            QVERIFY(dialogs.verify());
+            QCOMPARE(dialogs.fileDialogs().first().initialFolder, env.path(QStringLiteral("RXQ")));
+            QCOMPARE(dialogs.fileDialogs().first().filters.first(), QStringLiteral("RXQ Configuration File (*.rxq)"));
+        }
+        QCOMPARE(readFile(existing), QByteArray("keep"));
+        QVERIFY(readFile(fresh).endsWith("L9"));
+        QCOMPARE(Program.RXQFileTitle, QStringLiteral("new.rxq"));
+        QVERIFY(!Program.RXQSaveCancelled);
+        {
+            test::DialogScript dialogs;
+            dialogs.expectFile(existing)
+                .expect(QStringLiteral("Do want to replace the existing file?"), MsgAnswer::Yes);
+            Save_RXQ();
+            dialogs.expectFile(std::nullopt);
+            Save_RXQ();
+        }
+        QVERIFY(readFile(existing).endsWith("L9"));
+        QVERIFY(Program.RXQSaveCancelled);
+    }
+
+    void saveRefusesTheProgramsOwnDataFiles()
+    {
+        test::TestEnvironment env;
+        insertRXQRows({summary(0)});
+        const QByteArray before = readFile(Program.RXQDBPath);
+        test::DialogScript dialogs;
+        dialogs.expectFile(Program.RXQDBPath).expectAny(MsgAnswer::Ok).expectFile(std::nullopt);
+        Program.RXQSaveCancelled = false;
+        Save_RXQ();
+        QVERIFY(dialogs.verify());
+        QCOMPARE(readFile(Program.RXQDBPath), before);
+        QVERIFY(Program.RXQSaveCancelled);
+    }
+
+    void openTakesTheFileTitleAndTheRows()
+    {
+        test::TestEnvironment env;
+        const QString path = env.path(QStringLiteral("RXQ/site.rxq"));
+        writeFile(path, header("10.1.1.1") + EmptySummaryLine + "\r\nL9");
+        test::DialogScript dialogs;
+        dialogs.expectFile(std::nullopt).expectFile(path);
+        Open_RXQ();
+        QCOMPARE(Program.RXQFileTitle, QString());
+        Open_RXQ();
+        QCOMPARE(Program.RXQFileTitle, QStringLiteral("site.rxq"));
+        QCOMPARE(readRXQRows(), QList<RXQRow>{summary(0)});
+        QVERIFY(Program.RXQListHasMap);
+    }
+};
+
+QTEST_MAIN(tst_RXQFile)
+#include "tst_rxqfile.moc"

@@ -1,0 +1,275 @@
+// The appliance window's transfers, rate list and address dialog, with the
+// stand-in tool in the RXQ folder.
+#include "app/frmMain.h"
+#include "appliance/RXQTable.h"
+#include "appliance/RXQTransfer.h"
+#include "appliance/frmRXQ.h"
+#include "appliance/frmRXQIP.h"
+#include "core/CardLink.h"
+#include "core/ProgramState.h"
+#include "tests/appliance/RXQTestRows.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/StandInTool.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace qzv;
+
+namespace {
+
+const QString WriteDone = QStringLiteral("RXQ Configuration File Transfer to RXQ, Successful.");
+
+// The appliance window over a hidden main window, the stand-in tool installed.
+struct ToolWindow {
+    test::TestEnvironment env;
+    std::unique_ptr<frmMain> main = std::make_unique<frmMain>();
+    test::StandInTool tool{env.path(QStringLiteral("RXQ"))};
+    frmRXQ* window = nullptr;
+
+    explicit ToolWindow(const QList<RXQRow>& list = {})
+    {
+        frmRXQ::HighlightSeconds = 0;
+        Program.RXQIPAddr = QStringLiteral("10.20.1.120");   // as at start-up
+        QVERIFY(tool.install());
+        insertRXQRows(list);
+        window = showApplianceWindow();
+    }
+    ~ToolWindow()
+    {
+        rxqToolTimings() = RXQToolTimings{};
+        for (QWidget* dialog : QApplication::topLevelWidgets())
+            if (qobject_cast<frmRXQIP*>(dialog))
+                delete dialog;
+        if (frmRXQ* loaded = frmRXQ::instance()) {
+            Program.RXQSwitching = true;
+            loaded->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QList<QPushButton*> transferButtons() const
+    {
+        return {window->cmdWrite_RXQ,   window->cmdSave_RXQ,      window->cmdRead_RXQ,
+                window->cmdDateTime, window->cmdBroadcastRate, window->cmdRXQFirmware};
+    }
+};
+
+QList<RXQRow> mapOf(int channels) { return {test::rxqRow(0, 255, 0, 3), test::rxqSummary(channels)}; }
+
+// The user picks an entry of the open rate list.
+void chooseRate(QComboBox* list, const QString& rate)
+{
+    list->showPopup();
+    const int index = list->findText(rate);
+    list->setCurrentIndex(index);
+    list->hidePopup();
+    emit list->activated(index);
+}
+
+} // namespace
+
+class tst_RXQToolWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::initTestApplication(); }
+
+    // A new user's Write: the request for the default address and the list as Save writes it.
+    void writeFromTheWindow()
+    {
+        test::DialogScript dialogs;
+        ToolWindow w(mapOf(3));
+        QVERIFY(w.tool.answer(QStringLiteral("0")));
+        dialogs.expect(WriteDone, MsgAnswer::Ok, QStringLiteral("RXQ Updated"));
+
+        QTest::mouseClick(w.window->cmdWrite_RXQ, Qt::LeftButton);
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(w.tool.seenInput(), QByteArray("10.20.1.120\r\nsend\r\n0"));
+        const QString saved = w.env.path(QStringLiteral("saved.rxq"));
+        dialogs.expectFile(saved);
+        w.window->cmdSave_RXQ->click();
+        QCOMPARE(w.tool.seen(QStringLiteral("config.rxq")), test::StandInTool(w.env.folder()).read("saved.rxq"));
+        QVERIFY(w.tool.seen(QStringLiteral("config.rxq")).contains("/ 3 Mapped Channels"));
+        QVERIFY(w.window->cmdWrite_RXQ->isEnabled());
+        QVERIFY(w.window->lblRXQtftp->isHidden());
+    }
+
+    void busyWhileTheToolRuns()
+    {
+        test::DialogScript dialogs;
+        ToolWindow w(mapOf(1));
+        setComboIndex(w.window->cboBroadcastRate, 3);
+
+        w.window->showToolBusy();
+        for (QPushButton* b : w.transferButtons())
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(!w.window->lblRXQtftp->isHidden());
+        w.window->Update_RXQ_Controls();
+        for (QPushButton* b : w.transferButtons())
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(w.window->lblRXQtftp->isHidden());
+    }
+
+    void clock_data()
+    {
+        QTest::addColumn<bool>("dst");
+        QTest::newRow("DST") << true;
+        QTest::newRow("no DST") << false;
+    }
+    // The address set through the dialog is the one the clock request names.
+    void clock()
+    {
+        QFETCH(bool, dst);
+        test::DialogScript dialogs;
+        ToolWindow w;
+        QVERIFY(w.tool.answer(QStringLiteral("0")));
+        w.window->txtRXQIPAddr_DblClick();
+        frmRXQIP* dialog = showRXQIPDialog();   // the one the double-click opened
+        const QStringList octets{"192", "168", "1", "50"};
+        for (int i = 0; i < 4; ++i)
+            dialog->txtIP[i]->setText(octets.at(i));
+        dialog->OKButton->click();
+        QCOMPARE(w.window->txtRXQIPAddr->text(), QStringLiteral("192.168.1.50"));
+        if (!dst)
+            w.window->chkDST->click();
+        dialogs.expect({}, MsgAnswer::Yes, QStringLiteral("DATE & TIME"));
+        dialogs.expect(QStringLiteral("Set RXQ Clock, Successful."));
+
+        w.window->cmdDateTime->click();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(w.tool.seenInput(), QByteArray("192.168.1.50\r\ndate\r\n") + (dst ? "1" : "0"));
+    }
+
+    void toolThatNeverEnds()
+    {
+        test::DialogScript dialogs;
+        ToolWindow w(mapOf(1));
+        QVERIFY(w.tool.setPlan({"sleep 20000", "result 0"}));
+        rxqToolTimings().toolTimeoutMs = 300;
+        dialogs.expect(QStringLiteral("Status unknown, missing report file!"), MsgAnswer::Ok,
+                       QStringLiteral("RXQ Status Unknown"));
+
+        w.window->cmdRXQFirmware->click();
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(w.window->cmdRXQFirmware->isEnabled());
+        QVERIFY(w.window->lblRXQtftp->isHidden());
+    }
+
+    // Only a rate the user picks enables Set Rate; afterwards the blank entry is back.
+    void rateList()
+    {
+        test::DialogScript dialogs;
+        ToolWindow w;
+        QVERIFY(w.tool.answer(QStringLiteral("0")));
+        QComboBox* rates = w.window->cboBroadcastRate;
+
+        rates->showPopup();
+        rates->hidePopup();
+        QCOMPARE(rates->count(), 941);
+        QCOMPARE(rates->itemText(0), QStringLiteral("0"));
+        QVERIFY(!w.window->cmdBroadcastRate->isEnabled());
+        dialogs.expectAny().expectAny();
+        w.window->cmdRXQFirmware->click();   // refreshes the controls
+        QVERIFY(!w.window->cmdBroadcastRate->isEnabled());
+        QCOMPARE(w.tool.runs(), 1);
+
+        chooseRate(rates, QStringLiteral("120"));
+        QVERIFY(w.window->cmdBroadcastRate->isEnabled());
+        dialogs.expect(QStringLiteral("Set RXQ Broadcast Rate, Successful."));
+        w.window->cmdBroadcastRate->click();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(w.tool.seenInput(), QByteArray("10.20.1.120\r\nrate\r\n120"));
+        QCOMPARE(rates->count(), 942);
+        QCOMPARE(rates->currentIndex(), 0);
+        QCOMPARE(rates->currentText(), QStringLiteral(" "));
+        QVERIFY(!w.window->cmdBroadcastRate->isEnabled());
+    }
+
+    void firmwareShownAsText()
+    {
+        test::DialogScript dialogs;
+        ToolWindow w;
+        QVERIFY(w.tool.setPlan({"result 0", "fw <b>RXQ 3.1</b>"}));
+        dialogs.expect(QStringLiteral("RXQ Firmware Version Query, Successful."));
+
+        w.window->cmdRXQFirmware->click();
+
+        QCOMPARE(w.window->lblFWver->text(), QStringLiteral("<b>RXQ 3.1</b>"));
+        QCOMPARE(w.window->lblFWver->textFormat(), Qt::PlainText);
+    }
+
+    // An opened Read replaces the list and its address and names it config.rxq.
+    void readFromTheWindow()
+    {
+        test::DialogScript dialogs;
+        const QString fromAppliance = QDir::temp().filePath(QStringLiteral("qzv-appliance-%1.rxq")
+                                                                .arg(QCoreApplication::applicationPid()));
+        {
+            ToolWindow source(mapOf(7));
+            Program.RXQIPAddr = QStringLiteral("10.9.8.7");
+            dialogs.expectFile(fromAppliance);
+            source.window->cmdSave_RXQ->click();
+        }
+        ToolWindow w(mapOf(2));
+        QVERIFY(w.tool.setPlan({"result 0", QStringLiteral("config ") + fromAppliance}));
+        w.window->lvwRXQFile_ItemClick(w.window->lvwRXQFile->topLevelItem(0));
+        QVERIFY(w.window->cmdDelete_RXQ->isEnabled());
+        dialogs.expect(QStringLiteral("RXQ Configuration File Transfer from RXQ, Successful."));
+        dialogs.expectAny(MsgAnswer::Yes);
+
+        w.window->cmdRead_RXQ->click();
+
+        QVERIFY(dialogs.verify());
+        QFile::remove(fromAppliance);
+        QVERIFY(!w.window->cmdDelete_RXQ->isEnabled());
+        QCOMPARE(w.tool.seenInput(), QByteArray("10.20.1.120\r\nrcv\r\n0"));
+        QCOMPARE(w.window->lvwRXQFile->topLevelItem(0)->text(0), QStringLiteral("7 Mapped Channels"));
+        QCOMPARE(w.window->lvwRXQFile->headerItem()->text(0), QStringLiteral("config.rxq"));
+        QCOMPARE(w.window->txtRXQIPAddr->text(), QStringLiteral("10.9.8.7"));
+    }
+
+    // While a card request waits the buttons do nothing at all.
+    void refusedWhileTheCardLinkWaits()
+    {
+        test::DialogScript dialogs;
+        ToolWindow w(mapOf(1));
+        QVERIFY(w.tool.answer(QStringLiteral("0")));
+        w.window->lvwRXQFile_ItemClick(w.window->lvwRXQFile->topLevelItem(0));
+        const LinkRequest waiting;
+
+        for (QPushButton* b : {w.window->cmdWrite_RXQ, w.window->cmdRead_RXQ, w.window->cmdRXQFirmware})
+            b->click();
+
+        QCOMPARE(w.tool.runs(), 0);
+        QVERIFY(!QFile::exists(Program.RXQInputPath));
+        QVERIFY(w.window->cmdDelete_RXQ->isEnabled());
+    }
+
+    void addressDialogFromTheMenu()
+    {
+        test::DialogScript dialogs;
+        ToolWindow w;
+        w.window->MnuRXQIPAddr->trigger();
+        frmRXQIP* dialog = showRXQIPDialog();
+        QCOMPARE(dialog->parentWidget(), nullptr);
+        dialog->cmdDefaultIP_Click();
+        Program.RXQIPAddr = QStringLiteral("1.1.1.1");
+        dialog->OKButton_Click();
+
+        QCOMPARE(w.window->txtRXQIPAddr->text(), QStringLiteral("10.20.1.120"));
+    }
+};
+
+QTEST_MAIN(tst_RXQToolWindow)
+#include "tst_rxqtoolwindow.moc"

@@ -1,0 +1,443 @@
+// The appliance window: loading, the labels, the list and its buttons, the
+// copies and templates from the window, the file buttons, switching and the
+// shutdown question about the list.
+#include "appliance/RXQTable.h"
+#include "appliance/frmRXQ.h"
+#include "core/Database.h"
+#include "core/ProgramState.h"
+#include "app/frmMain.h"
+#include "tests/appliance/RXQTestRows.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace qzv;
+
+namespace {
+
+const QString RxqQuestion = QStringLiteral(
+    "Do you want to save the RXQ Configuration List changes to a RXQ Configuration File (.rxq)?");
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+QStringList itemTexts(const frmRXQ& window)
+{
+    QStringList texts;
+    for (int i = 0; i < window.lvwRXQFile->topLevelItemCount(); ++i)
+        texts << window.lvwRXQFile->topLevelItem(i)->text(0);
+    return texts;
+}
+
+QTreeWidgetItem* item(const frmRXQ& window, const QString& key)
+{
+    for (int i = 0; i < window.lvwRXQFile->topLevelItemCount(); ++i)
+        if (window.lvwRXQFile->topLevelItem(i)->data(0, Qt::UserRole).toString() == key)
+            return window.lvwRXQFile->topLevelItem(i);
+    return nullptr;
+}
+
+void addChannels(int count)
+{
+    Database work(Program.WorkDBPath);
+    for (int k = 1; k <= count; ++k)
+        work.exec(QStringLiteral("INSERT INTO Cannel_Map (Logical, Physical, Major, Minor, label, logo_num, Attrib) "
+                                 "VALUES (?, ?, 0, 0, 'CH', 0, 'E')"),
+                  {k, k + 1});
+    Program.ChannelCount = count;
+    Program.MapPresent = count > 0;
+}
+
+QList<RXQRow> installerProfile(int chassis, int version)
+{
+    QList<RXQRow> rows;
+    for (int p = 58; p <= 61; ++p)
+        rows << test::rxqRow(chassis, version, p);
+    return rows;
+}
+
+// A test environment with the main window loaded and hidden, as while the appliance window is shown.
+struct Windows {
+    test::TestEnvironment env;
+    std::unique_ptr<frmMain> main = std::make_unique<frmMain>();
+    Windows() { frmRXQ::HighlightSeconds = 0; }
+    ~Windows()
+    {
+        if (frmRXQ* window = frmRXQ::instance()) {
+            Program.RXQSwitching = true;
+            window->close();
+        }
+        flushDeletes();
+    }
+};
+
+} // namespace
+
+class tst_RXQWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::initTestApplication(); }
+
+    void loadsItsControls()
+    {
+        Windows w;
+        test::DialogScript dialogs;
+        frmRXQ* window = showApplianceWindow();
+        QCOMPARE(window->windowTitle(), QStringLiteral("QZV Management Appliance (RXQ) Configuration Utility"));
+        QCOMPARE(window->cboBroadcastRate->count(), 942);
+        QCOMPARE(window->cboBroadcastRate->currentText(), QStringLiteral(" "));
+        QCOMPARE(window->cboBroadcastRate->itemText(2), QStringLiteral("60"));
+        QVERIFY(!window->cmdBroadcastRate->isEnabled());
+        QCOMPARE(window->cboRegion->currentText(), QStringLiteral("North America"));
+        QCOMPARE(window->cboDefaultTemplates->currentText(), QStringLiteral("Select Model"));
+        QVERIFY(!window->cmdDefault->isEnabled());
+        QVERIFY(!window->lvwRXQFile->isEnabled());
+        QVERIFY(!window->cmdNew_RXQ->isEnabled());
+        QVERIFY(!window->cmdDelete_RXQ->isEnabled());
+        QVERIFY(!window->cmdSave_RXQ->isEnabled());
+        QVERIFY(!window->cmdWrite_RXQ->isEnabled());
+        QVERIFY(window->cmdRead_RXQ->isEnabled());
+        QVERIFY(!window->cmdCopy_From_Install->isEnabled());
+        QVERIFY(window->chkDST->isChecked());
+        QVERIFY(window->lblRXQtftp->isHidden());
+        QVERIFY(window->MnuTV->isVisible() == false);
+        QCOMPARE(window->MnuMain->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+        QVERIFY(!window->MnuNew->isEnabled());
+        QCOMPARE(window->lblChannelEntries->text(), QStringLiteral("0"));
+        QCOMPARE(window->txtRXQIPAddr->text(), Program.RXQIPAddr);
+        QCOMPARE(window->lblRXQClock->text(), QStringLiteral("Date & Time"));
+        QVERIFY(Program.RXQListSaved);
+        QVERIFY(!Program.RXQSwitching);
+    }
+
+    void installerLabelCountsModifiedItems_data()
+    {
+        QTest::addColumn<int>("modified");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("none") << 0 << " (Items Default)";
+        QTest::newRow("one") << 1 << " (1 Item Mod)";
+        QTest::newRow("two") << 2 << " (2 Items Mod)";
+    }
+    void installerLabelCountsModifiedItems()
+    {
+        QFETCH(int, modified);
+        QFETCH(QString, suffix);
+        Windows w;
+        test::DialogScript dialogs;
+        {
+            Database work(Program.WorkDBPath);
+            work.exec(QStringLiteral("UPDATE Install SET InsVal = 0, InsDefault = 0"));
+            work.exec(QStringLiteral("UPDATE Install SET InsVal = 1 WHERE MenuNum BETWEEN 1 AND ?"), {modified});
+        }
+        Program.InstallPresent = true;
+        Program.ChassisID = 42;
+        Program.HVMNVRAMVer = 11;
+        Program.ModelDesc = QStringLiteral("42-11: HX-3200 Series v11");
+        Program.Saved = false;
+        Program.RMLFileTitle = QStringLiteral("hotel.rml");
+        frmRXQ* window = showApplianceWindow();
+        QCOMPARE(window->lblInstall->text(), QStringLiteral("42-11: HX-3200 Series v11") + suffix);
+        QVERIFY(window->cmdCopy_From_Install->isEnabled());
+        QCOMPARE(window->lblRMLFileText->text(), QString());
+        QCOMPARE(Program.RMLFileTitle, QString());
+        QVERIFY(window->MnuNew->isEnabled());
+    }
+
+    void installerValuesWithoutChassisAreRefused()
+    {
+        Windows w;
+        Program.InstallPresent = true;
+        Program.ChassisID = 0;
+        Program.ModelDesc = QStringLiteral("Unknown");
+        test::DialogScript dialogs;
+        dialogs.expect(QStringLiteral("Chassis ID required before Installer Menu data\r\n can be added to RXQ "
+                                      "Configuration File"),
+                       MsgAnswer::Ok, QStringLiteral("No Chassis ID"));
+        frmRXQ* window = showApplianceWindow();
+        QVERIFY(dialogs.verify());
+        QCOMPARE(window->lblInstall->text(), QStringLiteral("Unknown"));
+        QVERIFY(!window->cmdCopy_From_Install->isEnabled());
+    }
+
+    void clickingItemsEnablesTheirButtons()
+    {
+        Windows w;
+        test::DialogScript dialogs;
+        insertRXQRows({test::rxqRow(0, 255, 0), test::rxqSummary(1)});
+        insertRXQRows(installerProfile(42, 11));
+        insertRXQRows({test::rxqRow(50, 3, 142), test::rxqRow(50, 3, 143)});
+        frmRXQ* window = showApplianceWindow();
+        QCOMPARE(itemTexts(*window), (QStringList{"1 Mapped Channels", "IM (2 Items Mod) HX-3200 Series v11",
+                                                  "TVPQ 55 Revision 3"}));
+        QVERIFY(window->cmdSave_RXQ->isEnabled());
+        QVERIFY(window->cmdNew_RXQ->isEnabled());
+        const struct { const char* key; bool map; bool install; } cases[] = {
+            {"0 255 64", true, false}, {"42 11 58", false, true}, {"50 3 142", false, false}};
+        for (const auto& c : cases) {
+            window->lvwRXQFile_ItemClick(item(*window, QLatin1String(c.key)));
+            QVERIFY(window->cmdDelete_RXQ->isEnabled());
+            QCOMPARE(window->cmdCopy_To_Cannel_Map->isEnabled(), c.map);
+            QCOMPARE(window->cmdCopy_To_Install->isEnabled(), c.install);
+        }
+        QCOMPARE(Program.SelPage, 142);
+        QTest::mouseClick(window->txtRXQIPAddr, Qt::LeftButton);
+        QVERIFY(!window->cmdDelete_RXQ->isEnabled());
+        window->lvwRXQFile_ItemClick(item(*window, QStringLiteral("0 255 64")));
+        window->lvwRXQFile_ItemClick(item(*window, QStringLiteral("42 11 58")));
+        window->LVW_RXQFile();
+        QVERIFY(!window->cmdDelete_RXQ->isEnabled());
+        QVERIFY(!window->cmdCopy_To_Cannel_Map->isEnabled());
+        QVERIFY(!window->cmdCopy_To_Install->isEnabled());
+    }
+
+    void removeAndNewAskNothing()
+    {
+        Windows w;
+        test::DialogScript dialogs;
+        insertRXQRows({test::rxqSummary(0)});
+        insertRXQRows(installerProfile(42, 11));
+        Program.RXQFileTitle = QStringLiteral("site.rxq");
+        frmRXQ* window = showApplianceWindow();
+        QCOMPARE(window->lvwRXQFile->headerItem()->text(0), QStringLiteral("site.rxq"));
+        window->lvwRXQFile->selectRow(item(*window, QStringLiteral("0 255 64")));
+        window->lvwRXQFile_ItemClick(item(*window, QStringLiteral("0 255 64")));
+        window->cmdDelete_RXQ->click();
+        QCOMPARE(itemTexts(*window).size(), 1);
+        QVERIFY(!Program.RXQListHasMap);
+        QVERIFY(!Program.RXQListSaved);
+        QVERIFY(!window->cmdSave_RXQ->isEnabled());
+        QCOMPARE(window->lvwRXQFile->headerItem()->text(0), QString());
+        window->cmdNew_RXQ->click();
+        QVERIFY(itemTexts(*window).isEmpty());
+        QVERIFY(Program.RXQListSaved);
+        QVERIFY(!window->lvwRXQFile->isEnabled());
+    }
+
+    void channelMapBothWays()
+    {
+        Windows w;
+        test::DialogScript dialogs;
+        addChannels(12);
+        frmRXQ* window = showApplianceWindow();
+        Program.RXQFileTitle = QStringLiteral("old.rxq");
+        window->cmdCopy_From_Cannel_Map->click();
+        QCOMPARE(itemTexts(*window), QStringList{"12 Mapped Channels"});
+        QCOMPARE(window->lvwRXQFile->headerItem()->text(0), QString());
+        QVERIFY(!Program.RXQListSaved);
+        QVERIFY(window->cmdSave_RXQ->isEnabled());
+        QVERIFY(!window->cmdDelete_RXQ->isEnabled());
+
+        Database(Program.WorkDBPath).clearTable(QStringLiteral("Cannel_Map"));
+        Program.ChannelCount = 0;
+        Program.Saved = true;
+        window->lvwRXQFile_ItemClick(item(*window, QStringLiteral("0 255 64")));
+        window->cmdCopy_To_Cannel_Map->click();
+        QCOMPARE(Program.ChannelCount, 12);
+        QVERIFY(!Program.Saved);
+        QCOMPARE(window->lblChannelEntries->text(), QStringLiteral("12"));
+        QCOMPARE(w.main->lblChannelEntries->text(), QStringLiteral("12"));
+        QCOMPARE(w.main->lvwChannelMap->topLevelItemCount(), 12);
+        QVERIFY(!window->lblChannelEntries->font().bold());
+        QVERIFY(!window->cmdCopy_To_Cannel_Map->isEnabled());
+    }
+
+    void doubleClickCopiesOnlyTheItemUnderThePointer()
+    {
+        Windows w;
+        test::DialogScript dialogs;
+        addChannels(2);
+        insertRXQRows(installerProfile(42, 11));
+        frmRXQ* window = showApplianceWindow();
+        window->cmdCopy_From_Cannel_Map->click();
+        Database(Program.WorkDBPath).clearTable(QStringLiteral("Cannel_Map"));
+        Program.ChannelCount = 0;
+        Program.Saved = true;
+        window->lvwRXQFile_ItemClick(item(*window, QStringLiteral("42 11 58")));
+        window->lvwRXQFile_DblClick(nullptr);   // empty space
+        QCOMPARE(Program.ChassisID, 0);
+        QVERIFY(Program.Saved);
+        window->lvwRXQFile_DblClick(item(*window, QStringLiteral("0 255 64")));
+        QCOMPARE(Program.ChannelCount, 2);
+        QCOMPARE(Program.ChassisID, 0);
+        window->lvwRXQFile_DblClick(item(*window, QStringLiteral("42 11 58")));
+        QCOMPARE(Program.ChassisID, 42);
+        QCOMPARE(Program.HVMNVRAMVer, 11);
+        QVERIFY(!window->lvwRXQFile->selectedRow());
+    }
+
+    void templateThenInstallerIntoTheList()
+    {
+        Windows w;
+        test::DialogScript dialogs;
+        frmRXQ* window = showApplianceWindow();
+        setComboIndex(window->cboDefaultTemplates, 2);   // 042-255: HX-3200 Series
+        QVERIFY(window->cmdDefault->isEnabled());
+        window->cmdDefault->click();
+        QCOMPARE(window->cboDefaultTemplates->currentIndex(), 0);
+        QVERIFY(!window->cmdDefault->isEnabled());
+        QCOMPARE(Program.ChassisID, 42);
+        QCOMPARE(Program.HVMNVRAMVer, 255);
+        QCOMPARE(window->lblInstall->text(), QStringLiteral("42-255: HX-3200 Series (Items Default)"));
+        QVERIFY(window->cmdCopy_From_Install->isEnabled());
+        QVERIFY(!Program.Saved);
+        window->cmdCopy_From_Install->click();
+        QCOMPARE(itemTexts(*window), QStringList{"IM (Items Default) HX-3200 Series"});
+        QCOMPARE(window->lvwRXQFile->selectedRow(), item(*window, QStringLiteral("42 255 58")));
+        // Installer values alone: the list has no channel map and cannot be saved.
+        QVERIFY(!window->cmdSave_RXQ->isEnabled());
+
+        setComboIndex(window->cboRegion, 1);
+        QCOMPARE(window->cboDefaultTemplates->count(), 2);
+        QVERIFY(!window->cmdDefault->isEnabled());
+    }
+
+    void saveAndOpenFromTheWindow()
+    {
+        Windows w;
+        test::DialogScript dialogs;
+        addChannels(3);
+        frmRXQ* window = showApplianceWindow();
+        window->cmdCopy_From_Cannel_Map->click();
+        const QString path = w.env.path(QStringLiteral("RXQ/hotel.rxq"));
+        dialogs.expectFile(path);
+        window->cmdSave_RXQ->click();
+        QVERIFY(dialogs.verify());
+        QVERIFY(Program.RXQListSaved);
+        QCOMPARE(window->lvwRXQFile->headerItem()->text(0), QStringLiteral("hotel.rxq"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("/ 3 Mapped Channels"));
+
+        window->cmdNew_RXQ->click();
+        QVERIFY(itemTexts(*window).isEmpty());
+        dialogs.expectFile(path);
+        window->cmdOpen_RXQ->click();
+        QCOMPARE(itemTexts(*window), QStringList{"3 Mapped Channels"});
+        QCOMPARE(window->lvwRXQFile->headerItem()->text(0), QStringLiteral("hotel.rxq"));
+    }
+
+    void switchingKeepsTheListTitle()
+    {
+        Windows w;
+        test::DialogScript dialogs;
+        insertRXQRows({test::rxqSummary(0)});
+        Program.RXQFileTitle = QStringLiteral("site.rxq");
+        QPointer<frmRXQ> window = showApplianceWindow();
+        w.main->hide();
+        window->MnuInstall_Click();   // no installer window in this build: nothing happens
+        Program.InstallPresent = true;
+        QTest::mouseDClick(window->lblInstall, Qt::LeftButton);
+        Program.InstallPresent = false;
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QTest::mouseDClick(window->lblMappedCH, Qt::LeftButton);
+        flushDeletes();
+        QVERIFY(!window);
+        QVERIFY(w.main->isVisible());
+        QVERIFY(Program.RXQSwitching);
+        QCOMPARE(Program.RXQFileTitle, QStringLiteral("site.rxq"));
+        window = showApplianceWindow();
+        QVERIFY(!Program.RXQSwitching);
+        QCOMPARE(window->lvwRXQFile->headerItem()->text(0), QStringLiteral("site.rxq"));
+        QCOMPARE(itemTexts(*window), QStringList{"0 Mapped Channels"});
+    }
+
+    void shutdownFromTheApplianceWindow_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveDialog");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Cancel") << int(MsgAnswer::Cancel) << false << false;
+        QTest::newRow("Yes, Save cancelled") << int(MsgAnswer::Yes) << true << false;
+        QTest::newRow("No") << int(MsgAnswer::No) << false << true;
+        QTest::newRow("Yes, saved") << int(MsgAnswer::Yes) << true << true;
+    }
+    void shutdownFromTheApplianceWindow()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, saveDialog);
+        QFETCH(bool, closes);
+        Windows w;
+        test::DialogScript dialogs;
+        addChannels(1);
+        QPointer<frmRXQ> window = showApplianceWindow();
+        w.main->hide();
+        window->cmdCopy_From_Cannel_Map->click();
+        Program.Saved = true;
+        const QString path = w.env.path(QStringLiteral("RXQ/exit.rxq"));
+        dialogs.expect(RxqQuestion, MsgAnswer(answer), QStringLiteral("RXQ Configuration File"));
+        if (saveDialog)
+            dialogs.expectFile(closes ? std::optional<QString>(path) : std::nullopt);
+        QCOMPARE(window->close(), closes);
+        QVERIFY(dialogs.verify());
+        flushDeletes();
+        QCOMPARE(!window, closes);
+        QCOMPARE(w.main->isHidden(), true);
+        if (!closes) {
+            QVERIFY(window->isVisible());
+            QVERIFY(!Program.RXQSwitching);
+            // Still usable: switching back works.
+            window->MnuMain_Click();
+            flushDeletes();
+            QVERIFY(!window);
+            QVERIFY(w.main->isVisible());
+        }
+        QCOMPARE(QFile::exists(path), closes && saveDialog);
+    }
+
+    void configureRxqOpensTheWindowAndHidesTheMainWindow()
+    {
+        Windows w;
+        test::DialogScript dialogs;
+        w.main->show();
+        w.main->MnuRXQ->trigger();
+        QVERIFY(frmRXQ::instance());
+        QVERIFY(frmRXQ::instance()->isVisible());
+        QVERIFY(w.main->isHidden());
+        QCOMPARE(w.main->MnuRXQ->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+    }
+
+    void cancelledShutdownFromTheMainWindowClearsSwitching()
+    {
+        Windows w;
+        test::DialogScript dialogs;
+        insertRXQRows({test::rxqSummary(0)});
+        Program.RXQListHasMap = true;
+        Program.RXQListSaved = false;
+        w.main->show();
+        dialogs.expect(RxqQuestion, MsgAnswer::Yes).expectFile(std::nullopt);
+        QVERIFY(!w.main->close());
+        QVERIFY(dialogs.verify());
+        QVERIFY(w.main->isVisible());
+        QVERIFY(!Program.RXQSwitching);
+    }
+
+    void shutdownFromTheMainWindowSavesTheList()
+    {
+        Windows w;
+        test::DialogScript dialogs;
+        insertRXQRows({test::rxqSummary(0)});
+        Program.RXQListHasMap = true;
+        Program.RXQListSaved = false;
+        w.main->show();
+        const QString path = w.env.path(QStringLiteral("RXQ/exit.rxq"));
+        dialogs.expect(RxqQuestion, MsgAnswer::Yes).expectFile(path);
+        QVERIFY(w.main->close());
+        QVERIFY(dialogs.verify());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        // The list lines come from the list as the window would build it.
+        QVERIFY(file.readAll().contains("/ 0 Mapped Channels"));
+    }
+};
+
+QTEST_MAIN(tst_RXQWindow)
+#include "tst_rxqwindow.moc"
