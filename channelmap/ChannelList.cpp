@@ -1,6 +1,7 @@
 #include "channelmap/ChannelList.h"
 
 #include "channelmap/ChannelRecords.h"
+#include "core/ChannelTable.h"
 #include "core/Database.h"
 #include "core/ProgramState.h"
 
@@ -48,21 +49,19 @@ void loadChannelRows(QTreeWidget* list)
     QList<QTreeWidgetItem*> items;
     try {
         Database work(Program.WorkDBPath);
-        QSqlQuery q = work.exec(QStringLiteral(
-            "SELECT Logical, Physical, Major, Minor, label, logo_text, Attrib FROM Cannel_Map ORDER BY Logical, rowid"));
-        while (nextRow(q)) {
+        ChannelTable(work).eachRow([&items](const ChannelRow& row) {
             auto* item = new QTreeWidgetItem;
-            item->setText(0, q.value(0).toString());
-            item->setText(1, q.value(1).toString());
-            item->setText(2, q.value(2).toString());
-            item->setText(3, q.value(3).toString());
-            item->setText(4, labelForDisplay(q.value(4).toString()));
-            item->setText(5, trimBlanks(q.value(5).toString()));
-            item->setText(6, q.value(6).toString());
+            item->setText(0, QString::number(row.Logical));
+            item->setText(1, numberText(row.Physical, row.nullPhysical));
+            item->setText(2, numberText(row.Major, row.nullMajor));
+            item->setText(3, numberText(row.Minor, row.nullMinor));
+            item->setText(4, labelForDisplay(row.label));
+            item->setText(5, trimBlanks(row.logo_text));
+            item->setText(6, row.Attrib);
             for (int column = 0; column < ColumnCount; ++column)
                 item->setTextAlignment(column, Columns[column].align | Qt::AlignVCenter);
             items.append(item);
-        }
+        });
     } catch (const DbError&) {
         // The list shows the rows read before the failure.
     }

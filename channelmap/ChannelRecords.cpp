@@ -1,6 +1,7 @@
 #include "channelmap/ChannelRecords.h"
 
 #include "channelmap/LogoCatalogue.h"
+#include "core/ChannelTable.h"
 #include "core/CodePage.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
@@ -123,17 +124,13 @@ bool Channel_Map_In()
     int stored = 0;
     try {
         Database work(Program.WorkDBPath);
+        ChannelTable channels(work);
         work.exec(QStringLiteral("BEGIN"));
-        for (const ChannelRow& row : rows) {
-            // The unique index keeps the first record of a logical number.
-            QSqlQuery insert = work.exec(
-                QStringLiteral("INSERT OR IGNORE INTO Cannel_Map (Logical, Physical, Major, Minor, label, logo_num, "
-                               "logo_text, Attrib) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                {row.Logical, row.Physical, row.Major, row.Minor, row.label, row.logo_num, row.logo_text, row.Attrib});
-            stored += insert.numRowsAffected() > 0 ? 1 : 0;
-        }
+        // The unique index keeps the first record of a logical number.
+        for (const ChannelRow& row : rows)
+            stored += channels.insertUnlessTaken(row) ? 1 : 0;
         work.exec(QStringLiteral("COMMIT"));
-        Program.ChannelCount = work.rowCount(QStringLiteral("Cannel_Map"));
+        Program.ChannelCount = channels.count();
     } catch (const DbError& error) {
         reportChannelMapStoreFailure(error);
         return false;
@@ -154,19 +151,7 @@ bool Channel_Map_Out()
     QList<ChannelRow> rows;
     try {
         Database work(Program.WorkDBPath);
-        QSqlQuery q = work.exec(QStringLiteral(
-            "SELECT Logical, Physical, Major, Minor, label, logo_num, Attrib FROM Cannel_Map ORDER BY Logical, rowid"));
-        while (nextRow(q)) {
-            ChannelRow row;
-            row.Logical = q.value(0).toInt();
-            row.Physical = q.value(1).toInt();
-            row.Major = q.value(2).toInt();
-            row.Minor = q.value(3).toInt();
-            row.label = q.value(4).toString();
-            row.logo_num = q.value(5).toInt();
-            row.Attrib = q.value(6).toString();
-            rows.append(row);
-        }
+        rows = ChannelTable(work).rows();
     } catch (const DbError& error) {
         reportChannelMapStoreFailure(error);
         return false;

@@ -1,6 +1,7 @@
 #include "channelmap/ChannelReport.h"
 
 #include "channelmap/ChannelRecords.h"
+#include "core/ChannelTable.h"
 #include "core/Database.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
@@ -177,27 +178,20 @@ void fillReportTable()
     Clear_Report();
     Database report(Program.ReportDBPath);
     Database work(Program.WorkDBPath);
-    const QString fields = QStringLiteral("Logical, label, logo_text, Attrib, Physical, Major, Minor, logo_num");
-    QSqlQuery rows = work.exec(QStringLiteral("SELECT %1 FROM Cannel_Map ORDER BY rowid").arg(fields));
-    const QString insert = QStringLiteral("INSERT INTO cannel_map (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(fields);
-    while (nextRow(rows)) {
-        QVariantList values;
-        for (int i = 0; i < 8; ++i)
-            values << rows.value(i);
-        report.exec(insert, values);
-    }
+    ChannelTable copy(report);
+    for (const ChannelRow& row : ChannelTable(work).storedRows())
+        copy.insert(row);
 }
 
 QList<ReportRow> readReportRows()
 {
     Database report(Program.ReportDBPath);
-    QSqlQuery q = report.exec(QStringLiteral(
-        "SELECT Logical, Physical, Major, Minor, label, logo_num, logo_text, Attrib FROM cannel_map "
-        "ORDER BY Logical, rowid"));
+    const auto value = [](int number, bool null) { return null ? QVariant() : QVariant(number); };
     QList<ReportRow> rows;
-    while (nextRow(q))
-        rows.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4).toString(), q.value(5),
-                     q.value(6).toString(), q.value(7).toString()});
+    for (const ChannelRow& row : ChannelTable(report).rows())
+        rows.append({row.Logical, value(row.Physical, row.nullPhysical), value(row.Major, row.nullMajor),
+                     value(row.Minor, row.nullMinor), row.label, value(row.logo_num, row.nullLogo), row.logo_text,
+                     row.Attrib});
     return rows;
 }
 

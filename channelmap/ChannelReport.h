@@ -22,7 +22,8 @@ namespace qzv {
 inline constexpr double TwipsPerPoint = 20.0;
 inline constexpr double TwipsPerInch = 1440.0;
 
-// One row of the print copy `cannel_map` in report.mdb.
+// One row of the print copy as it is printed: the values of a ChannelRow of
+// the copy, Null where the copy holds Null (printed blank).
 struct ReportRow {
     QVariant Logical;
     QVariant Physical;

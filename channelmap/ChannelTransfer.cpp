@@ -2,6 +2,7 @@
 
 #include "channelmap/ChannelRecords.h"
 #include "core/CardLink.h"
+#include "core/ChannelTable.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/MainView.h"
@@ -51,7 +52,7 @@ void communicationFailure(MainView& view, const QString& transfer)
 int channelRows()
 {
     Database work(Program.WorkDBPath);
-    return work.rowCount(QStringLiteral("Cannel_Map"));
+    return ChannelTable(work).count();
 }
 
 // A Read that did not replace the table leaves the document's count and flag

@@ -4,6 +4,7 @@
 #include "channelmap/ChannelRecords.h"
 #include "channelmap/LogoCatalogue.h"
 #include "channelmap/frmIcon.h"
+#include "core/ChannelTable.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
@@ -29,7 +30,6 @@ frmMapEditor* openEditor = nullptr;
 
 const QString Placeholder = QStringLiteral("Select Number");
 const QString NoLogo = QStringLiteral("None");
-constexpr int NoLogoNumber = 255;
 constexpr int LastLogical = 999;
 // Marks an entry that the list holds only to show a row's own value.
 constexpr int ExtraRole = Qt::UserRole + 1;
@@ -116,17 +116,6 @@ int listValue(const QListWidget* list)
     const QListWidgetItem* item = list->currentItem();
     return item ? item->text().toInt() : 0;
 }
-
-// The row that the entry controls describe.
-struct EntryValues {
-    int Physical = 0;
-    int Major = 0;
-    int Minor = 0;
-    QString label;
-    int logo_num = NoLogoNumber;
-    QString logo_text;
-    QString Attrib;
-};
 
 } // namespace
 
@@ -342,7 +331,7 @@ void frmMapEditor::Form_Load()
     // A logical number from the card that the list does not offer gets an entry of its own.
     bool number = false;
     const int logical = Program.SelLogical.toInt(&number);
-    selectText(lstLogical, Program.SelLogical, number && logical >= 0 && logical <= 4095);
+    selectText(lstLogical, Program.SelLogical, number && logical >= 0 && logical <= MaxLogical);
     EditorReady = true;
     lstLogical_Click();
 
@@ -401,9 +390,7 @@ void frmMapEditor::LVW_Editor_Map()
 void frmMapEditor::Find_Logical(int number)
 {
     Database work(Program.WorkDBPath);
-    QSqlQuery q = work.exec(QStringLiteral("SELECT 1 FROM Cannel_Map WHERE Logical = ? ORDER BY Logical, rowid"),
-                            {number});
-    LogicalFound = nextRow(q);
+    LogicalFound = ChannelTable(work).contains(number);
 }
 
 void frmMapEditor::lstLogical_Click()
@@ -471,17 +458,14 @@ void frmMapEditor::Update_Controls()
     if (!selected)
         return;
 
-    ChannelRow row;
+    std::optional<ChannelRow> found;
     {
         Database work(Program.WorkDBPath);
-        QSqlQuery q = work.exec(QStringLiteral("SELECT Logical, Physical, Major, Minor, label, logo_num, logo_text, "
-                                               "Attrib FROM Cannel_Map WHERE Logical = ? ORDER BY Logical, rowid"),
-                                {selected->text(0).toInt()});
-        if (!nextRow(q))
-            return;
-        row = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
-               q.value(4).toString(), q.value(5).toInt(), q.value(6).toString(), q.value(7).toString()};
+        found = ChannelTable(work).row(selected->text(0).toInt());
     }
+    if (!found)
+        return;
+    const ChannelRow& row = *found;
 
     // The logical number below only resets the two flags of the selection rule.
     EditorReady = false;
@@ -572,10 +556,12 @@ void frmMapEditor::cboIconNum_Click()
 
 namespace {
 
-// "None" means no logo wherever it stands, as the placeholder does.
-EntryValues entryValues(const frmMapEditor& editor)
+// The row that the entry controls describe, for a logical number. "None"
+// means no logo wherever it stands, as the placeholder does.
+ChannelRow entryValues(const frmMapEditor& editor, int logical)
 {
-    EntryValues values;
+    ChannelRow values;
+    values.Logical = logical;
     values.Physical = listValue(editor.lstPhysical);
     values.Major = listValue(editor.lstMajor);
     values.Minor = listValue(editor.lstMinor);
@@ -604,13 +590,12 @@ void frmMapEditor::cmdAdd_Click()
         msgBox(QStringLiteral("Please Select A Unique Logical Channel To Add"));
         return;
     }
-    const EntryValues v = entryValues(*this);
+    const ChannelRow v = entryValues(*this, *number);
     try {
         Database work(Program.WorkDBPath);
-        work.exec(QStringLiteral("INSERT INTO Cannel_Map (Logical, Physical, Major, Minor, label, logo_num, logo_text, "
-                                 "Attrib) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {*number, v.Physical, v.Major, v.Minor, v.label, v.logo_num, v.logo_text, v.Attrib});
-        Program.ChannelCount = work.rowCount(QStringLiteral("Cannel_Map"));
+        ChannelTable channels(work);
+        channels.insert(v);
+        Program.ChannelCount = channels.count();
     } catch (const DbError& error) {
         showFailure(error.description(), error.number());
         return;
@@ -633,12 +618,10 @@ void frmMapEditor::cmdEdit_Click()
     const std::optional<int> number = selectedLogical();
     if (!number)
         return;
-    const EntryValues v = entryValues(*this);
+    const ChannelRow v = entryValues(*this, *number);
     try {
         Database work(Program.WorkDBPath);
-        work.exec(QStringLiteral("UPDATE Cannel_Map SET Physical = ?, Major = ?, Minor = ?, label = ?, logo_num = ?, "
-                                 "logo_text = ?, Attrib = ? WHERE Logical = ?"),
-                  {v.Physical, v.Major, v.Minor, v.label, v.logo_num, v.logo_text, v.Attrib, *number});
+        ChannelTable(work).update(v);
     } catch (const DbError& error) {
         reportChannelMapStoreFailure(error);
         return;
@@ -661,8 +644,9 @@ void frmMapEditor::cmdDelete_Click()
         return;
     try {
         Database work(Program.WorkDBPath);
-        work.exec(QStringLiteral("DELETE FROM Cannel_Map WHERE Logical = ?"), {*number});
-        Program.ChannelCount = work.rowCount(QStringLiteral("Cannel_Map"));
+        ChannelTable channels(work);
+        channels.remove(*number);
+        Program.ChannelCount = channels.count();
     } catch (const DbError& error) {
         reportChannelMapStoreFailure(error);
         return;

@@ -2,6 +2,8 @@
 
 namespace qzv {
 
+QString numberText(int value, bool null) { return null ? QString() : QString::number(value); }
+
 QString trimBlanks(const QString& text)
 {
     qsizetype first = 0;

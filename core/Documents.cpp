@@ -1,6 +1,6 @@
 #include "core/Documents.h"
 
-#include "core/ChannelRow.h"
+#include "core/ChannelTable.h"
 #include "core/CodePage.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
@@ -128,10 +128,10 @@ QString channelProblem(Database& doc)
                                   QStringLiteral("logo_text"), QStringLiteral("Attrib")});
         !p.isEmpty())
         return p;
-    const int channels = doc.rowCount(QStringLiteral("Cannel_Map"));
+    const int channels = ChannelTable(doc).count();
     if (channels > MaxChannels)
         return QStringLiteral("it holds %1 channels, more than the %2 that a card can take").arg(channels).arg(MaxChannels);
-    if (QString p = outOfRange(doc, QStringLiteral("Cannel_Map"), {QStringLiteral("Logical")}, 4095, false); !p.isEmpty())
+    if (QString p = outOfRange(doc, QStringLiteral("Cannel_Map"), {QStringLiteral("Logical")}, MaxLogical, false); !p.isEmpty())
         return p;
     if (QString p = outOfRange(doc, QStringLiteral("Cannel_Map"),
                                {QStringLiteral("Physical"), QStringLiteral("Major"), QStringLiteral("Minor"),
@@ -592,30 +592,20 @@ bool openDocument(const QString& path)
 
 void Open_Copy_Channels()
 {
-    QList<QVariantList> channels;
+    QList<ChannelRow> channels;
     {
         Database doc(documentSource(), Database::Access::ReadOnly);
-        QSqlQuery rows = doc.exec(QStringLiteral("SELECT Logical, label, Attrib, Physical, Major, Minor, logo_num, "
-                                                 "logo_text FROM Cannel_Map ORDER BY rowid"));
-        while (nextRow(rows)) {
-            QVariantList row;
-            for (int i = 0; i < 8; ++i)
-                row << rows.value(i);
-            channels << row;
-        }
+        channels = ChannelTable(doc).storedRows();
     }
     if (channels.isEmpty())
         return;
     Reset_Channel_Map();
     Database work(Program.WorkDBPath);
-    for (const QVariantList& row : channels) {
-        work.exec(QStringLiteral("INSERT INTO Cannel_Map (Logical, label, Attrib, Physical, Major, Minor, logo_num, "
-                                 "logo_text) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                  row);
-        if (!row.constFirst().isNull())
-            Program.MapPresent = true;
-    }
-    Program.ChannelCount = work.rowCount(QStringLiteral("Cannel_Map"));
+    ChannelTable table(work);
+    for (const ChannelRow& row : channels)
+        table.insert(row);
+    Program.MapPresent = true;
+    Program.ChannelCount = table.count();
 }
 
 void Open_Copy_Raw()

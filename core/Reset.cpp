@@ -1,5 +1,6 @@
 #include "core/Reset.h"
 
+#include "core/ChannelTable.h"
 #include "core/Database.h"
 #include "core/MainView.h"
 #include "core/ProgramState.h"
@@ -65,7 +66,7 @@ void Reset_Channel_Map()
 {
     try {
         Database work(Program.WorkDBPath);
-        work.clearTable(QStringLiteral("Cannel_Map"));
+        ChannelTable(work).clear();
         mainView().setPrintEnabled(false);
         mainView().setWriteEnabled(false);
         Program.MapPresent = false;
@@ -117,7 +118,7 @@ void Clear_Template()
 void Clear_Report()
 {
     Database report(Program.ReportDBPath);
-    report.clearTable(QStringLiteral("cannel_map"));
+    ChannelTable(report).clear();
 }
 
 void Clear_RXQ_Table()
