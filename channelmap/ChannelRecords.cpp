@@ -30,9 +30,10 @@ std::uint8_t imageByte(int index)
 
 } // namespace
 
-void reportChannelMapStoreFailure(const std::exception& error)
+void reportChannelMapStoreFailure(const DbError& error)
 {
-    msgBox(QStringLiteral("Unable to update the Channel Map.\r\n\r\n") + QString::fromUtf8(error.what()),
+    // The user gets the store's reason in words; the statement stays out of the box.
+    msgBox(QStringLiteral("Unable to update the Channel Map in the working database.\r\n\r\nReason: ") + error.reason(),
            MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Database Error"));
 }
 
@@ -117,6 +118,8 @@ bool Channel_Map_In()
                 record[static_cast<std::size_t>(i)] = imageByte(ChannelRecordSize * k + i);
             ChannelRow row = decodeChannelRecord(record);
             row.logo_text = logos.name(row.logo_num);
+            if (row.logo_text.isNull())   // no logo: empty text, not Null
+                row.logo_text = QStringLiteral("");
             rows.append(row);
         }
     }

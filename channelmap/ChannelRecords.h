@@ -4,10 +4,10 @@
 // card page 0. No widgets: the appliance window converts with these too.
 
 #include "core/ChannelRow.h"
+#include "core/Database.h"
 
 #include <QString>
 
-#include <exception>
 
 #include <array>
 #include <cstdint>
@@ -33,7 +33,7 @@ std::uint8_t attribBits(const QString& attrib);
 QString labelForDisplay(const QString& label);
 
 // Tells the user that the working database could not be read or written.
-void reportChannelMapStoreFailure(const std::exception& error);
+void reportChannelMapStoreFailure(const DbError& error);
 
 // Sets ImageBytes to 13 x Channels and returns the last channel page.
 int Calc_Pages(int Channels);

@@ -115,7 +115,11 @@ void channelMapRead(MainView& view)
             }
         }
         Clean_Up();
-        Channel_Map_In();
+        if (!Channel_Map_In()) {
+            // Nothing of the card's map was kept: the count follows the table, and File > Write stops.
+            Program.CommError = true;
+            restoreDocumentCount();
+        }
         view.LVW_MAP();
         view.Check_RML_Status();
         view.setProgressValue(view.progressMaximum());

@@ -561,6 +561,9 @@ namespace {
 ChannelRow entryValues(const frmMapEditor& editor, int logical)
 {
     ChannelRow values;
+    // No logo and no attribute are stored as empty text, not as Null.
+    values.logo_text = QStringLiteral("");
+    values.Attrib = QStringLiteral("");
     values.Logical = logical;
     values.Physical = listValue(editor.lstPhysical);
     values.Major = listValue(editor.lstMajor);
@@ -571,6 +574,8 @@ ChannelRow entryValues(const frmMapEditor& editor, int logical)
     if (editor.cboIconNum->currentIndex() >= 0 && number) {
         values.logo_num = logo;
         values.logo_text = Get_Logo_Name(logo);
+        if (values.logo_text.isNull())
+            values.logo_text = QStringLiteral("");
     }
     if (editor.chkEncrypted->isChecked())
         values.Attrib += QLatin1Char('E');

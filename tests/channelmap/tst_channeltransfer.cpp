@@ -250,6 +250,10 @@ private slots:
         QCOMPARE(fixture.wire(), QStringList{StatusRead64} + pageReads(last));
         QCOMPARE(listLines(window.lvwChannelMap), expectedList(channels));
         QCOMPARE(Database(Program.WorkDBPath).rowCount(QStringLiteral("Cannel_Map")), count);
+        // Logo 255 and no attribute are stored as empty text, never Null.
+        QCOMPARE(test::column(Program.WorkDBPath,
+                              QStringLiteral("SELECT COUNT(*) FROM Cannel_Map WHERE logo_text IS NULL OR Attrib IS NULL")),
+                 QVariantList{0});
         QCOMPARE(Program.ChannelCount, count);
         QCOMPARE(window.lblChannelEntries->text(), QString::number(count));
         QVERIFY(Program.MapPresent);
@@ -308,6 +312,32 @@ private slots:
         QVERIFY(!Program.Saved);
         QVERIFY(window.CmdFrame->isEnabled());
         QCOMPARE(window.Progressbar1->maximum(), 30);
+    }
+
+    void readThatCannotStoreItsRowsFailsTheTransfer()
+    {
+        test::CardFixture fixture;
+        QVERIFY(fixture.started);
+        loadCard(fixture.card, sampleChannels(3));
+        Database(Program.WorkDBPath)
+            .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Cannel_Map "
+                                 "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+        frmMain window;
+        test::DialogScript dialogs;
+        // In words with the store's reason, never the statement.
+        dialogs.expect(QStringLiteral("Unable to update the Channel Map in the working database.\r\n\r\n"
+                                      "Reason: disk says no"),
+                       MsgAnswer::Ok, QStringLiteral("Database Error"));
+
+        window.cmdGet_Channel_Map_Click();
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(Program.CommError);   // File > Write stops here too
+        QCOMPARE(Program.ChannelCount, 0);
+        QVERIFY(!Program.MapPresent);
+        QCOMPARE(window.lvwChannelMap->topLevelItemCount(), 0);
+        QCOMPARE(window.lblChannelEntries->text(), QStringLiteral("0"));
+        QVERIFY(window.CmdFrame->isEnabled());
     }
 
     void readKeepsTheFirstOfRepeatedLogicalNumbers()

@@ -462,6 +462,13 @@ private slots:
         QCOMPARE(editor.edit("txtLabel")->text(), QString());
         QCOMPARE(editor.icon()->currentText(), Placeholder);
         QCOMPARE(editor.selectedRow(), QString());
+
+        // Without a logo or an attribute: empty text, not Null.
+        editor.button("cmdAdd")->click();
+        QCOMPARE(test::column(Program.WorkDBPath,
+                              QStringLiteral("SELECT typeof(logo_text) || ' ' || typeof(Attrib) FROM Cannel_Map "
+                                             "WHERE Logical = 1")),
+                 QVariantList{QStringLiteral("text text")});
     }
 
     void addOfTheLastNumberStaysOnIt()
