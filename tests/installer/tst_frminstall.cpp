@@ -7,6 +7,7 @@
 #include "core/ProgramState.h"
 #include "app/frmMain.h"
 #include "installer/frmInstall.h"
+#include "tests/support/InstallTestRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -33,32 +34,12 @@ using namespace qzv::installer;
 
 namespace {
 
+using test::applyModel;
+using test::insVal;
+using test::setRow;
+
 const QColor InactiveBackground(227, 220, 200);
 const QColor ActiveBackground(241, 235, 220);
-
-// A listed model's template applied with its defaults as values, as a card read of that model leaves it.
-void applyModel(int chassis = 42, int version = 11)
-{
-    Program.ChassisID = chassis;
-    Program.HVMNVRAMVer = version;
-    Lookup_Model();
-    Program.LoadDefaults = true;
-    Load_IM_Template();
-    Program.InstallPresent = true;
-}
-
-void setRow(int n, const QString& assignments, const QVariantList& binds = {})
-{
-    QVariantList all = binds;
-    all << n;
-    Database(Program.WorkDBPath).exec(QStringLiteral("UPDATE Install SET %1 WHERE MenuNum = ?").arg(assignments), all);
-}
-
-QVariant insVal(int n)
-{
-    const QVariantList values = test::column(Program.WorkDBPath, QStringLiteral("SELECT InsVal FROM Install WHERE MenuNum = ?"), {n});
-    return values.isEmpty() ? QVariant() : values.first();
-}
 
 QVariantList wholeTable()
 {

@@ -1,0 +1,43 @@
+#pragma once
+// Install rows for the installer tests: a listed model's template applied, a
+// row changed in place, one item's value read back.
+
+#include "core/Database.h"
+#include "core/Initial.h"
+#include "core/ProgramState.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace qzv::test {
+
+// A listed model's template applied with its defaults as values, as a card read of that model leaves it.
+inline void applyModel(int chassis = 42, int version = 11)
+{
+    qzv::Program.ChassisID = chassis;
+    qzv::Program.HVMNVRAMVer = version;
+    qzv::Lookup_Model();
+    qzv::Program.LoadDefaults = true;
+    qzv::Load_IM_Template();
+    qzv::Program.InstallPresent = true;
+}
+
+// `assignments` is the test's own SET clause; the values are bound.
+inline void setRow(int n, const QString& assignments, const QVariantList& binds = {})
+{
+    QVariantList all = binds;
+    all << n;
+    qzv::Database(qzv::Program.WorkDBPath)
+        .exec(QStringLiteral("UPDATE Install SET %1 WHERE MenuNum = ?").arg(assignments), all);
+}
+
+inline QVariant insVal(int n)
+{
+    const QVariantList values =
+        column(qzv::Program.WorkDBPath, QStringLiteral("SELECT InsVal FROM Install WHERE MenuNum = ?"), {n});
+    return values.isEmpty() ? QVariant() : values.first();
+}
+
+} // namespace qzv::test
