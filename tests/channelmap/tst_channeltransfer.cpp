@@ -5,6 +5,7 @@
 #include "core/ProgramState.h"
 #include "app/frmMain.h"
 #include "tests/support/CardFixture.h"
+#include "tests/support/ChannelCard.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -23,12 +24,8 @@ using namespace qzv;
 
 namespace {
 
-const QString LearnQuestion = QStringLiteral(
-    "This operation will update the QZV device with the TV's mapped channels and Installer Menu settings.\r\n"
-    "\t\t\tThis may take a couple of minutes to complete.\r\n\r\n"
-    "Logical channels numbers, starting at 0 (zero), will be assigned to the TV's channels as they are retrieved!\r\n"
-    "\t     Only this newly created QZV Channel Map will be retrieved into the application.\r\n\r\n"
-    "\t\t\t\t   Continue operation?");
+using test::LearnQuestion;
+using test::loadCard;
 
 void addChannels(int count)
 {
@@ -74,16 +71,6 @@ QByteArray imageOf(QList<ChannelRow> rows)
         image.append(reinterpret_cast<const char*>(record.data()), ChannelRecordSize);
     }
     return image;
-}
-
-// Puts the records on the card's channel pages and their count in its status page.
-void loadCard(cardsim::CardSimulator& card, const QList<ChannelRow>& rows, int statusPage = 64)
-{
-    QByteArray image = imageOf(rows);
-    image.append(QByteArray((32 - image.size() % 32) % 32, char(0x55)));
-    for (int p = 0; p * 32 < image.size(); ++p)
-        card.setPage(p, image.mid(p * 32, 32));
-    card.setByte(statusPage, 29, std::uint8_t(rows.size()));
 }
 
 void storeRows(const QList<ChannelRow>& rows)

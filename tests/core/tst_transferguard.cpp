@@ -5,6 +5,7 @@
 #include "core/ProgramState.h"
 #include "core/TransferGuard.h"
 #include "tests/support/CardFixture.h"
+#include "tests/support/ChannelCard.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -19,16 +20,12 @@ using namespace qzv;
 
 namespace {
 
+using test::LearnQuestion;
+using test::loadCard;
+
 const QString DocumentQuestion = QStringLiteral(
     "Do you want to save the Channel Map or Installer Menu changes to a QZV Configuration File (.rml)?");
 const QString DocumentTitle = QStringLiteral("QZV Configuration File");
-const QString LearnQuestion = QStringLiteral(
-    "This operation will update the QZV device with the TV's mapped channels and Installer Menu settings.\r\n"
-    "\t\t\tThis may take a couple of minutes to complete.\r\n\r\n"
-    "Logical channels numbers, starting at 0 (zero), will be assigned to the TV's channels as they are retrieved!\r\n"
-    "\t     Only this newly created QZV Channel Map will be retrieved into the application.\r\n\r\n"
-    "\t\t\t\t   Continue operation?");
-
 QList<ChannelRow> channels(int count)
 {
     QList<ChannelRow> rows;
@@ -50,19 +47,6 @@ void storeRows(const QList<ChannelRow>& rows)
         work.exec(QStringLiteral("INSERT INTO Cannel_Map (Logical, Physical, Major, Minor, label, logo_num, "
                                  "logo_text, Attrib) VALUES (?, ?, ?, ?, ?, ?, '', ' ')"),
                   {row.Logical, row.Physical, row.Major, row.Minor, row.label, row.logo_num});
-}
-
-void loadCard(cardsim::CardSimulator& card, const QList<ChannelRow>& rows)
-{
-    QByteArray image;
-    for (const ChannelRow& row : rows) {
-        const ChannelRecord record = encodeChannelRecord(row);
-        image.append(reinterpret_cast<const char*>(record.data()), ChannelRecordSize);
-    }
-    image.append(QByteArray((32 - image.size() % 32) % 32, char(0)));
-    for (int p = 0; p * 32 < image.size(); ++p)
-        card.setPage(p, image.mid(p * 32, 32));
-    card.setByte(64, 29, std::uint8_t(rows.size()));
 }
 
 int tableRows() { return Database(Program.WorkDBPath).rowCount(QStringLiteral("Cannel_Map")); }
@@ -105,7 +89,7 @@ private slots:
         QVERIFY(fixture.started);
         const bool read = transfer == QLatin1String("Read");
         if (read)
-            loadCard(fixture.card, channels(5));   // pages 0 to 2
+            loadCard(fixture.card, channels(5), 64, 0);   // pages 0 to 2
         else
             storeRows(channels(5));
         Program.Saved = false;
@@ -174,7 +158,7 @@ private slots:
         timings.learnTimeoutMs = 5000;
         test::CardFixture fixture(timings);
         QVERIFY(fixture.started);
-        loadCard(fixture.card, channels(3));
+        loadCard(fixture.card, channels(3), 64, 0);
         cardsim::Behaviour slow;
         slow.delayMs = 300;
         fixture.card.enqueue(cardsim::Behaviour{});   // status
