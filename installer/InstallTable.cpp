@@ -14,7 +14,8 @@ InstallRow rowFrom(const QSqlQuery& query)
     row.MenuNum = query.value(0).toInt();
     row.InsVal = query.value(1);
     row.InsDefault = query.value(2);
-    row.Iactive = !query.value(3).isNull() && query.value(3).toInt() != 0;
+    row.Iactive = flagTrue(query.value(3));
+    row.IactiveNull = query.value(3).isNull();
     row.Caption = query.value(4);
     row.BoxName = query.value(5);
     row.OptCaption = query.value(6);

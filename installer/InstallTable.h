@@ -14,11 +14,15 @@ struct InstallRow {
     int MenuNum = 0;
     QVariant InsVal;       // Null while the item has no value
     QVariant InsDefault;
-    bool Iactive = false;
+    bool Iactive = false;  // True only for a non-zero flag
+    bool IactiveNull = false;
     QVariant Caption;
     QVariant BoxName;
     QVariant OptCaption;
     QVariant OptDisable;
+
+    // Only a flag that equals False makes an item inactive; Null counts as active.
+    bool inactive() const { return !Iactive && !IactiveNull; }
 
     // Empty for Null.
     QString text(const QVariant& field) const { return field.isNull() ? QString() : field.toString(); }

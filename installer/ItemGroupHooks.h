@@ -42,8 +42,10 @@ std::optional<int> selectedRow(const QComboBox* combo);
 std::optional<int> selectedRow(const QListWidget* list);
 // The number a combo box shows, nothing when no row is selected.
 std::optional<int> shownNumber(const QComboBox* combo);
-// An item shown greyed on the Index page.
-bool shownInactive(const frmInstall& window, int MenuNum);
+// The item's row has Iactive other than False (Null counts as active). Not the
+// Index entry's colour, which says nothing while marking is off or the row has
+// no caption. An item without a row, or a table that cannot be read, is inactive.
+bool itemActive(int MenuNum);
 // The member is selected.
 bool isSelected(const OptionGroup* group, int member);
 // The extra-control flag that loading an option item would raise.

@@ -1,5 +1,7 @@
 #include "installer/ItemGroupHooks.h"
 
+#include "core/Database.h"
+#include "installer/InstallTable.h"
 #include "installer/frmInstall.h"
 
 #include <QComboBox>
@@ -40,9 +42,14 @@ std::optional<int> shownNumber(const QComboBox* combo)
     return combo->currentIndex() >= 0 ? std::optional<int>(leadingNumber(combo->currentText())) : std::nullopt;
 }
 
-bool shownInactive(const frmInstall& window, int MenuNum)
+bool itemActive(int MenuNum)
 {
-    return window.indexBackground(MenuNum) == QColor(227, 220, 200);
+    try {
+        const std::optional<InstallRow> row = readInstallRow(MenuNum);
+        return row && !row->inactive();
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 bool isSelected(const OptionGroup* group, int member)

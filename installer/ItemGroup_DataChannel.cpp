@@ -107,14 +107,6 @@ private:
     QSlider* powerOff() const { return window().control<QSlider>(QStringLiteral("sldPsdoPwrOff")); }
     QCheckBox* powerOffBox() const { return window().control<QCheckBox>(QStringLiteral("chkPsdoPwrOff")); }
 
-    // The table's Iactive rather than the Index entry's colour, which stays
-    // greyed after channel 0 while marking is off.
-    static bool active(int MenuNum)
-    {
-        const std::optional<InstallRow> row = readInstallRow(MenuNum);
-        return row && row->Iactive;
-    }
-
     void cboDataChannel_Click()
     {
         frmInstall& w = window();
@@ -138,7 +130,7 @@ private:
                 label->setText(QStringLiteral("Enabled"));
                 Enable_Item98(true);
                 w.Check_Default(121);
-                if (active(121)) {
+                if (itemActive(121)) {
                     w.fraMenuItem(121)->setEnabled(true);
                     setEnabled(w, {"lblRFWakeHr", "cboRFWakeHr"}, true);
                     cboRFWakeHr_Click();

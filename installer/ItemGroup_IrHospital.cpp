@@ -135,7 +135,7 @@ private:
         }
         if (!w.ControlsLoaded)
             return;
-        const bool hospitalActive = !shownInactive(w, 27);
+        const bool hospitalActive = itemActive(27);
         fillBeds(bedRowCount(Index, hospitalActive));
         frmInstall::selectComboRow(bed(), bedRowAfterScheme(Index, hospitalActive));
         storeIrControl();
@@ -167,11 +167,11 @@ private:
             setMembersEnabled(hospSpeakers(), {0, 1, 2}, false);
             widget(w, "fraHospSpkr")->setEnabled(false);
             w.Check_Default(20);
-            if (!shownInactive(w, 20)) {
+            if (itemActive(20)) {
                 setEnabled(w, {"lblIRmode"}, true);
                 w.fraMenuItem(20)->setEnabled(true);
                 setMembersEnabled(scheme(), {0, 1}, true);
-                scheme()->setCaption(0, shownInactive(w, 27) ? Disabled : QStringLiteral("Kelvane Hospital"));
+                scheme()->setCaption(0, !itemActive(27) ? Disabled : QStringLiteral("Kelvane Hospital"));
                 if (isSelected(scheme(), 0)) {
                     const bool enable = scheme()->member(0)->text() != Disabled;
                     setEnabled(w, {"cboIRbed", "lblIRbed"}, enable);

@@ -42,10 +42,9 @@ constexpr int ClientWidth = 13185;
 constexpr int ClientHeight = 8430;
 constexpr int TabHeight = 6495;
 
-const QColor ActiveBackground(241, 235, 220);
-const QColor InactiveBackground(227, 220, 200);
-// &H8000000C, the system's application-workspace colour.
-const QColor WorkspaceText(171, 171, 171);
+const QColor& ActiveBackground = IndexColour::AtDefault;
+const QColor& InactiveBackground = IndexColour::Inactive;
+const QColor& WorkspaceText = IndexColour::InactiveText;
 
 // An Index-page entry: read-only, and a click jumps to the item's page.
 class IndexEntry final : public QLineEdit {
@@ -607,7 +606,11 @@ void frmInstall::buildMenus()
     connect(MnuMain, &QAction::triggered, this, &frmInstall::MnuMain_Click);
     connect(MnuRXQ, &QAction::triggered, this, &frmInstall::MnuRXQ_Click);
     connect(MnuPort, &QAction::triggered, this, &frmInstall::MnuPort_Click);
-    connect(MnuAutoTemp, &QAction::triggered, this, &frmInstall::MnuAutoTemp_Click);
+    // The handler flips the check mark itself, so it sees the state before the click.
+    connect(MnuAutoTemp, &QAction::triggered, this, [this] {
+        MnuAutoTemp->setChecked(!MnuAutoTemp->isChecked());
+        MnuAutoTemp_Click();
+    });
     connect(MnuAbout, &QAction::triggered, this, &frmInstall::MnuAbout_Click);
 
     // While a transfer runs nothing may replace the document or leave the window.
@@ -818,7 +821,8 @@ void frmInstall::Update_Status()
     lblChassisText->setText(Program.ModelDesc.toString());
     lblRMLFileText->setText(Program.RMLFileTitle);
     MnuNew->setEnabled((Program.MapPresent || Program.InstallPresent) && !TransferScope::running());
-    cmdTemplate->setEnabled(Program.TemplateLoaded);
+    // While remote access is on the template button stays off, also after an edit.
+    cmdTemplate->setEnabled(Program.TemplateLoaded && LoopModeOff);
 }
 
 // ---- Pages ----
@@ -977,6 +981,22 @@ void frmInstall::setIndexColours(int MenuNum, const QColor& text, const QColor& 
     colours.setColor(QPalette::Text, text);
     colours.setColor(QPalette::Base, background);
     entry->setPalette(colours);
+}
+
+void frmInstall::setIndexBackground(int MenuNum, const QColor& background)
+{
+    QLineEdit* entry = txtIndex(MenuNum);
+    if (!entry)
+        return;
+    QPalette colours = entry->palette();
+    colours.setColor(QPalette::Base, background);
+    entry->setPalette(colours);
+}
+
+QColor frmInstall::indexTextColour(int MenuNum) const
+{
+    const QLineEdit* entry = txtIndex(MenuNum);
+    return entry ? entry->palette().color(QPalette::Text) : QColor();
 }
 
 void frmInstall::setIndexActive(int MenuNum)

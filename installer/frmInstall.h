@@ -8,6 +8,7 @@
 #include "core/WindowSwitcher.h"
 #include "installer/ItemGroups.h"
 
+#include <QColor>
 #include <QMainWindow>
 
 #include <array>
@@ -31,6 +32,14 @@ class QTabBar;
 namespace qzv::installer {
 
 struct InstallRow;
+
+// Colours of an Index-page entry.
+namespace IndexColour {
+inline const QColor Inactive(227, 220, 200);   // the pages' own background
+inline const QColor Changed(255, 176, 179);    // an active value that is not the default
+inline const QColor AtDefault(241, 235, 220);
+inline const QColor InactiveText(171, 171, 171);   // the system's application-workspace colour
+} // namespace IndexColour
 
 class frmInstall final : public QMainWindow {
     Q_OBJECT
@@ -100,7 +109,9 @@ public:
     void setIndexActive(int MenuNum);
     void setIndexInactive(int MenuNum);
     void setIndexColours(int MenuNum, const QColor& text, const QColor& background);
+    void setIndexBackground(int MenuNum, const QColor& background);
     QColor indexBackground(int MenuNum) const;
+    QColor indexTextColour(int MenuNum) const;
     // Grey an item: frame disabled, marker hidden, Index entry inactive.
     void greyItem(int MenuNum);
     // The page frame in front (0..8).
@@ -128,6 +139,8 @@ public:
 
     // ---- Window state ----
     bool LoopModeOff = true;
+    // The template maker has the card read or learned: no template load, no refresh.
+    bool CreatingTemplate = false;
     bool ControlsLoaded = false;
     bool ValuesShown = false;
     bool HideExtra20 = false;
@@ -185,6 +198,14 @@ private:
     void borrowBars();
     void switchTo(MainWindowKind kind);
     void giveBarsBack();
+
+    // Runs the transfer with this window as its view.
+    bool readCard();
+    bool learnCard();
+    void installerDefaults();
+    void createTemplate();
+    // One item's marker and Index entry by Check_Default's three cases.
+    void markItem(const InstallRow& row, bool withTextColour);
 
     void resetItem(const Item& item, const InstallRow& row);
     void loadItem(const Item& item, const InstallRow& row);
