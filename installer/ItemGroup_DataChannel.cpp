@@ -129,8 +129,12 @@ private:
                 label->setFont(font);
                 label->setText(QStringLiteral("Enabled"));
                 Enable_Item98(true);
+                // Channel 0 greyed the entry; with marking off nothing else would repaint it.
+                const bool active121 = itemActive(121);
+                if (active121)
+                    w.setIndexActive(121);
                 w.Check_Default(121);
-                if (itemActive(121)) {
+                if (active121) {
                     w.fraMenuItem(121)->setEnabled(true);
                     setEnabled(w, {"lblRFWakeHr", "cboRFWakeHr"}, true);
                     cboRFWakeHr_Click();

@@ -224,15 +224,18 @@ void frmInstall::createTemplate()
 
 void frmInstall::cmdLoop_Mode_Click()
 {
-    const TransferScope transfer;
-    if (transfer.refused())
-        return;
     const bool switchOn = LoopModeOff;
-    Program.CmdByte = switchOn ? CardRemoteAccessOn : CardRemoteAccessOff;
-    Program.DataByte = 0;
-    Program.Mode = 1;
-    Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
-    mainView().setProgressValue(0);
+    {
+        const TransferScope transfer;
+        if (transfer.refused())
+            return;
+        Program.CmdByte = switchOn ? CardRemoteAccessOn : CardRemoteAccessOff;
+        Program.DataByte = 0;
+        Program.Mode = 1;
+        Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
+        mainView().setProgressValue(0);
+    }
+    // After the scope: its end refreshes the status, which would switch the template button back.
     if (Program.CommError)
         return;
     cmdLoop_Mode->setText(switchOn ? QStringLiteral("IR Remote Access ON") : QStringLiteral("IR Remote Access OFF"));

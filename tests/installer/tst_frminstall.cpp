@@ -8,6 +8,7 @@
 #include "app/frmMain.h"
 #include "installer/frmInstall.h"
 #include "tests/support/InstallTestRows.h"
+#include "tests/support/InstallerWindow.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -35,6 +36,8 @@ using namespace qzv::installer;
 namespace {
 
 using test::applyModel;
+using test::choose;
+using test::selected;
 using test::insVal;
 using test::setRow;
 
@@ -47,36 +50,6 @@ QVariantList wholeTable()
                         QStringLiteral("SELECT quote(MenuNum)||quote(InsVal)||quote(InsDefault)||quote(Iactive)||"
                                        "quote(Caption)||quote(BoxName)||quote(OptCaption)||quote(OptDisable) "
                                        "FROM Install ORDER BY rowid"));
-}
-
-bool selected(const frmInstall& w, const QString& group, int index)
-{
-    return w.optionGroup(group)->member(index)->isChecked();
-}
-
-// A user's choice: a click, a picked row, a moved slider.
-void choose(frmInstall& w, int item, const QString& what)
-{
-    QObject* editor = w.Get_Item_Control(item);
-    if (auto* group = qobject_cast<OptionGroup*>(editor)) {
-        for (const auto& [index, button] : group->members())
-            if (button->text() == what)
-                button->click();
-    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        const int row = combo->findText(what);
-        QVERIFY2(row >= 0, qPrintable(what));
-        combo->setCurrentIndex(row);
-        emit combo->activated(row);
-    } else if (auto* list = qobject_cast<QListWidget*>(editor)) {
-        const QList<QListWidgetItem*> rows = list->findItems(what, Qt::MatchExactly);
-        QVERIFY2(!rows.isEmpty(), qPrintable(what));
-        list->setCurrentItem(rows.first());
-    } else if (auto* slider = qobject_cast<QSlider*>(editor)) {
-        slider->setSliderPosition(what.toInt());
-        slider->triggerAction(QAbstractSlider::SliderMove);
-    } else {
-        QFAIL("no editor");
-    }
 }
 
 } // namespace

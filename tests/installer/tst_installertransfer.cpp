@@ -6,6 +6,7 @@
 #include "installer/InstallerLayout.h"
 #include "installer/InstallerTransfer.h"
 #include "tests/support/CardFixture.h"
+#include "tests/support/InstallerCard.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -27,13 +28,6 @@ const QString InstallerTitle = QStringLiteral("Error: Installer Menu Configurati
 const QString FirmwareWarning =
     QStringLiteral("For optimum configuration of this Model, the QZV card's firmware may need to be updated.\r\n"
                    "To avoid seeing this message in the future, update QZV card's firmware.");
-const QString LearnQuestion = QStringLiteral(
-    "This operation will update the QZV device with the TV's Installer Menu settings and mapped channels.\r\n"
-    "\t\t\tThis may take a couple of minutes to complete.\r\n\r\n"
-    "\t     Only the TV's Installer Menu settings will be retrieved into the Application.\r\n"
-    "Logical channels numbers, starting at 0 (zero), will be assigned to the TV's channels as they are retrieved!\r\n"
-    "\r\n\t\t\t\t   Continue operation?");
-const QString LearnTitle = QStringLiteral("Learn & Retieve TV Installer Menu settings");
 const QString NoChassisInFile = QStringLiteral(
     "No Chassis ID found in file.  Cancel and create 'New' file or Confirm this file is for Target and Click OK to "
     "continue.");
@@ -44,15 +38,8 @@ const QString FileOlderThanCard =
     QStringLiteral("Saved file may need to be updated with current chassis model information.\r\n"
                    "To avoid seeing this message in the future use correct file or replace file.");
 
-QString readFrame(int page) { return hexBytes(QByteArray::fromRawData("\xF2", 1) + char(page) + char((0xF2 + page) & 0xFF), QStringLiteral(" ")); }
-
-QStringList readFrames(int first, int last)
-{
-    QStringList frames;
-    for (int p = first; p <= last; ++p)
-        frames << readFrame(p);
-    return frames;
-}
+using test::readFrame;
+using test::readFrames;
 
 class RecordingTransferView final : public InstallerTransferView {
 public:
@@ -91,15 +78,11 @@ QByteArray pairsMenu(const QList<int>& items)
     return bytes;
 }
 
-// A card in a television: status page 64 (or 63), channels on it, chassis and version.
+// A card in a television holding the installer menu of its layout.
 void prepareCard(cardsim::CardSimulator& card, bool older, int chassis, int version, int channels = 5)
 {
-    if (older)
-        card.makeOlderCard();
-    card.setChassis(std::uint8_t(chassis));
-    card.setChannelCount(std::uint8_t(channels));
-    card.setNvramVersion(std::uint8_t(version));
-    card.setInstallerBytes(older ? pairsMenu({2, 3, 27, 99}) : positionalMenu());
+    test::prepareInstallerCard(card, older, chassis, version, older ? pairsMenu({2, 3, 27, 99}) : positionalMenu(),
+                               channels);
 }
 
 QVariantList installColumn(const QString& field)
@@ -491,7 +474,7 @@ private slots:
         QVERIFY(fx.started);
         RecordingTransferView view;
         test::DialogScript dialogs;
-        dialogs.expect(LearnQuestion, MsgAnswer::No, LearnTitle);
+        dialogs.expect(test::InstallerLearnQuestion, MsgAnswer::No, test::InstallerLearnTitle);
         QVERIFY(!Learn_Installer(view));
         QVERIFY(dialogs.verify());
         QVERIFY(fx.card.frames().isEmpty());
@@ -516,7 +499,7 @@ private slots:
         fx.card.enqueue(slow);
         RecordingTransferView view;
         test::DialogScript dialogs;
-        dialogs.expect(LearnQuestion, MsgAnswer::Yes, LearnTitle);
+        dialogs.expect(test::InstallerLearnQuestion, MsgAnswer::Yes, test::InstallerLearnTitle);
 
         QVERIFY(Learn_Installer(view));
 
@@ -539,7 +522,7 @@ private slots:
         fx.card.enqueue(test::replyWith(cardsim::Reply::Silent), 4);
         RecordingTransferView view;
         test::DialogScript dialogs;
-        dialogs.expect(LearnQuestion, MsgAnswer::Yes, LearnTitle).expect(test::TimeoutText);
+        dialogs.expect(test::InstallerLearnQuestion, MsgAnswer::Yes, test::InstallerLearnTitle).expect(test::TimeoutText);
 
         QVERIFY(!Learn_Installer(view));
 

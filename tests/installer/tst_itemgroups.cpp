@@ -10,6 +10,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -384,6 +385,9 @@ private slots:
         QVERIFY(named(w, "cboRFWakeMin")->isEnabled());
         QCOMPARE(named<QLabel>(w, "lblDataChannel")->text(), QStringLiteral("Enabled"));
 
+        // With marking off only the handler paints item 121's entry.
+        w.MnuAutoTemp->trigger();
+        QVERIFY(!w.MnuAutoTemp->isChecked());
         pick(w, "cboDataChannel", QStringLiteral("0"));
         QCOMPARE(insVal(119), QVariant(0));
         QVERIFY(!w.fraMenuItem(98)->isEnabled() && !group(w, "optArdentra")->member(2)->isEnabled());
@@ -396,9 +400,11 @@ private slots:
         QCOMPARE(insVal(121), QVariant(7));
         QCOMPARE(insVal(122), QVariant(30));
 
-        // Back on: item 121 is active in the table, so the hour comes back even without marking.
+        // Back on: item 121 is active in the table, so the hour and the entry's
+        // colours come back even without marking.
         pick(w, "cboDataChannel", QStringLiteral("5"));
         QVERIFY(w.fraMenuItem(121)->isEnabled() && named(w, "cboRFWakeHr")->isEnabled());
+        QCOMPARE(w.indexBackground(121), IndexColour::AtDefault);
         QVERIFY(w.fraMenuItem(98)->isEnabled());
         pick(w, "cboRFWakeHr", QStringLiteral("OFF"));
         QCOMPARE(insVal(121), QVariant(128));
