@@ -411,12 +411,9 @@ private slots:
             QCOMPARE(templateTable(table), before);
         } else {
             // The card's values are the model's defaults now, and applied.
-            QVariantList expected;
-            for (const QVariant& row : test::column(Program.WorkDBPath,
-                                                    QStringLiteral("SELECT quote(MenuNum)||' '||quote(InsVal)||' '||"
-                                                                   "quote(Iactive)||' NULLNULLNULL' FROM Install "
-                                                                   "ORDER BY MenuNum")))
-                expected << row;
+            const QVariantList expected = test::column(
+                Program.WorkDBPath, QStringLiteral("SELECT quote(MenuNum)||' '||quote(InsVal)||' '||quote(Iactive)||"
+                                                   "' NULLNULLNULL' FROM Install ORDER BY MenuNum"));
             QCOMPARE(templateTable(table), expected);
             QCOMPARE(expected.size(), 127);
             QVERIFY(expected.contains(QStringLiteral("3 2 -1 NULLNULLNULL")));
@@ -426,8 +423,8 @@ private slots:
         }
         if (source == int(MsgAnswer::Cancel)) {
             // A following Read applies the model's template as usual.
-            QVERIFY(dialogs.verify());
             QTest::mouseClick(w.cmdGet_Installer, Qt::LeftButton);
+            QVERIFY(dialogs.verify());
             QVERIFY(Program.TemplateLoaded);
             QVERIFY(selected(w, QStringLiteral("optBand"), 2));
             QCOMPARE(markedItems(w), (std::set<int>{3, 11}));
