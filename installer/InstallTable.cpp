@@ -1,6 +1,7 @@
 #include "installer/InstallTable.h"
 
 #include "core/Database.h"
+#include "core/Dialogs.h"
 #include "core/ProgramState.h"
 
 namespace qzv::installer {
@@ -59,5 +60,7 @@ bool storeInsVal(int menuNum, int value)
     work.exec(QStringLiteral("UPDATE Install SET InsVal = ? WHERE rowid = ?"), {value, first.value(0)});
     return true;
 }
+
+void showDbError(const DbError& error) { msgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation); }
 
 } // namespace qzv::installer

@@ -8,6 +8,10 @@
 
 #include <optional>
 
+namespace qzv {
+class DbError;
+}
+
 namespace qzv::installer {
 
 struct InstallRow {
@@ -37,5 +41,8 @@ std::optional<InstallRow> readInstallRow(int menuNum);
 
 // Stores the value in the item's row; false when the document has no row for it.
 bool storeInsVal(int menuNum, int value);
+
+// A failure of the working database in a box: the store's own text, without the statement.
+void showDbError(const DbError& error);
 
 } // namespace qzv::installer

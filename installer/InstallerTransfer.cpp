@@ -11,6 +11,7 @@
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/TransferGuard.h"
+#include "installer/InstallTable.h"
 #include "installer/InstallerLayout.h"
 #include "installer/InstallerPages.h"
 
@@ -52,12 +53,6 @@ void showCommunicationError(const QString& transfer)
     box(QStringLiteral("Unable to '%1' Installer Menu.").arg(transfer) + CrLf + CrLf +
             QStringLiteral("Check QZV device connection or status."),
         MsgIcon::Exclamation, QStringLiteral("Communication Error"));
-}
-
-// A database failure ends the transfer like any other failure, with its own text.
-void showStoreFailure(const DbError& error)
-{
-    box(error.description(), MsgIcon::Exclamation, DefaultTitle);
 }
 
 bool readPage(const QString& operation, int page)
@@ -276,7 +271,7 @@ bool Get_Installer(InstallerTransferView& view)
     try {
         step = readInstallerPages(view);
     } catch (const DbError& error) {
-        showStoreFailure(error);
+        showDbError(error);
     }
     if (!Program.Learning) {
         mainView().setProgressValue(0);
@@ -295,7 +290,7 @@ WriteResult Send_Installer(InstallerTransferView& view)
     try {
         result = writeInstallerPages();
     } catch (const DbError& error) {
-        showStoreFailure(error);
+        showDbError(error);
     }
     mainView().setProgressValue(0);
     view.setButtonFrameEnabled(true);
@@ -341,7 +336,7 @@ bool Learn_Installer(InstallerTransferView& view)
                 }
             }
         } catch (const DbError& error) {
-            showStoreFailure(error);
+            showDbError(error);
         }
     }
     // On every way out, also after a failed status read or learn command.

@@ -42,10 +42,6 @@ constexpr int ClientWidth = 13185;
 constexpr int ClientHeight = 8430;
 constexpr int TabHeight = 6495;
 
-const QColor& ActiveBackground = IndexColour::AtDefault;
-const QColor& InactiveBackground = IndexColour::Inactive;
-const QColor& WorkspaceText = IndexColour::InactiveText;
-
 // An Index-page entry: read-only, and a click jumps to the item's page.
 class IndexEntry final : public QLineEdit {
 public:
@@ -923,7 +919,7 @@ void frmInstall::Update_InsVal(int MenuNum, int Value)
             return;
         }
     } catch (const DbError& error) {
-        msgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation);
+        showDbError(error);
         return;
     }
     Program.Saved = false;
@@ -972,44 +968,36 @@ QLineEdit* frmInstall::txtIndex(int MenuNum) const
 OptionGroup* frmInstall::optionGroup(const QString& name) const { return findChild<OptionGroup*>(name); }
 CheckGroup* frmInstall::checkGroup(const QString& name) const { return findChild<CheckGroup*>(name); }
 
-void frmInstall::setIndexColours(int MenuNum, const QColor& text, const QColor& background)
+void frmInstall::setIndexColour(int MenuNum, QPalette::ColorRole role, const QColor& colour)
 {
     QLineEdit* entry = txtIndex(MenuNum);
     if (!entry)
         return;
     QPalette colours = entry->palette();
-    colours.setColor(QPalette::Text, text);
-    colours.setColor(QPalette::Base, background);
+    colours.setColor(role, colour);
     entry->setPalette(colours);
 }
 
-void frmInstall::setIndexBackground(int MenuNum, const QColor& background)
-{
-    QLineEdit* entry = txtIndex(MenuNum);
-    if (!entry)
-        return;
-    QPalette colours = entry->palette();
-    colours.setColor(QPalette::Base, background);
-    entry->setPalette(colours);
-}
-
-QColor frmInstall::indexTextColour(int MenuNum) const
+QColor frmInstall::indexColour(int MenuNum, QPalette::ColorRole role) const
 {
     const QLineEdit* entry = txtIndex(MenuNum);
-    return entry ? entry->palette().color(QPalette::Text) : QColor();
+    return entry ? entry->palette().color(role) : QColor();
+}
+
+void frmInstall::setIndexColours(int MenuNum, const QColor& text, const QColor& background)
+{
+    setIndexColour(MenuNum, QPalette::Text, text);
+    setIndexColour(MenuNum, QPalette::Base, background);
 }
 
 void frmInstall::setIndexActive(int MenuNum)
 {
-    setIndexColours(MenuNum, palette().color(QPalette::WindowText), ActiveBackground);
+    setIndexColours(MenuNum, palette().color(QPalette::WindowText), IndexColour::AtDefault);
 }
 
-void frmInstall::setIndexInactive(int MenuNum) { setIndexColours(MenuNum, WorkspaceText, InactiveBackground); }
-
-QColor frmInstall::indexBackground(int MenuNum) const
+void frmInstall::setIndexInactive(int MenuNum)
 {
-    const QLineEdit* entry = txtIndex(MenuNum);
-    return entry ? entry->palette().color(QPalette::Base) : QColor();
+    setIndexColours(MenuNum, IndexColour::InactiveText, IndexColour::Inactive);
 }
 
 void frmInstall::greyItem(int MenuNum)
@@ -1044,7 +1032,7 @@ void frmInstall::Load_Control_Value()
     try {
         rows = readInstallRows(Program.LoadDefaults);
     } catch (const DbError& error) {
-        msgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation);
+        showDbError(error);
         rows.clear();
     }
 

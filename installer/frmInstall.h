@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QPalette>
 
 #include <array>
 #include <map>
@@ -109,9 +110,9 @@ public:
     void setIndexActive(int MenuNum);
     void setIndexInactive(int MenuNum);
     void setIndexColours(int MenuNum, const QColor& text, const QColor& background);
-    void setIndexBackground(int MenuNum, const QColor& background);
-    QColor indexBackground(int MenuNum) const;
-    QColor indexTextColour(int MenuNum) const;
+    void setIndexBackground(int MenuNum, const QColor& background) { setIndexColour(MenuNum, QPalette::Base, background); }
+    QColor indexBackground(int MenuNum) const { return indexColour(MenuNum, QPalette::Base); }
+    QColor indexTextColour(int MenuNum) const { return indexColour(MenuNum, QPalette::Text); }
     // Grey an item: frame disabled, marker hidden, Index entry inactive.
     void greyItem(int MenuNum);
     // The page frame in front (0..8).
@@ -206,6 +207,10 @@ private:
     void createTemplate();
     // One item's marker and Index entry by Check_Default's three cases.
     void markItem(const InstallRow& row, bool withTextColour);
+
+    // One colour of the item's Index entry (Text or Base); nothing for an item without one.
+    void setIndexColour(int MenuNum, QPalette::ColorRole role, const QColor& colour);
+    QColor indexColour(int MenuNum, QPalette::ColorRole role) const;
 
     void resetItem(const Item& item, const InstallRow& row);
     void loadItem(const Item& item, const InstallRow& row);

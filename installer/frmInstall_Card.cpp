@@ -44,8 +44,6 @@ bool differsFromDefault(const InstallRow& row)
     return !row.InsVal.isNull() && !row.InsDefault.isNull() && row.InsVal.toLongLong() != row.InsDefault.toLongLong();
 }
 
-void showDbError(const DbError& error) { msgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation); }
-
 } // namespace
 
 // ---- Read, Write, Learn ----
