@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite
+packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite
           fontconfig fonts-dejavu-core fonts-liberation2)
 missing=()
 for p in "${packages[@]}"; do
@@ -26,7 +26,11 @@ case "$mode" in
   *)    echo "usage: $0 [run|test|asan]" >&2; exit 2 ;;
 esac
 
-cmake -S . -B "$build" "${options[@]}" >/dev/null
+# A build folder made by another generator (older checkouts used make) is configured afresh.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+cmake -S . -B "$build" -G Ninja "${options[@]}" >/dev/null
 # Running needs only the program, its data files and the simulated card; the tests need everything.
 targets=(all)
 [ "$mode" = run ] && targets=(qzv cardsim mkcard)

@@ -10,6 +10,7 @@
 #include "tests/appliance/RXQTestRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -371,5 +372,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ApplianceCopies)
+QZV_TEST_GUILESS_MAIN(tst_ApplianceCopies);
 #include "tst_appliancecopies.moc"

@@ -9,6 +9,7 @@
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -143,5 +144,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ApplianceNewUser)
+QZV_TEST_MAIN(tst_ApplianceNewUser);
 #include "tst_appliancenewuser.moc"

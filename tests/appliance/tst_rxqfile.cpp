@@ -8,6 +8,7 @@
 #include "tests/appliance/RXQTestRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QTest>
@@ -429,5 +430,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_RXQFile)
+QZV_TEST_MAIN(tst_RXQFile);
 #include "tst_rxqfile.moc"

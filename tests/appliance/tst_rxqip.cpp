@@ -3,6 +3,7 @@
 #include "core/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -249,5 +250,5 @@ private:
     std::unique_ptr<test::TestEnvironment> env_;
 };
 
-QTEST_MAIN(tst_RXQIP)
+QZV_TEST_MAIN(tst_RXQIP);
 #include "tst_rxqip.moc"

@@ -7,6 +7,7 @@
 #include "tests/appliance/RXQTestRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -269,5 +270,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_RXQList)
+QZV_TEST_GUILESS_MAIN(tst_RXQList);
 #include "tst_rxqlist.moc"

@@ -11,6 +11,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StandInTool.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -271,5 +272,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_RXQToolWindow)
+QZV_TEST_MAIN(tst_RXQToolWindow);
 #include "tst_rxqtoolwindow.moc"

@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StandInTool.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -546,5 +547,5 @@ private:
     std::unique_ptr<test::StandInTool> tool_;
 };
 
-QTEST_GUILESS_MAIN(tst_RXQTransfer)
+QZV_TEST_GUILESS_MAIN(tst_RXQTransfer);
 #include "tst_rxqtransfer.moc"

@@ -10,6 +10,7 @@
 #include "tests/appliance/RXQTestRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -469,5 +470,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_RXQWindow)
+QZV_TEST_MAIN(tst_RXQWindow);
 #include "tst_rxqwindow.moc"

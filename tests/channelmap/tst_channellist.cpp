@@ -5,6 +5,7 @@
 #include "app/frmMain.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -187,5 +188,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ChannelList)
+QZV_TEST_MAIN(tst_ChannelList);
 #include "tst_channellist.moc"

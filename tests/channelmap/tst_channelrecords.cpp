@@ -5,6 +5,7 @@
 #include "core/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -351,5 +352,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ChannelRecords)
+QZV_TEST_GUILESS_MAIN(tst_ChannelRecords);
 #include "tst_channelrecords.moc"

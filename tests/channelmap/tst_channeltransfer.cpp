@@ -8,6 +8,7 @@
 #include "tests/support/ChannelCard.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QLabel>
@@ -604,5 +605,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ChannelTransfer)
+QZV_TEST_MAIN(tst_ChannelTransfer);
 #include "tst_channeltransfer.moc"

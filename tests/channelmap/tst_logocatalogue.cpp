@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -118,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_LogoCatalogue)
+QZV_TEST_MAIN(tst_LogoCatalogue);
 #include "tst_logocatalogue.moc"

@@ -7,6 +7,7 @@
 #include "core/Widgets.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -243,5 +244,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_LogoPicker)
+QZV_TEST_MAIN(tst_LogoPicker);
 #include "tst_logopicker.moc"

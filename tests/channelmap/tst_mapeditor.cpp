@@ -8,6 +8,7 @@
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -824,5 +825,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MapEditor)
+QZV_TEST_MAIN(tst_MapEditor);
 #include "tst_mapeditor.moc"

@@ -7,6 +7,7 @@
 #include "app/frmMain.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QDir>
@@ -456,5 +457,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Report)
+QZV_TEST_MAIN(tst_Report);
 #include "tst_report.moc"

@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestMain.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -572,5 +573,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_CardLink)
+QZV_TEST_GUILESS_MAIN(tst_CardLink);
 #include "tst_cardlink.moc"

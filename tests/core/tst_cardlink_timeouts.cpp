@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestMain.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -70,5 +71,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_CardLinkTimeouts)
+QZV_TEST_GUILESS_MAIN(tst_CardLinkTimeouts);
 #include "tst_cardlink_timeouts.moc"

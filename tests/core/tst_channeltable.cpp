@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/ProgramState.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -119,5 +120,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ChannelTable)
+QZV_TEST_GUILESS_MAIN(tst_ChannelTable);
 #include "tst_channeltable.moc"

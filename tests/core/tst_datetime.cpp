@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestMain.h"
 
 #include <QPointer>
 #include <QProgressBar>
@@ -125,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_DateTime)
+QZV_TEST_MAIN(tst_DateTime);
 #include "tst_datetime.moc"

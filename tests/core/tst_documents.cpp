@@ -7,6 +7,7 @@
 #include "app/frmMain.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QCryptographicHash>
 #include <QMap>
@@ -886,5 +887,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Documents)
+QZV_TEST_MAIN(tst_Documents);
 #include "tst_documents.moc"

@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QTest>
@@ -292,5 +293,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Initial)
+QZV_TEST_GUILESS_MAIN(tst_Initial);
 #include "tst_initial.moc"

@@ -5,6 +5,7 @@
 #include "core/frmSplash.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -265,5 +266,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MainWindow)
+QZV_TEST_MAIN(tst_MainWindow);
 #include "tst_mainwindow.moc"

@@ -6,6 +6,7 @@
 #include "core/ProgramState.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestMain.h"
 
 #include <QHash>
 #include <QTest>
@@ -372,5 +373,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_PageQueue)
+QZV_TEST_GUILESS_MAIN(tst_PageQueue);
 #include "tst_pagequeue.moc"

@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestMain.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -39,5 +40,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_PageQueueTimeouts)
+QZV_TEST_GUILESS_MAIN(tst_PageQueueTimeouts);
 #include "tst_pagequeue_timeouts.moc"

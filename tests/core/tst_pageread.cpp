@@ -3,6 +3,7 @@
 #include "core/ProgramState.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -184,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_PageRead)
+QZV_TEST_GUILESS_MAIN(tst_PageRead);
 #include "tst_pageread.moc"

@@ -8,6 +8,7 @@
 #include "core/frmSerialize.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -299,5 +300,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Properties)
+QZV_TEST_MAIN(tst_Properties);
 #include "tst_properties.moc"

@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -201,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Reset)
+QZV_TEST_GUILESS_MAIN(tst_Reset);
 #include "tst_reset.moc"

@@ -5,6 +5,7 @@
 #include "core/frmSerialize.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -391,5 +392,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Serialize)
+QZV_TEST_MAIN(tst_Serialize);
 #include "tst_serialize.moc"

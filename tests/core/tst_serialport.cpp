@@ -5,6 +5,7 @@
 #include "core/SerialPort.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestMain.h"
 
 #include <QElapsedTimer>
 #include <QSerialPort>
@@ -250,5 +251,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SerialPort)
+QZV_TEST_GUILESS_MAIN(tst_SerialPort);
 #include "tst_serialport.moc"

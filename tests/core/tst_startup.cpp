@@ -7,6 +7,7 @@
 #include "core/frmSplash.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -232,5 +233,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Startup)
+QZV_TEST_MAIN(tst_Startup);
 #include "tst_startup.moc"

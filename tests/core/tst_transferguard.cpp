@@ -8,6 +8,7 @@
 #include "tests/support/ChannelCard.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QFrame>
@@ -204,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_TransferGuard)
+QZV_TEST_MAIN(tst_TransferGuard);
 #include "tst_transferguard.moc"

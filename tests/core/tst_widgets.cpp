@@ -1,6 +1,7 @@
 // The helpers that set a control's value from code and run its change handler.
 #include "core/Widgets.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,5 +72,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Widgets)
+QZV_TEST_MAIN(tst_Widgets);
 #include "tst_widgets.moc"

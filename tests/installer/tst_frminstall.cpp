@@ -11,6 +11,7 @@
 #include "tests/support/InstallerWindow.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -469,5 +470,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_frmInstall)
+QZV_TEST_MAIN(tst_frmInstall);
 #include "tst_frminstall.moc"

@@ -11,6 +11,7 @@
 #include "tests/support/InstallerWindow.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QFrame>
@@ -506,5 +507,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_InstallerCard)
+QZV_TEST_MAIN(tst_InstallerCard);
 #include "tst_installercard.moc"

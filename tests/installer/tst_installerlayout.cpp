@@ -1,5 +1,6 @@
 // The installer page layouts as codecs: bytes to item values and back.
 #include "installer/InstallerLayout.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -195,5 +196,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_InstallerLayout)
+QZV_TEST_GUILESS_MAIN(tst_InstallerLayout);
 #include "tst_installerlayout.moc"

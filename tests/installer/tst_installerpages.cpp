@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "installer/InstallerPages.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -226,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_InstallerPages)
+QZV_TEST_GUILESS_MAIN(tst_InstallerPages);
 #include "tst_installerpages.moc"

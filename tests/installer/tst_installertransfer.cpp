@@ -9,6 +9,7 @@
 #include "tests/support/InstallerCard.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QFrame>
 #include <QTest>
@@ -537,5 +538,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_InstallerTransfer)
+QZV_TEST_MAIN(tst_InstallerTransfer);
 #include "tst_installertransfer.moc"

@@ -5,6 +5,7 @@
 #include "core/ProgramState.h"
 #include "installer/ItemCatalogue.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QSet>
 #include <QTest>
@@ -159,5 +160,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ItemCatalogue)
+QZV_TEST_MAIN(tst_ItemCatalogue);
 #include "tst_itemcatalogue.moc"

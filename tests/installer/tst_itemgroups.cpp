@@ -9,6 +9,7 @@
 #include "tests/support/InstallTestRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -587,5 +588,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ItemGroups)
+QZV_TEST_MAIN(tst_ItemGroups);
 #include "tst_itemgroups.moc"

@@ -2,6 +2,7 @@
 // fields to value and value back to fields, a missing selection as 0, and
 // never a value outside a byte.
 #include "installer/ItemPacking.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -168,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(tst_ItemPacking)
+QZV_TEST_APPLESS_MAIN(tst_ItemPacking);
 #include "tst_itempacking.moc"

@@ -4,6 +4,7 @@
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 #include "tools/cardsim/CardSimulator.h"
 
 #include <QFile>
@@ -139,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_CardSim)
+QZV_TEST_GUILESS_MAIN(tst_CardSim);
 #include "tst_cardsim.moc"

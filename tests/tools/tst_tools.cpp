@@ -1,4 +1,6 @@
 // The command lines of the tools: usage on --help, unknown options refused, nothing written for either.
+#include "tests/support/TestMain.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -60,5 +62,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Tools)
+QZV_TEST_GUILESS_MAIN(tst_Tools);
 #include "tst_tools.moc"
