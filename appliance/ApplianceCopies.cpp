@@ -32,14 +32,14 @@ QList<RXQRow> channelMapPageRows()
     int i = 0;
     for (int p = 0; p <= last; ++p) {
         RXQRow row = emptyRow(MapChassis, MapVersion, p);
-        for (int k = 0; k < RXQDataBytes; ++k) {
+        for (int k = 0; k < PageBytes; ++k) {
             if (k < Program.ImageBytes)
                 row.Data[static_cast<std::size_t>(k)] = Program.PageImage[static_cast<std::size_t>(i + k)].value_or(0);
             else
                 row.Data[static_cast<std::size_t>(k)] = 255;
         }
-        i += RXQDataBytes;
-        Program.ImageBytes -= std::min(Program.ImageBytes, RXQDataBytes);
+        i += PageBytes;
+        Program.ImageBytes -= std::min(Program.ImageBytes, PageBytes);
         rows.append(row);
     }
     return rows;
@@ -114,15 +114,15 @@ bool RXQ_To_Channel_Map()
         return false;
     }
     const int last = Calc_Pages(count);
-    std::array<std::optional<int>, RXQDataBytes * (LastChannelPage + 1)> image{};
+    std::array<std::optional<int>, PageBytes * (LastChannelPage + 1)> image{};
     for (int p = 0; p <= last; ++p) {
         const auto page = std::find_if(rows.begin(), rows.end(), [p](const RXQRow& row) { return row.page == p; });
         if (page == rows.end())
             return false;
-        for (int k = 0; k < RXQDataBytes; ++k)
-            image[static_cast<std::size_t>(RXQDataBytes * p + k)] = page->Data[static_cast<std::size_t>(k)];
+        for (int k = 0; k < PageBytes; ++k)
+            image[static_cast<std::size_t>(PageBytes * p + k)] = page->Data[static_cast<std::size_t>(k)];
     }
-    for (int i = 0; i < RXQDataBytes * (last + 1); ++i) {
+    for (int i = 0; i < PageBytes * (last + 1); ++i) {
         const std::optional<int>& b = image[static_cast<std::size_t>(i)];
         Program.PageImage[static_cast<std::size_t>(i)] =
             b ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*b)) : std::nullopt;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int TextWidth = RXQLineWidth - 3;     // between "/ " and the closing "/"
 constexpr int AddressWidth = RXQLineWidth - 13;
-constexpr int RecordBytes = 36;                 // key, 32 data bytes, checksum
+constexpr int RecordBytes = 3 + PageBytes + 1;  // key (chassis, version, page), data bytes, checksum
 const QByteArray LineEnd = QByteArrayLiteral("\r\n");
 const QByteArray EndMark = QByteArrayLiteral("L9");
 
@@ -140,7 +140,7 @@ RXQFileContents readRXQFile(const QByteArray& bytes)
         row.ChassisID = b[0];
         row.HVMNVRAMVer = b[1];
         row.page = b[2];
-        for (int k = 0; k < RXQDataBytes; ++k)
+        for (int k = 0; k < PageBytes; ++k)
             row.Data[static_cast<std::size_t>(k)] = b[static_cast<std::size_t>(k + 3)];
         row.checksum = b[RecordBytes - 1];
         const QString key = ProfileKey{row.ChassisID, row.HVMNVRAMVer, row.page}.text();

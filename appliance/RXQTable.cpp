@@ -15,13 +15,13 @@ namespace {
 QString fieldList()
 {
     QStringList fields{QStringLiteral("ChassisID"), QStringLiteral("HVMNVRAMVer"), QStringLiteral("page")};
-    for (int k = 0; k < RXQDataBytes; ++k)
+    for (int k = 0; k < PageBytes; ++k)
         fields << QStringLiteral("Data%1").arg(k);
     fields << QStringLiteral("checksum");
     return fields.join(QStringLiteral(", "));
 }
 
-constexpr int FieldCount = 3 + RXQDataBytes + 1;
+constexpr int FieldCount = 3 + PageBytes + 1;
 
 RXQRow rowOf(const QSqlQuery& q)
 {
@@ -29,12 +29,12 @@ RXQRow rowOf(const QSqlQuery& q)
     row.ChassisID = q.value(0).toInt();
     row.HVMNVRAMVer = q.value(1).toInt();
     row.page = q.value(2).toInt();
-    for (int k = 0; k < RXQDataBytes; ++k) {
+    for (int k = 0; k < PageBytes; ++k) {
         const QVariant v = q.value(3 + k);
         if (!v.isNull())
             row.Data[static_cast<std::size_t>(k)] = v.toInt();
     }
-    row.checksum = q.value(3 + RXQDataBytes).toInt();
+    row.checksum = q.value(3 + PageBytes).toInt();
     return row;
 }
 

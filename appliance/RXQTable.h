@@ -7,6 +7,8 @@
 //   TV             (chassis, version, pages 142 and 143)
 // No widgets: the appliance window and the appliance transfers call these.
 
+#include "core/CardPages.h"
+
 #include <QList>
 #include <QString>
 
@@ -15,22 +17,18 @@
 
 namespace qzv {
 
-inline constexpr int RXQDataBytes = 32;
 inline constexpr int MapChassis = 0;
 inline constexpr int MapVersion = 255;
-inline constexpr int SummaryPage = 64;
-// Data29 of the summary row holds the channel count.
-inline constexpr int SummaryCountByte = 29;
-inline constexpr int LastChannelPage = 57;
-inline constexpr int TVFirstPage = 142;
-inline constexpr int TVLastPage = 143;
+// The summary row carries the status page; its count byte holds the channel count.
+inline constexpr int SummaryPage = StatusPage;
+inline constexpr int SummaryCountByte = StatusChannelCountByte;
 
 struct RXQRow {
     int ChassisID = 0;
     int HVMNVRAMVer = 0;
     int page = 0;
     // An empty byte is an installer item that had no value.
-    std::array<std::optional<int>, RXQDataBytes> Data{};
+    std::array<std::optional<int>, PageBytes> Data{};
     int checksum = 0;
 
     bool operator==(const RXQRow&) const = default;

@@ -1,6 +1,7 @@
 #include "channelmap/ChannelRecords.h"
 
 #include "channelmap/LogoCatalogue.h"
+#include "core/CardPages.h"
 #include "core/ChannelTable.h"
 #include "core/CodePage.h"
 #include "core/Database.h"
@@ -20,7 +21,6 @@ constexpr std::uint8_t AttribB = 0x80;
 constexpr std::uint8_t RecordMark = 0x10;   // set in every record written
 constexpr int LabelOffset = 5;
 constexpr int LogoOffset = 12;
-constexpr int PageBytes = 32;
 
 std::uint8_t imageByte(int index)
 {

@@ -2,6 +2,7 @@
 
 #include "channelmap/ChannelRecords.h"
 #include "core/CardLink.h"
+#include "core/CardPages.h"
 #include "core/ChannelTable.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
@@ -18,7 +19,6 @@ namespace qzv {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-constexpr int StatusPage = 64;
 constexpr int RestMaximum = 30;
 
 void showInvalidChannelMap() { msgBox(QStringLiteral("Invalid Channel Map")); }
@@ -190,11 +190,11 @@ void channelMapWrite(MainView& view)
     Program.ChannelCount = count;
 
     int maximum = Calc_Pages(Program.ChannelCount) + 2;
-    if (Program.NewStatusPage && Program.PageImage[29].value_or(0) == 0)
+    if (Program.NewStatusPage && Program.PageImage[StatusChannelCountByte].value_or(0) == 0)
         maximum *= 2;
     view.setProgressRange(0, maximum);
 
-    Program.PageImage[29] = static_cast<std::uint8_t>(Program.ChannelCount);
+    Program.PageImage[StatusChannelCountByte] = static_cast<std::uint8_t>(Program.ChannelCount);
     int statusPage = StatusPage;
     try {
         Build_Raw_Status(statusPage);

@@ -1,5 +1,6 @@
 #include "core/CardLink.h"
 
+#include "core/CardPages.h"
 #include "core/Dialogs.h"
 #include "core/MSComm1.h"
 #include "core/MainView.h"
@@ -48,7 +49,7 @@ QByteArray CommandFrame(int b1, int b2, int mode)
     }
     add(b2);
     if (mode == 7) {
-        for (int i = 0; i < 32; ++i)
+        for (int i = 0; i < PageBytes; ++i)
             add(imageByte(i));
     } else if (mode == 8) {
         const QDateTime now = linkNow();
@@ -87,11 +88,11 @@ int replyTimeoutMs(int mode)
 int placementBase(const QString& operation, int page)
 {
     if (operation == QLatin1String("ChannelMap"))
-        return page * 32;
+        return page * PageBytes;
     if (operation == QLatin1String("InstallerMenu"))
-        return (page - 58) * 32;
+        return (page - InstallerFirstPage) * PageBytes;
     if (operation == QLatin1String("HVMNVRAMVer") || operation == QLatin1String("Learn"))
-        return 32;
+        return PageBytes;
     return 0;
 }
 
@@ -119,7 +120,7 @@ bool receiveReply(const QString& operation, std::optional<int> expectedPage)
         return true;
     }
     setCommError(false);
-    const int length = kind == ByteReply ? 4 : 35;
+    const int length = kind == ByteReply ? 4 : PageFrameBytes;
     // Taken as soon as it is whole; a reply cut short or overlong is used as it
     // is, its last byte taken as the checksum.
     Program.Received = false;

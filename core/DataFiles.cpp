@@ -1,5 +1,6 @@
 #include "core/DataFiles.h"
 
+#include "core/CardPages.h"
 #include "core/Database.h"
 #include "core/ProgramState.h"
 
@@ -21,7 +22,7 @@ struct RequiredTable {
 QStringList pageFields()
 {
     QStringList fields;
-    for (int i = 0; i < 32; ++i)
+    for (int i = 0; i < PageBytes; ++i)
         fields << QStringLiteral("Data%1").arg(i);
     return fields << QStringLiteral("checksum");
 }

@@ -1,5 +1,6 @@
 #include "core/Documents.h"
 
+#include "core/CardPages.h"
 #include "core/ChannelTable.h"
 #include "core/CodePage.h"
 #include "core/Database.h"
@@ -164,11 +165,11 @@ QString installProblem(Database& doc, Database& work, int rawFields)
         return p;
     if (QString p = notAFlag(doc, QStringLiteral("Install"), QStringLiteral("Iactive")); !p.isEmpty())
         return p;
-    if (rawFields < 37)
+    if (rawFields < RawFieldsWithModel)
         return {};
     // Installer values name their model in the last row of raw.
     QStringList metadata{QStringLiteral("MenuItemZero"), QStringLiteral("ChassisID")};
-    if (rawFields > 37)
+    if (rawFields >= RawFieldsWithNVRAM)
         metadata << QStringLiteral("HVMNVRAMVer");
     if (QString p = doc.missingFields(QStringLiteral("raw"), metadata); !p.isEmpty())
         return p;
@@ -228,7 +229,7 @@ QString documentProblem(const QString& path)
             return p;
         if (QString p = installProblem(doc, work, rawFields); !p.isEmpty())
             return p;
-        if (rawFields > 37)
+        if (rawFields >= RawFieldsWithNVRAM)
             return tvSetupProblem(doc, work);
         return {};
     } catch (const DbError& error) {
@@ -466,7 +467,7 @@ SaveStep saveOnce()
 {
     try {
         Clear_Raw();
-        int page = 64;
+        int page = StatusPage;
         Build_Raw_Status(page);
     } catch (const DbError&) {
         warn(QStringLiteral("The current document cannot be saved: its working database cannot be written."));
@@ -616,7 +617,7 @@ void Open_Copy_Raw()
     const int fields = doc.fieldCount(QStringLiteral("raw"));
     if (fields == 0)
         throw DbError(QStringLiteral("The document has no table raw"));
-    if (fields > 37)
+    if (fields >= RawFieldsWithNVRAM)
         Program.FileHasTVSetup = true;
 
     if (!firstRowHasValue(doc, QStringLiteral("Install"), QStringLiteral("InsVal"), QStringLiteral("MenuNum"))) {
@@ -624,18 +625,18 @@ void Open_Copy_Raw()
         return;
     }
     Program.FileHasInstall = true;
-    if (fields < 37) {
+    if (fields < RawFieldsWithModel) {
         Program.MenuItemZero = 0;
         Program.ChassisID = 0;
         Program.HVMNVRAMVer = 255;
     } else {
         QSqlQuery last = doc.exec(QStringLiteral("SELECT MenuItemZero, ChassisID%1 FROM raw ORDER BY rowid DESC LIMIT 1")
-                                      .arg(fields > 37 ? QStringLiteral(", HVMNVRAMVer") : QString()));
+                                      .arg(fields >= RawFieldsWithNVRAM ? QStringLiteral(", HVMNVRAMVer") : QString()));
         if (!nextRow(last))
             throw DbError(QStringLiteral("The document's raw has no row"));
         Program.MenuItemZero = last.value(0).toInt();
         Program.ChassisID = last.value(1).toInt();
-        Program.HVMNVRAMVer = fields > 37 ? last.value(2).toInt() : Get_NVRAM_Version(Program.ChassisID);
+        Program.HVMNVRAMVer = fields >= RawFieldsWithNVRAM ? last.value(2).toInt() : Get_NVRAM_Version(Program.ChassisID);
     }
     Reset_Install();
     Lookup_Model();

@@ -20,7 +20,7 @@ namespace {
 QString dataFieldList()
 {
     QStringList fields;
-    for (int i = 0; i < 32; ++i)
+    for (int i = 0; i < PageBytes; ++i)
         fields << QStringLiteral("Data%1").arg(i);
     return fields.join(QStringLiteral(", "));
 }
@@ -34,7 +34,7 @@ QList<QByteArray> queuedFrames()
     QList<QByteArray> frames;
     while (nextRow(rows)) {
         QByteArray frame;
-        for (int i = 0; i < 35; ++i)
+        for (int i = 0; i < PageFrameBytes; ++i)
             frame.append(char(rows.value(i).toInt() & 0xFF));
         frames.append(frame);
     }
@@ -74,14 +74,15 @@ void Clear_Raw()
 
 void Build_Raw_Status(int& page)
 {
-    int source = 32;
-    if (page != 57) {
+    // Page 57 comes from where an NVRAM-version read left it; a status page from index 0.
+    int source = PageBytes;
+    if (page != NVRAMPage) {
         if (!Program.NewStatusPage)
-            page = 63;
+            page = OlderStatusPage;
         source = 0;
     }
     QVariantList values{CardWritePage, page};
-    for (int i = 0; i < 32; ++i) {
+    for (int i = 0; i < PageBytes; ++i) {
         const auto& element = Program.PageImage[static_cast<std::size_t>(source + i)];
         values << (element ? QVariant(int(*element)) : QVariant());
     }
@@ -95,13 +96,13 @@ void Build_Raw_Status(int& page)
               values);
 }
 
-void appendRawPage(Database& work, int page, std::span<const std::optional<std::uint8_t>, 32> data)
+void appendRawPage(Database& work, int page, std::span<const std::optional<std::uint8_t>, PageBytes> data)
 {
     QVariantList values{CardWritePage, page};
     for (const auto& byte : data)
         values << (byte ? QVariant(int(*byte)) : QVariant());
     work.exec(QStringLiteral("INSERT INTO raw (Command, page, %1) VALUES (?%2)")
-                  .arg(dataFieldList(), QStringLiteral(", ?").repeated(34 - 1)),
+                  .arg(dataFieldList(), QStringLiteral(", ?").repeated(2 + PageBytes - 1)),
               values);
 }
 
@@ -112,7 +113,7 @@ void Raw_Checksum_Calc()
     QList<QPair<qint64, int>> sums;
     while (nextRow(rows)) {
         int sum = rows.value(1).toInt() + rows.value(2).toInt();
-        for (int i = 0; i < 32; ++i)
+        for (int i = 0; i < PageBytes; ++i)
             sum += rows.value(3 + i).toInt();   // a field without a value adds nothing
         sums.append({rows.value(0).toLongLong(), sum & 0xFF});
     }

@@ -2,6 +2,8 @@
 // The page-write queue: table raw of the working database, one row per page
 // to write, sent as 35-byte page-write frames.
 
+#include "core/CardPages.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,7 +21,7 @@ void Clear_Raw();
 void Build_Raw_Status(int& page);
 // Appends a page-write row of 32 data bytes to raw (open on the working
 // database); a byte without a value leaves its field empty.
-void appendRawPage(Database& work, int page, std::span<const std::optional<std::uint8_t>, 32> data);
+void appendRawPage(Database& work, int page, std::span<const std::optional<std::uint8_t>, PageBytes> data);
 // Fills checksum in every row.
 void Raw_Checksum_Calc();
 // Sends the queue row by row, each acknowledged; CommError set on failure.

@@ -1,6 +1,7 @@
 #include "core/PageRead.h"
 
 #include "core/CardLink.h"
+#include "core/CardPages.h"
 #include "core/ProgramState.h"
 
 namespace qzv {
@@ -19,23 +20,24 @@ void Read_Page(int& page)
             return;
         if (operation != QLatin1String("LastPage")) {
             if (operation == QLatin1String("HVMNVRAMVer"))
-                Program.CardNVRAMVer = Program.PageImage[41].value_or(0);
+                Program.CardNVRAMVer = Program.PageImage[NVRAMImageIndex].value_or(0);
             return;
         }
         // Older cards keep their status on page 63 and do not mark page 64.
-        if (page == 64 && Program.PageImage[24] != std::optional<std::uint8_t>(0xAA) && !fellBack) {
-            page = 63;
+        if (page == StatusPage && Program.PageImage[StatusMarkByte] != std::optional<std::uint8_t>(StatusMark)
+            && !fellBack) {
+            page = OlderStatusPage;
             Program.NewStatusPage = false;
             fellBack = true;
             continue;
         }
         break;
     }
-    Program.CardChassisID = Program.PageImage[26].value_or(0);
+    Program.CardChassisID = Program.PageImage[StatusChassisByte].value_or(0);
     if (!Program.MapPresent)
-        Program.ChannelCount = Program.PageImage[29].value_or(0);
+        Program.ChannelCount = Program.PageImage[StatusChannelCountByte].value_or(0);
     Program.Operation.clear();
-    if (page == 64)
+    if (page == StatusPage)
         Program.NewStatusPage = true;
 }
 

@@ -3,6 +3,8 @@
 // number YWWDUUUU (year digit, week, day, unit number in two halves), a zero
 // byte and a one's-complement checksum. A byte of 255 is unset.
 
+#include "core/CardPages.h"
+
 #include <QString>
 
 #include <array>
@@ -10,7 +12,6 @@
 
 namespace qzv {
 
-inline constexpr int SerialNumberPage = 185;
 inline constexpr int SerialNumberOffset = 22;   // first byte of the block within the page
 inline constexpr int SerialNumberLength = 7;
 

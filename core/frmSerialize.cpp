@@ -1,6 +1,7 @@
 #include "core/frmSerialize.h"
 
 #include "core/CardLink.h"
+#include "core/CardPages.h"
 #include "core/Dialogs.h"
 #include "core/MainView.h"
 #include "core/PageQueue.h"
@@ -147,7 +148,7 @@ void frmSerialize::closeEvent(QCloseEvent* event)
 bool frmSerialize::cardSupportsSerialNumber()
 {
     Program.Operation = QStringLiteral("LastPage");
-    int page = 64;
+    int page = StatusPage;
     Read_Page(page);
     if (Program.CommError)
         return false;

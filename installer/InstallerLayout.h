@@ -3,6 +3,8 @@
 // codecs between page bytes and item values: no database, no widgets, no
 // program state. The card transfers and the appliance list both use them.
 
+#include "core/CardPages.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -13,33 +15,32 @@ namespace qzv {
 
 // One byte of a page; without a value where an item has none (the queue sends it as 0).
 using PageByte = std::optional<std::uint8_t>;
-using PageData = std::array<PageByte, 32>;
+using PageData = std::array<PageByte, PageBytes>;
 
 struct InstallerPage {
     int page = 0;
     PageData data{};
 };
 
-inline constexpr int InstallerFirstPage = 58;
 inline constexpr int InstallerLastItem = 127;
 
 // Cards with status page 64: pages 58 to 61 as one run of 128 bytes. Offset 0
 // is MenuItemZero, offset n the value of item n, every item 1..127 active or not.
 namespace InstallerPositionalLayout {
-inline constexpr int PageCount = 4;
-inline constexpr int Size = 128;
-constexpr int pageOf(int offset) { return InstallerFirstPage + offset / 32; }
-constexpr int byteOf(int offset) { return offset % 32; }
-constexpr int offsetOf(int page, int byte) { return (page - InstallerFirstPage) * 32 + byte; }
+inline constexpr int PageCount = InstallerLastPositionalPage - InstallerFirstPage + 1;
+inline constexpr int Size = PageCount * PageBytes;
+constexpr int pageOf(int offset) { return InstallerFirstPage + offset / PageBytes; }
+constexpr int byteOf(int offset) { return offset % PageBytes; }
+constexpr int offsetOf(int page, int byte) { return (page - InstallerFirstPage) * PageBytes + byte; }
 } // namespace InstallerPositionalLayout
 
 // Cards with status page 63: pages 58 to 60, 16 (item, value) slots each, the
 // active items in ascending order; 255 after the last pair.
 namespace InstallerPairsLayout {
-inline constexpr int PageCount = 3;
-inline constexpr int SlotsPerPage = 16;
+inline constexpr int PageCount = InstallerLastPairsPage - InstallerFirstPage + 1;
+inline constexpr int SlotsPerPage = PageBytes / 2;
 inline constexpr int MaxPairs = PageCount * SlotsPerPage;
-inline constexpr int Size = PageCount * 32;
+inline constexpr int Size = PageCount * PageBytes;
 inline constexpr std::uint8_t Fill = 255;
 } // namespace InstallerPairsLayout
 

@@ -1,6 +1,7 @@
 #include "installer/InstallerTransfer.h"
 
 #include "core/CardLink.h"
+#include "core/CardPages.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Initial.h"
@@ -22,9 +23,8 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 const QString Tab = QStringLiteral("\t");
-constexpr int StatusPage = 64;
 constexpr int NewCard = 255;            // a card without chassis identity
-constexpr int InvalidMenu = 255;        // byte 0 of page 58
+constexpr int InvalidMenu = 255;        // byte 0 of the first installer page
 constexpr int WindowProgressMaximum = 7;
 constexpr int LearnProgressMaximum = 30;
 
@@ -70,14 +70,14 @@ bool readStatus()
 }
 
 // A page-64 card without channel entries has never been given a map.
-bool notInQzvModeCard() { return Program.NewStatusPage && image(29) == 0; }
+bool notInQzvModeCard() { return Program.NewStatusPage && image(StatusChannelCountByte) == 0; }
 
 void assumeNvramVersion() { Program.CardNVRAMVer = Get_NVRAM_Version(Program.CardChassisID); }
 
 // Page 57's version, or the model's when the card gives none; the firmware box for chassis 42.
 bool readNvramVersion()
 {
-    if (!readPage(QStringLiteral("HVMNVRAMVer"), 57))
+    if (!readPage(QStringLiteral("HVMNVRAMVer"), NVRAMPage))
         return false;
     if (Program.CardNVRAMVer == 0 || Program.CardNVRAMVer == 255) {
         assumeNvramVersion();
@@ -136,7 +136,7 @@ ReadStep readInstallerPages(InstallerTransferView& view)
             view.setTemplateEnabled(true);
     }
 
-    const int last = Program.NewStatusPage ? 61 : 60;
+    const int last = Program.NewStatusPage ? InstallerLastPositionalPage : InstallerLastPairsPage;
     for (int page = InstallerFirstPage; page <= last; ++page) {
         if (!readPage(QStringLiteral("InstallerMenu"), page)) {
             showCommunicationError(QStringLiteral("Read"));
@@ -212,10 +212,10 @@ std::vector<int> queueInstallerPages()
 {
     Clear_Raw();
     if (Program.CardChassisID == NewCard) {
-        Program.PageImage[26] = std::uint8_t(Program.ChassisID);
-        Program.PageImage[41] = std::uint8_t(Program.HVMNVRAMVer);
-        int page57 = 57;
-        Build_Raw_Status(page57);
+        Program.PageImage[StatusChassisByte] = std::uint8_t(Program.ChassisID);
+        Program.PageImage[NVRAMImageIndex] = std::uint8_t(Program.HVMNVRAMVer);
+        int nvramPage = NVRAMPage;
+        Build_Raw_Status(nvramPage);
     }
     std::vector<int> leftOut;
     if (Program.NewStatusPage)
@@ -322,7 +322,7 @@ bool Learn_Installer(InstallerTransferView& view)
                 if (notInQzvModeCard()) {
                     Clean_Up();
                     box(notInQzvMode(), MsgIcon::Exclamation, QStringLiteral("Error: Installer Menu Configuration"));
-                } else if (readPage(QStringLiteral("HVMNVRAMVer"), 57)) {
+                } else if (readPage(QStringLiteral("HVMNVRAMVer"), NVRAMPage)) {
                     if (Program.CardNVRAMVer == 0)
                         assumeNvramVersion();
                     Program.Operation = QStringLiteral("Learn");
