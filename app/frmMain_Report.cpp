@@ -4,6 +4,10 @@
 #include "channelmap/ChannelReport.h"
 #include "channelmap/ChannelReportPreview.h"
 #include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/ProgramState.h"
+
+#include <QDir>
 
 namespace qzv {
 
@@ -13,7 +17,9 @@ void frmMain::cmdPrint_Click()
         fillReportTable();
     } catch (const DbError& e) {
         // Without its copy there is no report to show.
-        qWarning("report.mdb: %s", e.what());
+        msgBox(QStringLiteral("Unable to copy the Channel Map into the report's data file %1.\r\n\r\nReason: %2")
+                   .arg(QDir::toNativeSeparators(Program.ReportDBPath), e.reason()),
+               MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Database Error"));
         return;
     }
     ChannelReportPreview::showReport(this);

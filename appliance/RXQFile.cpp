@@ -6,13 +6,13 @@
 #include "core/Documents.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
+#include "core/WholeFile.h"
 #include "core/frmSplash.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 namespace qzv {
@@ -176,10 +176,15 @@ bool isApplianceAddress(const QString& text)
     return true;
 }
 
-bool Create_RXQ(const QString& path)
+bool Create_RXQ(const QString& path, QString* failure)
 {
-    if (isProgramDataFile(path))
+    const auto fail = [failure](const QString& reason) {
+        if (failure)
+            *failure = reason;
         return false;
+    };
+    if (isProgramDataFile(path))
+        return fail(QStringLiteral("it is a data file of the program itself"));
     std::optional<QByteArray> bytes;
     try {
         RXQ_Checksum_Calc();
@@ -188,15 +193,13 @@ bool Create_RXQ(const QString& path)
                                Program.RXQIPAddr,
                                applianceView().listTexts()};
         bytes = writeRXQFile(header, readRXQRows());
-    } catch (const DbError&) {
-        return false;
+    } catch (const DbError& error) {
+        return fail(error.reason());
     }
     if (!bytes)
-        return false;
-    // Written beside the target and renamed into place: a failure leaves the old file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
-        return false;
+        return fail(QStringLiteral("the list holds a value that is not a byte"));
+    if (const QString reason = writeWholeFile(path, *bytes); !reason.isEmpty())
+        return fail(reason);
     Program.RXQListSaved = true;
     applianceView().Update_RXQ_Controls();
     return true;
@@ -207,7 +210,11 @@ bool RXQ_File_In(const QString& path)
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
-    const RXQFileContents contents = readRXQFile(file.readAll());
+    RXQFileContents contents;
+    if (file.size() > RXQMaxFileBytes)
+        contents.error = RXQFileContents::Error::TooLong;
+    else
+        contents = readRXQFile(file.readAll());
     file.close();
     bool ok = contents.error == RXQFileContents::Error::None;
     try {
@@ -223,6 +230,8 @@ bool RXQ_File_In(const QString& path)
         fileCorrupted(QStringLiteral("Line %1 is not the correct length!").arg(contents.line));
     else if (contents.error == RXQFileContents::Error::Corrupted)
         fileCorrupted(QStringLiteral("Data on line %1 in file is corrupted!").arg(contents.line));
+    else if (contents.error == RXQFileContents::Error::TooLong)
+        fileCorrupted(QStringLiteral("The file is longer than any RXQ Configuration File can be: it is corrupted!"));
     if (contents.error != RXQFileContents::Error::None) {
         try {
             Clear_RXQ_Table();
@@ -272,9 +281,9 @@ void Save_RXQ()
                    != MsgAnswer::Yes)
             continue;
         Program.RXQFileTitle = QFileInfo(*chosen).fileName();
-        if (!Create_RXQ(*chosen)) {
-            msgBox(QStringLiteral("The RXQ Configuration File \"%1\" could not be written.")
-                       .arg(QDir::toNativeSeparators(*chosen)),
+        if (QString reason; !Create_RXQ(*chosen, &reason)) {
+            msgBox(QStringLiteral("The RXQ Configuration File \"%1\" could not be written: %2.")
+                       .arg(QDir::toNativeSeparators(*chosen), reason),
                    MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("RXQ Configuration File"));
             Program.RXQSaveCancelled = true;
         }

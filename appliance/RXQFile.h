@@ -7,6 +7,7 @@
 // window.
 
 #include "appliance/RXQTable.h"
+#include "core/CardPages.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,6 +20,17 @@ namespace qzv {
 
 inline constexpr int RXQLineWidth = 74;
 
+// No list is longer than one holding every profile key there can be: the
+// channel map and, for each chassis and version, an installer and a TV
+// profile, each with its list line. A longer file is refused before it is read.
+inline constexpr qint64 RXQMaxProfiles = 256 * 256;
+inline constexpr qint64 RXQMaxLines = 7 + 1 + (1 + 2 * RXQMaxProfiles) +
+                                      (LastChannelPage + 2) +
+                                      RXQMaxProfiles * (InstallerLastPositionalPage - InstallerFirstPage + 1 +
+                                                        TVLastPage - TVFirstPage + 1) +
+                                      1;
+inline constexpr qint64 RXQMaxFileBytes = RXQMaxLines * (RXQLineWidth + 2);
+
 struct RXQHeader {
     QStringList captions;   // company, copyright, product, version
     QString address;
@@ -30,7 +42,7 @@ struct RXQHeader {
 std::optional<QByteArray> writeRXQFile(const RXQHeader& header, const QList<RXQRow>& rows);
 
 struct RXQFileContents {
-    enum class Error { None, Length, Corrupted };
+    enum class Error { None, Length, Corrupted, TooLong };
     QList<RXQRow> rows;
     // The last valid address line read before "L9".
     std::optional<QString> address;
@@ -48,12 +60,12 @@ bool isApplianceAddress(const QString& text);
 
 // Writes the staging table to `path` (replacing it whole, or leaving it as it
 // was on failure), then marks the list saved. Refuses the program's own data
-// files. False when nothing was written.
-bool Create_RXQ(const QString& path);
+// files. False when nothing was written, with the reason in words in `failure`.
+bool Create_RXQ(const QString& path, QString* failure = nullptr);
 // Replaces the staging table with the records of the file and takes its
 // address, then rebuilds the list. A file that cannot be opened changes
-// nothing; a damaged one is reported and leaves the table empty. True when
-// the file was read without error.
+// nothing; a damaged one, or one longer than any list, is reported and leaves
+// the table empty. True when the file was read without error.
 bool RXQ_File_In(const QString& path);
 
 // The Open and Save dialogs of the list.

@@ -5,15 +5,19 @@
 #include "core/DateTimeQuestion.h"
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
+#include "core/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace qzv {
 namespace {
@@ -84,6 +88,10 @@ void showResult(const ResultBoxes& boxes, int code)
         }
 }
 
+constexpr qint64 ResultTextLimit = 64;
+constexpr qint64 FirmwareReadLimit = 4096;
+constexpr int FirmwareTextLimit = 64;
+
 QString rxqFolder() { return Program.ProgramFolder + QStringLiteral("/RXQ"); }
 QString resultPath() { return rxqFolder() + QStringLiteral("/result.txt"); }
 QString firmwarePath() { return rxqFolder() + QStringLiteral("/fw.txt"); }
@@ -95,9 +103,9 @@ void showRunnerFailure(const QFile& file)
            file.errorString());
 }
 
-void showCannotWrite(const QString& path)
+void showCannotWrite(const QString& path, const QString& reason)
 {
-    msgBox(QStringLiteral("Unable to write %1").arg(QDir::toNativeSeparators(path)), MsgButtons::Ok,
+    msgBox(QStringLiteral("Unable to write %1: %2.").arg(QDir::toNativeSeparators(path), reason), MsgButtons::Ok,
            MsgIcon::Exclamation, Unchanged);
 }
 
@@ -107,7 +115,7 @@ bool removeStale(const QString& path)
     QFile file(path);
     if (!file.exists() || file.remove())
         return true;
-    showCannotWrite(path);
+    showCannotWrite(path, file.errorString());
     return false;
 }
 
@@ -115,13 +123,10 @@ bool writeRequest(const QString& command, const QString& argument)
 {
     const QByteArray request =
         (Program.RXQIPAddr + QStringLiteral("\r\n") + command + QStringLiteral("\r\n") + argument).toLatin1();
-    QFile file(Program.RXQInputPath);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                         file.write(request) == request.size() && file.flush();
-    file.close();
-    if (!written)
-        showCannotWrite(Program.RXQInputPath);
-    return written;
+    const QString reason = writeWholeFile(Program.RXQInputPath, request);
+    if (!reason.isEmpty())
+        showCannotWrite(Program.RXQInputPath, reason);
+    return reason.isEmpty();
 }
 
 // Writes the request, lets the operation prepare its files and runs the tool;
@@ -145,11 +150,14 @@ bool runTool(const QString& program)
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    // A group of its own, so that a time-out also ends whatever the tool started.
+    process.setChildProcessModifier([] { ::setsid(); });
     process.start();
     if (!process.waitForStarted(-1))
         return false;
     if (process.waitForFinished(rxqToolTimings().toolTimeoutMs) || process.state() == QProcess::NotRunning)
         return true;
+    ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
     process.kill();
     process.waitForFinished(-1);
     return false;
@@ -165,9 +173,25 @@ int readResult()
         showRunnerFailure(file);
         return RXQNoReport;
     }
+    // No result code is longer than this; a longer text is no report, and is never read whole.
+    const QByteArray text = file.read(ResultTextLimit + 1);
+    if (text.size() > ResultTextLimit)
+        return RXQNoReport;
     bool isNumber = false;
-    const int code = QString::fromLatin1(file.readAll()).trimmed().toInt(&isNumber);
+    const int code = QString::fromLatin1(text).trimmed().toInt(&isNumber);
     return isNumber ? code : RXQNoReport;
+}
+
+// The version as the label shows it: the first line, cut short. The label lays
+// out all of its text on every repaint, so a whole file must never reach it.
+QString firmwareText(QFile& file)
+{
+    QByteArray head = file.read(FirmwareReadLimit);
+    if (const qsizetype end = head.indexOf('\n'); end >= 0)
+        head.truncate(end);
+    if (const qsizetype end = head.indexOf('\r'); end >= 0)
+        head.truncate(end);
+    return QString::fromLatin1(head.left(FirmwareTextLimit));
 }
 
 } // namespace
@@ -197,9 +221,10 @@ void sendRXQConfiguration(RXQTransferView& view)
     view.disableSelectionButtons();
     // The request first: a list written to config.rxq counts as saved.
     const auto code = runRequest(view, QStringLiteral("send"), QStringLiteral("0"), [] {
-        if (Create_RXQ(Program.RXQConfigPath))
+        QString reason;
+        if (Create_RXQ(Program.RXQConfigPath, &reason))
             return true;
-        showCannotWrite(Program.RXQConfigPath);
+        showCannotWrite(Program.RXQConfigPath, reason);
         return false;
     });
     if (code)
@@ -261,7 +286,7 @@ void getRXQFirmwareVersion(RXQTransferView& view)
     }
     QFile version(firmwarePath());
     if (version.open(QIODevice::ReadOnly))
-        view.setFirmwareVersion(QString::fromLatin1(version.readAll()));
+        view.setFirmwareVersion(firmwareText(version));
     else
         msgBox(QStringLiteral("Unable to display Firmware Version"), MsgButtons::Ok, MsgIcon::Exclamation,
                QStringLiteral("File Not Found"));

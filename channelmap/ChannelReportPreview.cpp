@@ -4,13 +4,16 @@
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
-#include "core/Widgets.h"
 #include "core/MainView.h"
+#include "core/WholeFile.h"
+#include "core/Widgets.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
@@ -125,16 +128,22 @@ void ChannelReportPreview::paintPages(QPrinter* printer)
     paintReport(layout_, *printer);
 }
 
-bool ChannelReportPreview::exportPdf(const QString& path)
+QString ChannelReportPreview::exportPdf(const QString& path)
 {
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(path);
-    pdf.setPageLayout(printer()->pageLayout());
-    pdf.setDocName(ReportTitle);
-    pdf.setCreator(QStringLiteral("QZV"));
-    const ReportLayout pages = layoutChannelReport(rows_, printableTwips(pdf.pageLayout()), QDate::currentDate());
-    return paintReport(pages, pdf);
+    // Drawn in memory first: the file is written whole or not at all.
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&document);
+        pdf.setResolution(printer()->resolution());
+        pdf.setPageLayout(printer()->pageLayout());
+        pdf.setTitle(ReportTitle);
+        pdf.setCreator(QStringLiteral("QZV"));
+        const ReportLayout pages = layoutChannelReport(rows_, printableTwips(pdf.pageLayout()), QDate::currentDate());
+        if (!paintReport(pages, pdf))
+            return QStringLiteral("the report could not be drawn");
+    }
+    return writeWholeFile(path, document.data());
 }
 
 void ChannelReportPreview::exportPdf_Click()
@@ -158,9 +167,9 @@ void ChannelReportPreview::exportPdf_Click()
     const std::optional<QString> path = fileDialog(request);
     if (!path)
         return;
-    if (!exportPdf(*path))
-        msgBox(QStringLiteral("The report could not be written to %1.").arg(*path), MsgButtons::Ok,
-               MsgIcon::Exclamation);
+    if (const QString reason = exportPdf(*path); !reason.isEmpty())
+        msgBox(QStringLiteral("The report could not be written to %1: %2.").arg(QDir::toNativeSeparators(*path), reason),
+               MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 } // namespace qzv

@@ -30,7 +30,8 @@ public:
     const ReportLayout& layout() const { return layout_; }
     int pageCount() const;
     // Writes every page to a PDF file with the current page set-up.
-    bool exportPdf(const QString& path);
+    // "" when written, else the reason in words.
+    QString exportPdf(const QString& path);
 
     QAction* actExportPdf = nullptr;
 

@@ -6,10 +6,12 @@
 #include "core/ProgramState.h"
 #include "core/frmSplash.h"
 #include "tests/appliance/RXQTestRows.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -398,6 +400,56 @@ private slots:
         }
         QVERIFY(readFile(existing).endsWith("L9"));
         QVERIFY(Program.RXQSaveCancelled);
+    }
+
+    // A save that the disk refuses names the file and the reason, keeps the
+    // old file byte for byte and leaves the list unsaved.
+    void saveOnAFullDiskKeepsTheOldFile()
+    {
+        test::TestEnvironment env;
+        insertRXQRows({summary(3), row(42, 12, 58)});
+        const QString path = env.path(QStringLiteral("RXQ/site.rxq"));
+        const QByteArray old = header("10.1.1.1") + EmptySummaryLine + "\r\nL9";
+        writeFile(path, old);
+        Program.RXQListSaved = false;
+        Program.RXQSaveCancelled = false;
+        test::DialogScript dialogs;
+        dialogs.expectFile(path).expect(QStringLiteral("Do want to replace the existing file?"), MsgAnswer::Yes);
+        dialogs.expect(QStringLiteral("The RXQ Configuration File \"%1\" could not be written: File too large.")
+                           .arg(QDir::toNativeSeparators(path)),
+                       MsgAnswer::Ok, QStringLiteral("RXQ Configuration File"))
+            .withIcon(MsgIcon::Exclamation);
+        {
+            test::FullDisk disk;
+            Save_RXQ();
+            QCOMPARE(disk.refused(), 1);
+        }
+        QVERIFY(dialogs.verify());
+        QCOMPARE(readFile(path), old);
+        QVERIFY(!Program.RXQListSaved);
+        QVERIFY(Program.RXQSaveCancelled);
+        QCOMPARE(QDir(env.path(QStringLiteral("RXQ"))).entryList(QDir::Files), QStringList{QStringLiteral("site.rxq")});
+    }
+
+    // Longer than any list: refused before it is read, as a damaged file is.
+    void fileLongerThanAnyListIsRefusedUnread()
+    {
+        test::TestEnvironment env;
+        insertRXQRows({summary(3)});
+        const QString path = env.path(QStringLiteral("RXQ/huge.rxq"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(header("10.9.9.9") + EmptySummaryLine + "\r\n") > 0);
+            QVERIFY(file.resize(RXQMaxFileBytes + 1));   // sparse: nothing of it is ever read
+        }
+        const QString address = Program.RXQIPAddr;
+        test::DialogScript dialogs;
+        dialogs.expect(QString(), MsgAnswer::Ok, QStringLiteral("File Corrupted")).withIcon(MsgIcon::Exclamation);
+        QVERIFY(!RXQ_File_In(path));
+        QVERIFY(dialogs.verify());
+        QVERIFY(readRXQRows().isEmpty());
+        QCOMPARE(Program.RXQIPAddr, address);
     }
 
     void saveRefusesTheProgramsOwnDataFiles()

@@ -6,6 +6,7 @@
 #include "tests/appliance/RXQTestRows.h"
 #include "core/CardLink.h"
 #include "core/ProgramState.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StandInTool.h"
 #include "tests/support/TestEnvironment.h"
@@ -15,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+
+#include <optional>
 
 using namespace qzv;
 
@@ -159,6 +162,17 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The process still runs: it exists and has not ended (a zombie has).
+bool processRuns(int pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype state = text.lastIndexOf(')') + 2;
+    return state < text.size() && text.at(state) != 'Z';
 }
 
 } // namespace
@@ -348,35 +362,62 @@ private slots:
         QTest::addColumn<Op>("op");
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("listFails");   // config.rxq is written after the request
-        QTest::newRow("write, list file") << Op::Write << "config.rxq" << true;
-        QTest::newRow("write, request") << Op::Write << "input.txt" << false;
-        QTest::newRow("rate, request") << Op::Rate << "input.txt" << false;
-        QTest::newRow("firmware, request") << Op::Firmware << "input.txt" << false;
+        QTest::addColumn<int>("fullDiskFrom"); // 0: a folder stands where the file should be
+        QTest::newRow("write, list file") << Op::Write << "config.rxq" << true << 0;
+        QTest::newRow("write, request") << Op::Write << "input.txt" << false << 0;
+        QTest::newRow("rate, request") << Op::Rate << "input.txt" << false << 0;
+        QTest::newRow("firmware, request") << Op::Firmware << "input.txt" << false << 0;
+        QTest::newRow("write, list file, full disk") << Op::Write << "config.rxq" << true << 2;
+        QTest::newRow("write, request, full disk") << Op::Write << "input.txt" << false << 1;
+        QTest::newRow("firmware, request, full disk") << Op::Firmware << "input.txt" << false << 1;
     }
-    // A file that cannot be written is named, and the tool does not run.
+    // A file that cannot be written is named with the reason, keeps what it
+    // held, and the tool does not run.
     void unwritableFile()
     {
         QFETCH(Op, op);
         QFETCH(QString, file);
         QFETCH(bool, listFails);
+        QFETCH(int, fullDiskFrom);
         QVERIFY(tool_->install());
         QVERIFY(tool_->answer(QStringLiteral("0")));
+        insertRXQRows({test::rxqSummary(3)});
         Program.RXQListSaved = false;
-        QVERIFY(QDir().mkpath(rxqFile(file)));   // a folder where the file should be
+        const QByteArray oldRequest = "old request";
+        const QByteArray oldList = "old list";
+        if (fullDiskFrom) {
+            QVERIFY(writeFile(Program.RXQInputPath, oldRequest));
+            QVERIFY(writeFile(Program.RXQConfigPath, oldList));
+        } else {
+            QVERIFY(QDir().mkpath(rxqFile(file)));   // a folder where the file should be
+        }
         RecordingView view;
         test::DialogScript dialogs;
-        dialogs.expect(QStringLiteral("Unable to write ") + QDir::toNativeSeparators(rxqFile(file)),
-                       MsgAnswer::Ok, QStringLiteral("RXQ Unchanged"));
-
-        run(op, view);
+        dialogs.expect(QString(), MsgAnswer::Ok, QStringLiteral("RXQ Unchanged"));
+        {
+            std::optional<test::FullDisk> disk;
+            if (fullDiskFrom)
+                disk.emplace(fullDiskFrom);
+            run(op, view);
+        }
 
         QVERIFY(dialogs.verify());
+        const QString text = dialogs.shown().value(0).text;
+        const QString named = QStringLiteral("Unable to write ") + QDir::toNativeSeparators(rxqFile(file)) + ": ";
+        QVERIFY2(text.startsWith(named) && text.size() > named.size() + 1, qPrintable(text));
+        if (fullDiskFrom)
+            QCOMPARE(text, named + QStringLiteral("File too large."));
         QCOMPARE(dialogs.shown().value(0).icon, MsgIcon::Exclamation);
         QCOMPARE(tool_->runs(), 0);
         QCOMPARE(view.calls.first(), QStringLiteral("disableSelection"));
         QVERIFY(!view.calls.contains(QStringLiteral("busy")));
         QCOMPARE(Program.RXQListSaved, false);
-        QCOMPARE(tool_->read(QStringLiteral("input.txt")).isEmpty(), !listFails);
+        if (fullDiskFrom) {
+            QCOMPARE(tool_->read(QStringLiteral("input.txt")), listFails ? expectedRequest(op) : oldRequest);
+            QCOMPARE(tool_->read(QStringLiteral("config.rxq")), oldList);
+        } else {
+            QCOMPARE(tool_->read(QStringLiteral("input.txt")).isEmpty(), !listFails);
+        }
     }
 
     void missingFolderRunsNothing()
@@ -384,9 +425,13 @@ private slots:
         QVERIFY(QDir(Program.ProgramFolder + QStringLiteral("/RXQ")).removeRecursively());
         RecordingView view;
         test::DialogScript dialogs;
-        dialogs.expect(QStringLiteral("Unable to write ") + QDir::toNativeSeparators(Program.RXQInputPath));
+        dialogs.expect(QString(), MsgAnswer::Ok, QStringLiteral("RXQ Unchanged"));
 
         getRXQFirmwareVersion(view);
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(dialogs.shown().value(0).text.startsWith(QStringLiteral("Unable to write ") +
+                                                         QDir::toNativeSeparators(Program.RXQInputPath) + ": "));
 
         QCOMPARE(view.calls, QStringList{"disableSelection"});
     }
@@ -462,17 +507,65 @@ private slots:
         QCOMPARE(view.firmware, QStringLiteral("old"));
     }
 
-    void firmwareTextIsWhole()
+    void firmwareTextIsItsFirstLine_data()
     {
+        QTest::addColumn<QString>("plan");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("as plain text") << "fw <b>RXQ 3.1</b>\\r\\n" << "<b>RXQ 3.1</b>";
+        QTest::newRow("lines after the first") << "fw 2.10\\nbuilt 2026\\r\\nby us" << "2.10";
+        QTest::newRow("a line too long to show") << "fw " + QString(100000, QLatin1Char('7')) << QString(64, QLatin1Char('7'));
+    }
+    // The label never gets more than one short line, whatever the tool left.
+    void firmwareTextIsItsFirstLine()
+    {
+        QFETCH(QString, plan);
+        QFETCH(QString, shown);
         QVERIFY(tool_->install());
-        QVERIFY(tool_->setPlan({"result 0", "fw <b>RXQ 3.1</b>\\r\\n"}));
+        QVERIFY(tool_->setPlan({"result 0", plan}));
         RecordingView view;
         test::DialogScript dialogs;
         dialogs.expectAny();
 
         getRXQFirmwareVersion(view);
 
-        QCOMPARE(view.firmware, QStringLiteral("<b>RXQ 3.1</b>\r\n"));
+        QCOMPARE(view.firmware, shown);
+    }
+
+    void resultIsReadOnlyAsFarAsACodeReaches_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("a code and its line end") << "0\\r\\n" << true;
+        QTest::newRow("a code and a long tail") << "0" + QString(100000, QLatin1Char(' ')) << false;
+        QTest::newRow("a number too long for a code") << QString(100000, QLatin1Char('1')) << false;
+    }
+    void resultIsReadOnlyAsFarAsACodeReaches()
+    {
+        QFETCH(QString, result);
+        QFETCH(bool, success);
+        QVERIFY(tool_->install());
+        QVERIFY(tool_->answer(result));
+        RecordingView view;
+        test::DialogScript dialogs;
+
+        QCOMPARE(Run_RXQ_Command(view, RXQToolName), success ? 0 : RXQNoReport);
+    }
+
+    // The time-out ends the tool and what it started.
+    void toolThatNeverEndsIsStoppedWithWhatItStarted()
+    {
+        QVERIFY(writeFile(rxqFile(RXQToolName), "#!/bin/sh\nsleep 200 &\necho $! > child.pid\nwait\n"));
+        QVERIFY(QFile::setPermissions(rxqFile(RXQToolName), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        rxqToolTimings().toolTimeoutMs = 300;
+        RecordingView view;
+        test::DialogScript dialogs;
+
+        QCOMPARE(Run_RXQ_Command(view, RXQToolName), RXQNoReport);
+
+        bool isNumber = false;
+        const int child = QString::fromLatin1(tool_->read(QStringLiteral("child.pid"))).trimmed().toInt(&isNumber);
+        QVERIFY(isNumber && child > 0);
+        QTRY_VERIFY(!processRuns(child));
     }
 
     void clockQuestion_data()

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/ProgramState.h"
 #include "app/frmMain.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -65,12 +66,17 @@ const ReportItem* findItem(const ReportPage& page, const QString& text)
     return nullptr;
 }
 
-int pdfPageCount(const QString& path)
+QByteArray readFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int pdfPageCount(const QString& path)
+{
+    if (!QFile::exists(path))
         return -1;
-    return int(file.readAll().count("/Type /Page\n"));
+    return int(readFile(path).count("/Type /Page\n"));
 }
 
 // A page that keeps the text painted on it, one entry per text item.
@@ -388,9 +394,21 @@ private slots:
         QVERIFY(dialogs.fileDialogs().value(0).save);
         const QString unwritable = env.path(QStringLiteral("no such folder/export.pdf"));
         dialogs.expectFile(unwritable);
-        dialogs.expect(QStringLiteral("The report could not be written to %1.").arg(unwritable));
+        dialogs.expect(QString(), MsgAnswer::Ok).withIcon(MsgIcon::Exclamation);
         preview->actExportPdf->trigger();
         QVERIFY(dialogs.verify());
+        const QString named = QStringLiteral("The report could not be written to %1: ").arg(unwritable);
+        QVERIFY2(dialogs.shown().constLast().text.startsWith(named), qPrintable(dialogs.shown().constLast().text));
+        // On a full disk the earlier export stays as it was.
+        const QByteArray exported = readFile(pdf);
+        dialogs.expectFile(pdf);
+        dialogs.expect(QStringLiteral("The report could not be written to %1: File too large.").arg(pdf));
+        {
+            test::FullDisk disk;
+            preview->actExportPdf->trigger();
+        }
+        QVERIFY(dialogs.verify());
+        QCOMPARE(readFile(pdf), exported);
 
         main.hide();
         preview->close();
@@ -444,16 +462,38 @@ private slots:
         QCOMPARE(reportRowCount(), 0);
     }
 
-    void missingReportDatabaseShowsNothing()
+    void reportDatabaseThatCannotTakeTheCopyIsNamed_data()
     {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("missing") << true;
+        QTest::newRow("refusing rows") << false;
+    }
+    // No preview then; the box names the file and why.
+    void reportDatabaseThatCannotTakeTheCopyIsNamed()
+    {
+        QFETCH(bool, missing);
         test::TestEnvironment env;
-        test::DialogScript dialogs;   // and no box either
         insertChannels(2);
-        QFile::remove(Program.ReportDBPath);
+        if (missing)
+            QFile::remove(Program.ReportDBPath);
+        else
+            Database(Program.ReportDBPath)
+                .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Cannel_Map "
+                                     "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
         frmMain main;
+        test::DialogScript dialogs;
+        dialogs.expect(QString(), MsgAnswer::Ok, QStringLiteral("Database Error")).withIcon(MsgIcon::Exclamation);
         main.cmdPrint_Click();
+        QVERIFY(dialogs.verify());
+        const QString text = dialogs.shown().value(0).text;
+        QVERIFY2(text.startsWith(QStringLiteral("Unable to copy the Channel Map into the report's data file %1.\r\n\r\n"
+                                                "Reason: ")
+                                     .arg(QDir::toNativeSeparators(Program.ReportDBPath))),
+                 qPrintable(text));
+        if (!missing)
+            QVERIFY2(text.endsWith(QStringLiteral("disk says no")), qPrintable(text));
         QVERIFY(!ChannelReportPreview::current());
-        QVERIFY(!QFile::exists(Program.ReportDBPath));
+        QCOMPARE(QFile::exists(Program.ReportDBPath), !missing);
     }
 };
 

@@ -1,0 +1,80 @@
+#include "core/WholeFile.h"
+
+#include <QIODevice>
+#include <QSaveFile>
+
+namespace qzv {
+namespace {
+
+// Every byte of `data` into `out`; a short write carries no reason, the next one, which fails, does.
+bool writeAll(QSaveFile& out, const char* data, qint64 size)
+{
+    for (qint64 done = 0; done < size;) {
+        const qint64 written = out.write(data + done, size - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// Runs `fill` on the open temporary file, then puts it in place; the temporary
+// file goes whenever a step fails.
+template <typename Fill>
+QString writeThrough(const QString& path, Fill fill)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    if (const auto& hook = beforeWholeFileWrite())
+        hook();
+    QString error;
+    if (!fill(out, error)) {
+        if (error.isEmpty())
+            error = out.errorString();
+        out.cancelWriting();
+        return error;
+    }
+    // The reason of a failed flush is lost once commit() closes the file.
+    if (!out.flush()) {
+        error = out.errorString();
+        out.cancelWriting();
+        return error;
+    }
+    if (!out.commit())
+        return out.errorString();
+    return {};
+}
+
+} // namespace
+
+QString writeWholeFile(const QString& path, const QByteArray& bytes)
+{
+    return writeThrough(path, [&bytes](QSaveFile& out, QString&) {
+        return writeAll(out, bytes.constData(), bytes.size());
+    });
+}
+
+QString copyWholeFile(QIODevice& source, const QString& path)
+{
+    return writeThrough(path, [&source](QSaveFile& out, QString& error) {
+        while (!source.atEnd()) {
+            const QByteArray chunk = source.read(1 << 16);
+            if (chunk.isEmpty()) {
+                error = source.errorString();
+                return false;
+            }
+            if (!writeAll(out, chunk.constData(), chunk.size()))
+                return false;
+        }
+        return true;
+    });
+}
+
+std::function<void()>& beforeWholeFileWrite()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace qzv
