@@ -238,10 +238,20 @@ private slots:
         QCOMPARE(fixture.wire(), QStringList{StatusRead64} + pageReads(last));
         QCOMPARE(listLines(window.lvwChannelMap), expectedList(channels));
         QCOMPARE(Database(Program.WorkDBPath).rowCount(QStringLiteral("Cannel_Map")), count);
-        // Logo 255 and no attribute are stored as empty text, never Null.
+        // As a card read stores them: no attribute is one blank, logo 255 stays
+        // 255 and has empty logo text; never Null.
         QCOMPARE(test::column(Program.WorkDBPath,
                               QStringLiteral("SELECT COUNT(*) FROM Cannel_Map WHERE logo_text IS NULL OR Attrib IS NULL")),
                  QVariantList{0});
+        const auto stored = [](int logical) {
+            return test::column(Program.WorkDBPath,
+                                QStringLiteral("SELECT quote(Attrib) || ' ' || logo_num || ' ' || quote(logo_text) "
+                                               "FROM Cannel_Map WHERE Logical = ?"),
+                                {logical});
+        };
+        QCOMPARE(stored(channels[0].Logical), QVariantList{QStringLiteral("' ' 0 '%1'").arg(Get_Logo_Name(0))});
+        if (count > 9)
+            QCOMPARE(stored(channels[9].Logical), QVariantList{QStringLiteral("'E' 255 ''")});
         QCOMPARE(Program.ChannelCount, count);
         QCOMPARE(window.lblChannelEntries->text(), QString::number(count));
         QVERIFY(Program.MapPresent);
