@@ -62,16 +62,16 @@ QFont arial(double points, bool bold = false)
 
 QFont baseFont(bool bold = false) { return arial(8.25, bold); }
 
-QString fieldText(const ReportRow& row, const QString& field)
+QString fieldText(const ChannelRow& row, const QString& field)
 {
     if (field == QLatin1String("Logical"))
-        return row.Logical.toString();
+        return QString::number(row.Logical);
     if (field == QLatin1String("Physical"))
-        return row.Physical.toString();
+        return numberText(row.Physical, row.nullPhysical);
     if (field == QLatin1String("Major"))
-        return row.Major.toString();
+        return numberText(row.Major, row.nullMajor);
     if (field == QLatin1String("Minor"))
-        return row.Minor.toString();
+        return numberText(row.Minor, row.nullMinor);
     if (field == QLatin1String("label"))
         return labelForDisplay(row.label);   // a card's label keeps its NUL padding, which would print as boxes
     if (field == QLatin1String("logo_text"))
@@ -183,26 +183,20 @@ void fillReportTable()
         copy.insert(row);
 }
 
-QList<ReportRow> readReportRows()
+QList<ChannelRow> readReportRows()
 {
     Database report(Program.ReportDBPath);
-    const auto value = [](int number, bool null) { return null ? QVariant() : QVariant(number); };
-    QList<ReportRow> rows;
-    for (const ChannelRow& row : ChannelTable(report).rows())
-        rows.append({row.Logical, value(row.Physical, row.nullPhysical), value(row.Major, row.nullMajor),
-                     value(row.Minor, row.nullMinor), row.label, value(row.logo_num, row.nullLogo), row.logo_text,
-                     row.Attrib});
-    return rows;
+    return ChannelTable(report).rows();
 }
 
-ReportLayout layoutChannelReport(const QList<ReportRow>& rows, const QSizeF& body, const QDate& printed)
+ReportLayout layoutChannelReport(const QList<ChannelRow>& rows, const QSizeF& body, const QDate& printed)
 {
     PageFlow flow(body);
     flow.place(0);   // report header: nothing, but the first page starts here
     int count = 0;
     for (int i = 0; i < rows.size();) {
         // A group holds the rows of one logical number.
-        const QVariant logical = rows.at(i).Logical;
+        const int logical = rows.at(i).Logical;
         flow.place(GroupHeaderHeight);
         for (; i < rows.size() && rows.at(i).Logical == logical; ++i) {
             const double top = flow.place(DetailHeight);
@@ -211,8 +205,7 @@ ReportLayout layoutChannelReport(const QList<ReportRow>& rows, const QSizeF& bod
                 flow.add(ReportSection::Detail, field, QRectF(c.left, top + FieldTop, c.width, FieldHeight),
                          fieldText(rows.at(i), field), baseFont(), c.alignment | Qt::AlignTop);
             }
-            if (!rows.at(i).Logical.isNull())
-                ++count;
+            ++count;
         }
         flow.place(GroupFooterHeight);
     }

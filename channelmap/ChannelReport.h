@@ -4,13 +4,14 @@
 // that layout on the preview, a printer or a PDF file. Page totals are
 // filled in after every page is known.
 
+#include "core/ChannelRow.h"
+
 #include <QDate>
 #include <QFont>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
-#include <QVariant>
 
 class QPageLayout;
 class QPageSize;
@@ -21,19 +22,6 @@ namespace qzv {
 
 inline constexpr double TwipsPerPoint = 20.0;
 inline constexpr double TwipsPerInch = 1440.0;
-
-// One row of the print copy as it is printed: the values of a ChannelRow of
-// the copy, Null where the copy holds Null (printed blank).
-struct ReportRow {
-    QVariant Logical;
-    QVariant Physical;
-    QVariant Major;
-    QVariant Minor;
-    QString label;
-    QVariant logo_num;
-    QString logo_text;
-    QString Attrib;
-};
 
 enum class ReportSection { PageHeader, Detail, PageFooter, ReportFooter };
 
@@ -68,12 +56,13 @@ inline const QString ReportTitle = QStringLiteral("Channel Map Report");
 // it, in the working table's own order. Throws DbError.
 void fillReportTable();
 
-// The rows of the print copy, grouped by logical number. Throws DbError.
-QList<ReportRow> readReportRows();
+// The rows of the print copy, grouped by logical number; a number the copy
+// holds as Null prints blank. Throws DbError.
+QList<ChannelRow> readReportRows();
 
 // Lays the rows out on pages of the given printable size (twips); `printed`
 // is the date in the report footer.
-ReportLayout layoutChannelReport(const QList<ReportRow>& rows, const QSizeF& body, const QDate& printed);
+ReportLayout layoutChannelReport(const QList<ChannelRow>& rows, const QSizeF& body, const QDate& printed);
 
 // The page set-up a report starts with: the paper size with margins narrow
 // enough for the report's width on Letter and A4.

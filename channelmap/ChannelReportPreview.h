@@ -42,7 +42,7 @@ private:
     void exportPdf_Click();
 
     QPrintPreviewWidget* view_ = nullptr;
-    QList<ReportRow> rows_;
+    QList<ChannelRow> rows_;
     ReportLayout layout_;
     bool terminated_ = false;
 };

@@ -151,10 +151,10 @@ private slots:
         QCOMPARE(column(Program.ReportDBPath, sql.arg(QStringLiteral("cannel_map"))),
                  column(Program.WorkDBPath, sql.arg(QStringLiteral("Cannel_Map"))));
 
-        const QList<ReportRow> rows = readReportRows();
+        const QList<ChannelRow> rows = readReportRows();
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows.at(0).Logical.toInt(), 2);   // listed by logical number
-        QCOMPARE(rows.at(1).Logical.toInt(), 900);
+        QCOMPARE(rows.at(0).Logical, 2);   // listed by logical number
+        QCOMPARE(rows.at(1).Logical, 900);
     }
 
     void pagination_data()
