@@ -4,10 +4,10 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Documents.h"
+#include "core/ProgramCaptions.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/WholeFile.h"
-#include "core/frmSplash.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,8 +188,7 @@ bool Create_RXQ(const QString& path, QString* failure)
     std::optional<QByteArray> bytes;
     try {
         RXQ_Checksum_Calc();
-        const RXQHeader header{{frmSplash::companyName(), frmSplash::rightsNotice(), frmSplash::productTitle(),
-                                frmSplash::versionLine()},
+        const RXQHeader header{{companyName(), rightsNotice(), productTitle(), versionLine()},
                                Program.RXQIPAddr,
                                applianceView().listTexts()};
         bytes = writeRXQFile(header, readRXQRows());

@@ -1,5 +1,6 @@
 #include "core/frmSplash.h"
 
+#include "core/ProgramCaptions.h"
 #include "core/Widgets.h"
 
 #include <QApplication>
@@ -47,17 +48,6 @@ QPixmap productLogo()
 }
 
 } // namespace
-
-QString frmSplash::productTitle() { return QStringLiteral("QZV Channel Map Configuration Utility"); }
-QString frmSplash::companyName() { return QStringLiteral("Tessaral Hospitality Electronics"); }
-QString frmSplash::versionLine()
-{
-    return QStringLiteral("Version %1.%2.%3").arg(QZV_VERSION_MAJOR).arg(QZV_VERSION_MINOR).arg(QZV_VERSION_PATCH);
-}
-QString frmSplash::rightsNotice()
-{
-    return QStringLiteral("Copyright (C) 2026 Tessaral Hospitality Electronics");
-}
 
 frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {

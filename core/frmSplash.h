@@ -14,12 +14,6 @@ class frmSplash final : public QWidget {
 public:
     explicit frmSplash(QWidget* parent = nullptr);
 
-    // The four caption texts; they also head every .rxq file.
-    static QString productTitle();
-    static QString companyName();
-    static QString versionLine();
-    static QString rightsNotice();
-
     QFrame* Frame1 = nullptr;
     QLabel* Picture1 = nullptr;
     QLabel* Label1 = nullptr;

@@ -3,8 +3,8 @@
 #include "appliance/RXQFile.h"
 #include "appliance/RXQTable.h"
 #include "channelmap/ChannelRecords.h"
+#include "core/ProgramCaptions.h"
 #include "core/ProgramState.h"
-#include "core/frmSplash.h"
 #include "tests/appliance/RXQTestRows.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -27,10 +27,10 @@ QByteArray text(const QByteArray& t) { return ("/ " + t).leftJustified(73, ' ') 
 QByteArray header(const QByteArray& address, const QList<QByteArray>& list = {})
 {
     QList<QByteArray> lines{star(),
-                            text(frmSplash::companyName().toLatin1()),
-                            text(frmSplash::rightsNotice().toLatin1()),
-                            text(frmSplash::productTitle().toLatin1()),
-                            text(frmSplash::versionLine().toLatin1()),
+                            text(companyName().toLatin1()),
+                            text(rightsNotice().toLatin1()),
+                            text(productTitle().toLatin1()),
+                            text(versionLine().toLatin1()),
                             star(),
                             text("IP Addr:  " + address)};
     for (const QByteArray& item : list)
@@ -42,7 +42,7 @@ QByteArray header(const QByteArray& address, const QList<QByteArray>& list = {})
 
 RXQHeader headerOf(const QString& address, const QStringList& list = {})
 {
-    return {{frmSplash::companyName(), frmSplash::rightsNotice(), frmSplash::productTitle(), frmSplash::versionLine()},
+    return {{companyName(), rightsNotice(), productTitle(), versionLine()},
             address,
             list};
 }
