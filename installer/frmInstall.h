@@ -68,6 +68,7 @@ public:
     QLabel* imgDefault(int MenuNum) const override;
     QLineEdit* txtIndex(int MenuNum) const;
     QGroupBox* fraTab(int page) const { return pages_.at(page); }
+    // By object name, for a look from outside; the window and its item groups hold theirs typed.
     OptionGroup* optionGroup(const QString& name) const;
     CheckGroup* checkGroup(const QString& name) const;
     template <typename T>
