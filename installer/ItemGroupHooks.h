@@ -1,8 +1,11 @@
 #pragma once
-// The hooks of the item groups with composite values and cascades, and the
-// small helpers they share. One file per group: ItemGroup_<name>.cpp.
+// The hooks of the item groups, each given its group's controls, and the small
+// helpers they share. One file per group: ItemGroup_<name>.cpp; the simple
+// families in ItemFamilies.cpp.
 
+#include "installer/ItemControls.h"
 #include "installer/ItemGroups.h"
+#include "installer/ItemWindow.h"
 
 #include <initializer_list>
 #include <memory>
@@ -15,28 +18,26 @@ class QWidget;
 
 namespace qzv::installer {
 
-class OptionGroup;
-
-std::unique_ptr<ItemGroupHook> makeDataChannelHook(frmInstall& window);
-std::unique_ptr<ItemGroupHook> makeStartChannelHook(frmInstall& window);
-std::unique_ptr<ItemGroupHook> makeVolumeHook(frmInstall& window);
-std::unique_ptr<ItemGroupHook> makeIrHospitalHook(frmInstall& window);
-std::unique_ptr<ItemGroupHook> makeInputsHook(frmInstall& window);
-std::unique_ptr<ItemGroupHook> makeBacklightHook(frmInstall& window);
-std::unique_ptr<ItemGroupHook> makePanelTypeHook(frmInstall& window);
-std::unique_ptr<ItemGroupHook> makeAudioMenuHook(frmInstall& window);
+std::unique_ptr<ItemGroupHook> makeFamilyHook(ItemWindow& window, const FamilyControls& controls);
+std::unique_ptr<ItemGroupHook> makeDataChannelHook(ItemWindow& window, const DataChannelControls& controls);
+std::unique_ptr<ItemGroupHook> makeStartChannelHook(ItemWindow& window, const StartChannelControls& controls);
+std::unique_ptr<ItemGroupHook> makeVolumeHook(ItemWindow& window, const VolumeControls& controls);
+std::unique_ptr<ItemGroupHook> makeIrHospitalHook(ItemWindow& window, const IrHospitalControls& controls);
+std::unique_ptr<ItemGroupHook> makeInputsHook(ItemWindow& window, const InputsControls& controls);
+std::unique_ptr<ItemGroupHook> makeBacklightHook(ItemWindow& window, const BacklightControls& controls);
+std::unique_ptr<ItemGroupHook> makePanelTypeHook(ItemWindow& window, const PanelTypeControls& controls);
+std::unique_ptr<ItemGroupHook> makeAudioMenuHook(ItemWindow& window, const AudioMenuControls& controls);
 
 // What items 40 and 93 do to the starting aux source (item 46).
-void autoCamReaction(frmInstall& window, int Index);
-void wallPanelReaction(frmInstall& window, int Index);
+void autoCamReaction(ItemWindow& window, const AuxSourceControls& aux, int Index);
+void wallPanelReaction(ItemWindow& window, const AuxSourceControls& aux, int Index);
 
 // The code that reveals item 113's hidden check box; a setting, "KZB" unless changed.
 QString installerAccessCode();
 
-// The named controls of the window enabled or disabled.
-void setEnabled(frmInstall& window, std::initializer_list<const char*> names, bool enabled);
+// The controls enabled or disabled.
+void setEnabled(std::initializer_list<QWidget*> controls, bool enabled);
 void setMembersEnabled(OptionGroup* group, std::initializer_list<int> members, bool enabled);
-QWidget* widget(frmInstall& window, const char* name);
 // The selected row, nothing when none.
 std::optional<int> selectedRow(const QComboBox* combo);
 std::optional<int> selectedRow(const QListWidget* list);

@@ -1,8 +1,8 @@
 #include "installer/ItemGroupHooks.h"
 
 #include "core/Database.h"
+#include "installer/ControlArrays.h"
 #include "installer/InstallTable.h"
-#include "installer/frmInstall.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -10,13 +10,10 @@
 
 namespace qzv::installer {
 
-QWidget* widget(frmInstall& window, const char* name) { return window.control<QWidget>(QLatin1String(name)); }
-
-void setEnabled(frmInstall& window, std::initializer_list<const char*> names, bool enabled)
+void setEnabled(std::initializer_list<QWidget*> controls, bool enabled)
 {
-    for (const char* name : names)
-        if (QWidget* control = widget(window, name))
-            control->setEnabled(enabled);
+    for (QWidget* control : controls)
+        control->setEnabled(enabled);
 }
 
 void setMembersEnabled(OptionGroup* group, std::initializer_list<int> members, bool enabled)
@@ -62,7 +59,7 @@ bool namesExtra(OptionGroup* group, const QString& optDisable)
 {
     // Hide_Options hides only what Load_Option hides again after its refresh.
     bool flag = false;
-    frmInstall::Hide_Options(group, optDisable, flag);
+    ItemWindow::Hide_Options(group, optDisable, flag);
     return flag;
 }
 

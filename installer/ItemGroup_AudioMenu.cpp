@@ -4,7 +4,6 @@
 
 #include "core/Widgets.h"
 #include "installer/ItemPacking.h"
-#include "installer/frmInstall.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +15,7 @@ namespace {
 
 class AudioMenuGroup final : public ItemGroupHook {
 public:
-    using ItemGroupHook::ItemGroupHook;
+    AudioMenuGroup(ItemWindow& window, const AudioMenuControls& controls) : ItemGroupHook(window), c_(controls) {}
 
     void bindHandlers(const Item& item) override
     {
@@ -30,65 +29,63 @@ public:
 
     void resetItem(const Item& item) override
     {
-        frmInstall& w = window();
         switch (item.menuNum) {
         case 49: {
-            setEnabled(w, {"lblDisAudioMenu", "chkDisAudioMenu"}, false);
+            setEnabled({c_.lblDisAudioMenu, c_.chkDisAudioMenu}, false);
             {
                 const QSignalBlocker blocker(modes());
                 modes()->clear();
                 modes()->addItems(comboRows(49, 0, 0));
             }
-            frmInstall::selectComboRow(modes(), 0);
+            ItemWindow::selectComboRow(modes(), 0);
             break;
         }
-        case 101: {
-            QWidget* bluetooth = widget(w, "lblBluetooth");
-            bluetooth->show();
-            bluetooth->setEnabled(false);
+        case 101:
+            c_.lblBluetooth->show();
+            c_.lblBluetooth->setEnabled(false);
             break;
-        }
-        default: setEnabled(w, {"lblPwrSave"}, false); break;
+        default: c_.lblPwrSave->setEnabled(false); break;
         }
     }
 
     void loadItem(const Item& item, int value, const QString& optDisable) override
     {
-        frmInstall& w = window();
         switch (item.menuNum) {
         case 49: {
             const AudioMenu fields = unpackAudioMenu(value);
-            w.ValuesShown = true;
+            window().ValuesShown = true;
             modes()->setEnabled(true);
-            frmInstall::Remove_List_Items(modes(), optDisable);
-            setEnabled(w, {"lblDisAudioMenu", "chkDisAudioMenu"}, true);
+            ItemWindow::Remove_List_Items(modes(), optDisable);
+            setEnabled({c_.lblDisAudioMenu, c_.chkDisAudioMenu}, true);
             setChecked(menuOff(), fields.disabled);
-            frmInstall::selectComboRow(modes(), fields.row);
+            ItemWindow::selectComboRow(modes(), fields.row);
             return;
         }
         case 101:
             if (optDisable.contains(QLatin1Char('1')))
-                widget(w, "lblBluetooth")->hide();
+                c_.lblBluetooth->hide();
             else
-                setEnabled(w, {"lblBluetooth"}, true);
+                c_.lblBluetooth->setEnabled(true);
             break;
-        default: setEnabled(w, {"lblPwrSave"}, true); break;
+        default: c_.lblPwrSave->setEnabled(true); break;
         }
         ItemGroupHook::loadItem(item, value, optDisable);
     }
 
 private:
-    QComboBox* modes() const { return window().control<QComboBox>(QStringLiteral("cboDisAudioMenu")); }
-    QCheckBox* menuOff() const { return window().control<QCheckBox>(QStringLiteral("chkDisAudioMenu")); }
+    QComboBox* modes() const { return c_.cboDisAudioMenu; }
+    QCheckBox* menuOff() const { return c_.chkDisAudioMenu; }
 
     void audioMenu_Click() { window().storeItem(49, packAudioMenu(selectedRow(modes()), menuOff()->isChecked())); }
+
+    const AudioMenuControls c_;
 };
 
 } // namespace
 
-std::unique_ptr<ItemGroupHook> makeAudioMenuHook(frmInstall& window)
+std::unique_ptr<ItemGroupHook> makeAudioMenuHook(ItemWindow& window, const AudioMenuControls& controls)
 {
-    return std::make_unique<AudioMenuGroup>(window);
+    return std::make_unique<AudioMenuGroup>(window, controls);
 }
 
 } // namespace qzv::installer

@@ -4,8 +4,8 @@
 
 #include "core/ProgramState.h"
 #include "core/Widgets.h"
+#include "installer/ControlArrays.h"
 #include "installer/ItemPacking.h"
-#include "installer/frmInstall.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,43 +18,43 @@ const QString None = QStringLiteral("None");
 
 class BacklightGroup final : public ItemGroupHook {
 public:
-    using ItemGroupHook::ItemGroupHook;
+    BacklightGroup(ItemWindow& window, const BacklightControls& controls) : ItemGroupHook(window), c_(controls) {}
 
     void bindHandlers(const Item&) override
     {
         onChange(levels(), [this] { cboBacklight_Click(); });
-        static_cast<DropDownList*>(levels())->onDropDown = [this] { cboBacklight_DropDown(); };
+        c_.cboBacklight->onDropDown = [this] { cboBacklight_DropDown(); };
         modes()->onClick = [this](int index) { optBacklight_Click(index); };
     }
 
     void resetItem(const Item&) override
     {
-        setEnabled(window(), {"lblBacklight"}, false);
-        frmInstall::Set_Options_State(QStringLiteral("disable"), modes());
+        caption()->setEnabled(false);
+        ItemWindow::Set_Options_State(QStringLiteral("disable"), modes());
         // The rows of the document's model, also after File > New or Open in this window.
         window().fillBacklightList(Program.ChassisID, Program.HVMNVRAMVer);
     }
 
     void loadItem(const Item&, int value, const QString& optDisable) override
     {
-        frmInstall& w = window();
-        setEnabled(w, {"lblBacklight"}, true);
+        ItemWindow& w = window();
+        caption()->setEnabled(true);
         w.ValuesShown = true;
         levels()->setEnabled(true);
         if (value < 201) {
-            frmInstall::showComboText(levels(), QString::number(value));
-            frmInstall::Set_Options_State(QStringLiteral("refresh"), modes());
+            ItemWindow::showComboText(levels(), QString::number(value));
+            ItemWindow::Set_Options_State(QStringLiteral("refresh"), modes());
             bool unused = false;
-            frmInstall::Hide_Options(modes(), optDisable, unused);
+            ItemWindow::Hide_Options(modes(), optDisable, unused);
         } else {
             w.Load_Option(99, backlightOption(value).value_or(-1), modes(), optDisable);
         }
     }
 
 private:
-    QComboBox* levels() const { return window().control<QComboBox>(QStringLiteral("cboBacklight")); }
-    OptionGroup* modes() const { return window().optionGroup(QStringLiteral("optBacklight")); }
-    QLabel* caption() const { return window().control<QLabel>(QStringLiteral("lblBacklight")); }
+    QComboBox* levels() const { return c_.cboBacklight; }
+    OptionGroup* modes() const { return c_.optBacklight; }
+    QLabel* caption() const { return c_.lblBacklight; }
     static bool defaultTemplate() { return Program.IMTemplate == QLatin1String("Default"); }
 
     // Removing the selected row leaves no row selected.
@@ -75,7 +75,7 @@ private:
         if (!defaultTemplate() && levels()->count() > 200)
             removeFirstRow();
         if (levels()->currentIndex() < 0)
-            frmInstall::selectComboRow(levels(), 0);
+            ItemWindow::selectComboRow(levels(), 0);
     }
 
     void cboBacklight_Click()
@@ -102,16 +102,18 @@ private:
             const QSignalBlocker blocker(levels());
             levels()->insertItem(0, None);
         }
-        frmInstall::selectComboRow(levels(), 0);
+        ItemWindow::selectComboRow(levels(), 0);
         window().storeItem(99, backlightModeValue(Index));
     }
+
+    const BacklightControls c_;
 };
 
 } // namespace
 
-std::unique_ptr<ItemGroupHook> makeBacklightHook(frmInstall& window)
+std::unique_ptr<ItemGroupHook> makeBacklightHook(ItemWindow& window, const BacklightControls& controls)
 {
-    return std::make_unique<BacklightGroup>(window);
+    return std::make_unique<BacklightGroup>(window, controls);
 }
 
 } // namespace qzv::installer

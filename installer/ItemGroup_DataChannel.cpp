@@ -3,9 +3,9 @@
 #include "installer/ItemGroupHooks.h"
 
 #include "core/Widgets.h"
+#include "installer/ControlArrays.h"
 #include "installer/InstallTable.h"
 #include "installer/ItemPacking.h"
-#include "installer/frmInstall.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,81 +20,80 @@ namespace {
 
 class DataChannelGroup final : public ItemGroupHook {
 public:
-    using ItemGroupHook::ItemGroupHook;
+    DataChannelGroup(ItemWindow& window, const DataChannelControls& controls) : ItemGroupHook(window), c_(controls) {}
 
     void bindHandlers(const Item& item) override
     {
         switch (item.menuNum) {
-        case 119: onChange(combo("cboDataChannel"), [this] { cboDataChannel_Click(); }); break;
+        case 119: onChange(c_.cboDataChannel, [this] { cboDataChannel_Click(); }); break;
         case 120: {
-            QSlider* slider = powerOff();
-            QObject::connect(slider, &QSlider::actionTriggered, &window(), [this](int action) {
+            QSlider* slider = c_.sldPsdoPwrOff;
+            QObject::connect(slider, &QSlider::actionTriggered, slider, [this](int action) {
                 if (action != QAbstractSlider::SliderNoAction)
                     sldPsdoPwrOff_Scroll();
             });
-            onChange(powerOffBox(), [this] { chkPsdoPwrOff_Click(); });
+            onChange(c_.chkPsdoPwrOff, [this] { chkPsdoPwrOff_Click(); });
             break;
         }
-        case 121: onChange(combo("cboRFWakeHr"), [this] { cboRFWakeHr_Click(); }); break;
-        default: onChange(combo("cboRFWakeMin"), [this] { cboRFWakeMin_Click(); }); break;
+        case 121: onChange(c_.cboRFWakeHr, [this] { cboRFWakeHr_Click(); }); break;
+        default: onChange(c_.cboRFWakeMin, [this] { cboRFWakeMin_Click(); }); break;
         }
     }
 
     void resetItem(const Item& item) override
     {
-        frmInstall& w = window();
         switch (item.menuNum) {
         case 119:
-            setEnabled(w, {"lblDataChannel"}, false);
-            frmInstall::selectComboRow(combo("cboDataChannel"), 0);
+            c_.lblDataChannel->setEnabled(false);
+            ItemWindow::selectComboRow(c_.cboDataChannel, 0);
             break;
         case 120:
-            powerOffBox()->setEnabled(false);
-            powerOff()->setValue(1);
+            c_.chkPsdoPwrOff->setEnabled(false);
+            c_.sldPsdoPwrOff->setValue(1);
             break;
         case 121:
-            frmInstall::selectComboRow(combo("cboRFWakeHr"), 0);
-            setEnabled(w, {"lblRFWakeHr", "lblWakeColon"}, false);
+            ItemWindow::selectComboRow(c_.cboRFWakeHr, 0);
+            setEnabled({c_.lblRFWakeHr, c_.lblWakeColon}, false);
             break;
         default:
-            frmInstall::selectComboRow(combo("cboRFWakeMin"), 0);
-            setEnabled(w, {"cboRFWakeMin", "lblRFWakeMin"}, false);
+            ItemWindow::selectComboRow(c_.cboRFWakeMin, 0);
+            setEnabled({c_.cboRFWakeMin, c_.lblRFWakeMin}, false);
             break;
         }
     }
 
     void loadItem(const Item& item, int value, const QString& optDisable) override
     {
-        frmInstall& w = window();
+        ItemWindow& w = window();
         switch (item.menuNum) {
         case 119:
             ItemGroupHook::loadItem(item, value, optDisable);
-            setEnabled(w, {"lblDataChannel"}, true);
+            c_.lblDataChannel->setEnabled(true);
             break;
         case 120:
-            powerOffBox()->setEnabled(true);
-            setChecked(powerOffBox(), value == 0);
-            w.Load_Slider(120, value == 0 ? 1 : value, powerOff());
+            c_.chkPsdoPwrOff->setEnabled(true);
+            setChecked(c_.chkPsdoPwrOff, value == 0);
+            w.Load_Slider(120, value == 0 ? 1 : value, c_.sldPsdoPwrOff);
             break;
         case 121: {
-            QComboBox* hour = combo("cboRFWakeHr");
+            QComboBox* hour = c_.cboRFWakeHr;
             w.ValuesShown = true;
             hour->setEnabled(true);
-            setEnabled(w, {"lblRFWakeHr", "lblWakeColon"}, true);
-            frmInstall::showComboText(hour, value < WakeOff ? QString::number(value) : QStringLiteral("OFF"));
+            setEnabled({c_.lblRFWakeHr, c_.lblWakeColon}, true);
+            ItemWindow::showComboText(hour, value < WakeOff ? QString::number(value) : QStringLiteral("OFF"));
             break;
         }
         default: {
-            QComboBox* minute = combo("cboRFWakeMin");
+            QComboBox* minute = c_.cboRFWakeMin;
             w.ValuesShown = true;
             {
                 const QSignalBlocker blocker(minute);
                 minute->clear();
                 minute->addItems(comboRows(122, 0, 0));
             }
-            frmInstall::Remove_List_Items(minute, optDisable);
-            setEnabled(w, {"cboRFWakeMin", "lblRFWakeMin"}, true);
-            frmInstall::showComboText(minute, QString::number(value));
+            ItemWindow::Remove_List_Items(minute, optDisable);
+            setEnabled({c_.cboRFWakeMin, c_.lblRFWakeMin}, true);
+            ItemWindow::showComboText(minute, QString::number(value));
             break;
         }
         }
@@ -103,16 +102,12 @@ public:
     void afterWalk() override { cboDataChannel_Click(); }
 
 private:
-    QComboBox* combo(const char* name) const { return window().control<QComboBox>(QLatin1String(name)); }
-    QSlider* powerOff() const { return window().control<QSlider>(QStringLiteral("sldPsdoPwrOff")); }
-    QCheckBox* powerOffBox() const { return window().control<QCheckBox>(QStringLiteral("chkPsdoPwrOff")); }
-
     void cboDataChannel_Click()
     {
-        frmInstall& w = window();
-        const std::optional<int> channel = shownNumber(combo("cboDataChannel"));
+        ItemWindow& w = window();
+        const std::optional<int> channel = shownNumber(c_.cboDataChannel);
         if (w.ValuesShown) {
-            auto* label = w.control<QLabel>(QStringLiteral("lblDataChannel"));
+            QLabel* label = c_.lblDataChannel;
             QFont font = label->font();
             if (channel.value_or(0) == 0) {
                 font.setBold(false);
@@ -123,7 +118,7 @@ private:
                 w.setIndexInactive(121);
                 w.imgDefault(122)->hide();
                 w.fraMenuItem(121)->setEnabled(false);
-                setEnabled(w, {"lblRFWakeHr", "cboRFWakeHr", "lblRFWakeMin", "cboRFWakeMin", "lblWakeColon"}, false);
+                setEnabled({c_.lblRFWakeHr, c_.cboRFWakeHr, c_.lblRFWakeMin, c_.cboRFWakeMin, c_.lblWakeColon}, false);
             } else {
                 font.setBold(true);
                 label->setFont(font);
@@ -136,7 +131,7 @@ private:
                 w.Check_Default(121);
                 if (active121) {
                     w.fraMenuItem(121)->setEnabled(true);
-                    setEnabled(w, {"lblRFWakeHr", "cboRFWakeHr"}, true);
+                    setEnabled({c_.lblRFWakeHr, c_.cboRFWakeHr}, true);
                     cboRFWakeHr_Click();
                 }
             }
@@ -147,7 +142,7 @@ private:
 
     void Enable_Item98(bool enable)
     {
-        frmInstall& w = window();
+        ItemWindow& w = window();
         if (enable) {
             w.Check_Default(98);
         } else {
@@ -155,32 +150,31 @@ private:
             w.setIndexInactive(98);
         }
         w.fraMenuItem(98)->setEnabled(enable);
-        OptionGroup* options = w.optionGroup(QStringLiteral("optArdentra"));
-        for (const auto& [index, button] : options->members())
+        for (const auto& [index, button] : c_.optArdentra->members())
             button->setEnabled(enable);
     }
 
     void sldPsdoPwrOff_Scroll()
     {
-        const int position = powerOff()->sliderPosition();
-        setChecked(powerOffBox(), false);
+        const int position = c_.sldPsdoPwrOff->sliderPosition();
+        setChecked(c_.chkPsdoPwrOff, false);
         window().storeItem(120, position);
     }
 
     void chkPsdoPwrOff_Click()
     {
         // The slider keeps the last delay, the value again once the box is cleared.
-        window().storeItem(120, powerOffBox()->isChecked() ? 0 : powerOff()->sliderPosition());
+        window().storeItem(120, c_.chkPsdoPwrOff->isChecked() ? 0 : c_.sldPsdoPwrOff->sliderPosition());
     }
 
     void cboRFWakeHr_Click()
     {
-        frmInstall& w = window();
-        QComboBox* hour = combo("cboRFWakeHr");
+        ItemWindow& w = window();
+        QComboBox* hour = c_.cboRFWakeHr;
         if (hour->currentIndex() < 0)
             return;
         const bool off = hour->currentText() == QLatin1String("OFF");
-        setEnabled(w, {"lblRFWakeMin", "cboRFWakeMin", "lblWakeColon"}, !off);
+        setEnabled({c_.lblRFWakeMin, c_.cboRFWakeMin, c_.lblWakeColon}, !off);
         if (off)
             w.imgDefault(122)->hide();
         else
@@ -190,16 +184,18 @@ private:
 
     void cboRFWakeMin_Click()
     {
-        if (const std::optional<int> minute = shownNumber(combo("cboRFWakeMin")))
+        if (const std::optional<int> minute = shownNumber(c_.cboRFWakeMin))
             window().storeItem(122, *minute);
     }
+
+    const DataChannelControls c_;
 };
 
 } // namespace
 
-std::unique_ptr<ItemGroupHook> makeDataChannelHook(frmInstall& window)
+std::unique_ptr<ItemGroupHook> makeDataChannelHook(ItemWindow& window, const DataChannelControls& controls)
 {
-    return std::make_unique<DataChannelGroup>(window);
+    return std::make_unique<DataChannelGroup>(window, controls);
 }
 
 } // namespace qzv::installer

@@ -3,11 +3,12 @@
 #include "installer/ItemGroupHooks.h"
 
 #include "core/Widgets.h"
+#include "installer/ControlArrays.h"
 #include "installer/ItemPacking.h"
-#include "installer/frmInstall.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 
 namespace qzv::installer {
@@ -15,24 +16,9 @@ namespace {
 
 constexpr int AllInputs = 8;
 
-struct BoxNames {
-    const char* options;
-    const char* box;
-    const char* frame;
-};
-
-BoxNames namesOf(int MenuNum)
-{
-    switch (MenuNum) {
-    case 35: return {"optCOMPPort", "chkHPDHDMI1", "fraHPDHDMI1"};
-    case 87: return {"optRearRGB", "chkRGBAutoAdj", "fraRGBAutoAdj"};
-    default: return {"optWDX", "chkWDXScaler", "fraWDXScaler"};
-    }
-}
-
 class InputsGroup final : public ItemGroupHook {
 public:
-    using ItemGroupHook::ItemGroupHook;
+    InputsGroup(ItemWindow& window, const InputsControls& controls) : ItemGroupHook(window), c_(controls) {}
 
     void bindHandlers(const Item& item) override
     {
@@ -57,13 +43,13 @@ public:
         if (n == 40)
             return;
         if (n == 42) {
-            setEnabled(window(), {"lblAIS"}, false);
+            c_.lblAIS->setEnabled(false);
             return;
         }
         if (n == 93)
             options(n)->setMemberVisible(2, false);
         box(n)->hide();
-        widget(window(), namesOf(n).frame)->hide();
+        c_.of(n).frame->hide();
     }
 
     void loadItem(const Item& item, int value, const QString& optDisable) override
@@ -75,14 +61,14 @@ public:
         }
         if (n == 42) {
             setAllInputs(allInputsState(value));
-            setEnabled(window(), {"lblAIS"}, true);
+            c_.lblAIS->setEnabled(true);
             ItemGroupHook::loadItem(item, value, optDisable);
             return;
         }
         int member = value;
         if (!namesExtra(options(n), optDisable)) {
             const OptionWithBox fields = unpackOptionWithBox(n, value);
-            widget(window(), namesOf(n).frame)->show();
+            c_.of(n).frame->show();
             setChecked(box(n), fields.ticked);
             box(n)->show();
             member = fields.option;
@@ -91,17 +77,14 @@ public:
     }
 
 private:
-    OptionGroup* options(int n) const
-    {
-        return window().optionGroup(n == 40 ? QStringLiteral("optAutoCAM") : QString::fromLatin1(namesOf(n).options));
-    }
-    QCheckBox* box(int n) const { return window().control<QCheckBox>(QLatin1String(namesOf(n).box)); }
-    CheckGroup* inputs() const { return window().checkGroup(QStringLiteral("chkAutoInputs")); }
+    OptionGroup* options(int n) const { return n == 40 ? c_.aux.optAutoCAM : c_.of(n).options; }
+    QCheckBox* box(int n) const { return c_.of(n).box; }
+    CheckGroup* inputs() const { return c_.chkAutoInputs; }
 
     void option_Click(int n, int Index)
     {
-        frmInstall& w = window();
-        QWidget* frame = widget(w, namesOf(n).frame);
+        ItemWindow& w = window();
+        QWidget* frame = c_.of(n).frame;
         if (Index == 0) {
             setChecked(box(n), false);
             box(n)->setEnabled(false);
@@ -111,18 +94,18 @@ private:
             frame->setEnabled(true);
         }
         if (n == 93)
-            wallPanelReaction(w, Index);
+            wallPanelReaction(w, c_.aux, Index);
         w.storeItem(n, packOptionWithBox(n, Index, box(n)->isChecked()));
     }
 
     void box_Click(int n)
     {
-        window().storeItem(n, packOptionWithBox(n, frmInstall::Get_Option_Index(options(n)), box(n)->isChecked()));
+        window().storeItem(n, packOptionWithBox(n, ItemWindow::Get_Option_Index(options(n)), box(n)->isChecked()));
     }
 
     void optAutoCAM_Click(int Index)
     {
-        autoCamReaction(window(), Index);
+        autoCamReaction(window(), c_.aux, Index);
         window().storeItem(40, Index);
     }
 
@@ -138,7 +121,7 @@ private:
     {
         if (Index == AllInputs)
             keepTwoStateClicks();
-        frmInstall& w = window();
+        ItemWindow& w = window();
         if (!w.ControlsLoaded)
             return;
         CheckGroup* boxes = inputs();
@@ -175,10 +158,14 @@ private:
 
     // AutoInputsBusy: the handler itself ticks or clears the boxes.
     bool busy_ = false;
+    const InputsControls c_;
 };
 
 } // namespace
 
-std::unique_ptr<ItemGroupHook> makeInputsHook(frmInstall& window) { return std::make_unique<InputsGroup>(window); }
+std::unique_ptr<ItemGroupHook> makeInputsHook(ItemWindow& window, const InputsControls& controls)
+{
+    return std::make_unique<InputsGroup>(window, controls);
+}
 
 } // namespace qzv::installer

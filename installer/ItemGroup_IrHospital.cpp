@@ -3,11 +3,12 @@
 #include "installer/ItemGroupHooks.h"
 
 #include "core/Widgets.h"
+#include "installer/ControlArrays.h"
 #include "installer/ItemPacking.h"
-#include "installer/frmInstall.h"
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -19,7 +20,7 @@ const QString Disabled = QStringLiteral("Disabled");
 
 class IrHospitalGroup final : public ItemGroupHook {
 public:
-    using ItemGroupHook::ItemGroupHook;
+    IrHospitalGroup(ItemWindow& window, const IrHospitalControls& controls) : ItemGroupHook(window), c_(controls) {}
 
     void bindHandlers(const Item& item) override
     {
@@ -36,31 +37,30 @@ public:
 
     void resetItem(const Item& item) override
     {
-        frmInstall& w = window();
         if (item.menuNum == 20) {
-            setEnabled(w, {"lblIRmode", "lblIRbed"}, false);
-            frmInstall::selectComboRow(bed(), 0);
+            setEnabled({c_.lblIRmode, c_.lblIRbed}, false);
+            ItemWindow::selectComboRow(bed(), 0);
             bed()->setEnabled(false);
-            widget(w, "fraIRSpkr")->hide();
+            c_.fraIRSpkr->hide();
         } else {
-            setEnabled(w, {"lblQirIRcodes"}, false);
-            widget(w, "fraPillowSpkVolt")->hide();
-            widget(w, "fraHospSpkr")->hide();
+            c_.lblQirIRcodes->setEnabled(false);
+            c_.fraPillowSpkVolt->hide();
+            c_.fraHospSpkr->hide();
             loadedMode_ = 0;
         }
     }
 
     void loadItem(const Item& item, int value, const QString& optDisable) override
     {
-        frmInstall& w = window();
+        ItemWindow& w = window();
         if (item.menuNum == 20) {
             const IrControl fields = unpackIrControl(value);
             const bool hideExtra = namesExtra(scheme(), optDisable);
             if (!hideExtra)
-                widget(w, "fraIRSpkr")->show();
-            setEnabled(w, {"lblIRmode", "lblIRbed", "cboIRbed"}, true);
+                c_.fraIRSpkr->show();
+            setEnabled({c_.lblIRmode, c_.lblIRbed, c_.cboIRbed}, true);
             fillBeds(fields.scheme == 0 ? 2 : bedRowCount(fields.scheme, true));
-            frmInstall::selectComboRow(bed(), fields.bedRow);
+            ItemWindow::selectComboRow(bed(), fields.bedRow);
             w.Load_Option(20, fields.scheme, scheme(), optDisable);
             // After the scheme, whose handler falls back to the TV speaker, so the stored speaker shows.
             if (!hideExtra)
@@ -68,11 +68,11 @@ public:
             return;
         }
         const HospitalMode fields = unpackHospital(value);
-        setEnabled(w, {"lblQirIRcodes"}, true);
+        c_.lblQirIRcodes->setEnabled(true);
         const bool hideExtra = namesExtra(mode(), optDisable);
         if (!hideExtra) {
-            widget(w, "fraPillowSpkVolt")->show();
-            widget(w, "fraHospSpkr")->show();
+            c_.fraPillowSpkVolt->show();
+            c_.fraHospSpkr->show();
             w.Load_List(27, fields.voltage, voltage());
             hospSpeakers()->select(fields.speakers);
         }
@@ -87,12 +87,12 @@ public:
     }
 
 private:
-    OptionGroup* scheme() const { return window().optionGroup(QStringLiteral("optIR")); }
-    OptionGroup* irSpeaker() const { return window().optionGroup(QStringLiteral("optIRSpkr")); }
-    QComboBox* bed() const { return window().control<QComboBox>(QStringLiteral("cboIRbed")); }
-    OptionGroup* mode() const { return window().optionGroup(QStringLiteral("optHosp")); }
-    OptionGroup* hospSpeakers() const { return window().optionGroup(QStringLiteral("optHospSpkr")); }
-    QListWidget* voltage() const { return window().control<QListWidget>(QStringLiteral("lstPillowSpkVolt")); }
+    OptionGroup* scheme() const { return c_.optIR; }
+    OptionGroup* irSpeaker() const { return c_.optIRSpkr; }
+    QComboBox* bed() const { return c_.cboIRbed; }
+    OptionGroup* mode() const { return c_.optHosp; }
+    OptionGroup* hospSpeakers() const { return c_.optHospSpkr; }
+    QListWidget* voltage() const { return c_.lstPillowSpkVolt; }
 
     void fillBeds(int rows)
     {
@@ -104,40 +104,40 @@ private:
 
     void setIrSpeakerEnabled(bool enabled)
     {
-        widget(window(), "fraIRSpkr")->setEnabled(enabled);
+        c_.fraIRSpkr->setEnabled(enabled);
         setMembersEnabled(irSpeaker(), {0, 1}, enabled);
     }
 
     void storeIrControl()
     {
-        window().storeItem(20, packIrControl(selectedRow(bed()), frmInstall::Get_Option_Index(scheme()),
-                                             frmInstall::Get_Option_Index(irSpeaker())));
+        window().storeItem(20, packIrControl(selectedRow(bed()), ItemWindow::Get_Option_Index(scheme()),
+                                             ItemWindow::Get_Option_Index(irSpeaker())));
     }
 
     void storeHospital()
     {
-        window().storeItem(27, packHospital(frmInstall::Get_Option_Index(mode()), selectedRow(voltage()),
-                                            frmInstall::Get_Option_Index(hospSpeakers())));
+        window().storeItem(27, packHospital(ItemWindow::Get_Option_Index(mode()), selectedRow(voltage()),
+                                            ItemWindow::Get_Option_Index(hospSpeakers())));
     }
 
     void optIR_Click(int Index)
     {
-        frmInstall& w = window();
+        ItemWindow& w = window();
         const bool hospitalCodesOff = scheme()->member(0)->text() == Disabled;
         if (Index != 0 || hospitalCodesOff) {
-            setEnabled(w, {"cboIRbed", "lblIRbed"}, Index != 0);
-            widget(w, "fraIRSpkr")->setEnabled(false);
+            setEnabled({c_.cboIRbed, c_.lblIRbed}, Index != 0);
+            c_.fraIRSpkr->setEnabled(false);
             irSpeaker()->select(0);
             setIrSpeakerEnabled(false);
         } else {
-            setEnabled(w, {"cboIRbed", "lblIRbed"}, true);
+            setEnabled({c_.cboIRbed, c_.lblIRbed}, true);
             setIrSpeakerEnabled(true);
         }
         if (!w.ControlsLoaded)
             return;
         const bool hospitalActive = itemActive(27);
         fillBeds(bedRowCount(Index, hospitalActive));
-        frmInstall::selectComboRow(bed(), bedRowAfterScheme(Index, hospitalActive));
+        ItemWindow::selectComboRow(bed(), bedRowAfterScheme(Index, hospitalActive));
         storeIrControl();
     }
 
@@ -146,54 +146,55 @@ private:
 
     void optHosp_Click(int Index)
     {
-        frmInstall& w = window();
+        ItemWindow& w = window();
         if (Index != 0) {
             if (!w.HideExtra27) {
-                setEnabled(w, {"fraPillowSpkVolt", "lstPillowSpkVolt", "fraHospSpkr"}, true);
+                setEnabled({c_.fraPillowSpkVolt, c_.lstPillowSpkVolt, c_.fraHospSpkr}, true);
                 setMembersEnabled(hospSpeakers(), {0, 1, 2}, true);
             }
             scheme()->setCaption(0, Disabled);
             if (isSelected(scheme(), 0)) {
-                frmInstall::selectComboRow(bed(), 1);
-                setEnabled(w, {"cboIRbed", "lblIRbed"}, false);
+                ItemWindow::selectComboRow(bed(), 1);
+                setEnabled({c_.cboIRbed, c_.lblIRbed}, false);
                 irSpeaker()->select(0);
             }
             setIrSpeakerEnabled(false);
         } else {
-            widget(w, "fraPillowSpkVolt")->setEnabled(false);
+            c_.fraPillowSpkVolt->setEnabled(false);
             setListIndex(voltage(), 0);
             voltage()->setEnabled(false);
             hospSpeakers()->select(0);
             setMembersEnabled(hospSpeakers(), {0, 1, 2}, false);
-            widget(w, "fraHospSpkr")->setEnabled(false);
+            c_.fraHospSpkr->setEnabled(false);
             w.Check_Default(20);
             if (itemActive(20)) {
-                setEnabled(w, {"lblIRmode"}, true);
+                c_.lblIRmode->setEnabled(true);
                 w.fraMenuItem(20)->setEnabled(true);
                 setMembersEnabled(scheme(), {0, 1}, true);
                 scheme()->setCaption(0, !itemActive(27) ? Disabled : QStringLiteral("Kelvane Hospital"));
                 if (isSelected(scheme(), 0)) {
                     const bool enable = scheme()->member(0)->text() != Disabled;
-                    setEnabled(w, {"cboIRbed", "lblIRbed"}, enable);
+                    setEnabled({c_.cboIRbed, c_.lblIRbed}, enable);
                     setIrSpeakerEnabled(enable);
                 }
             }
         }
         if (w.ControlsLoaded)
-            w.storeItem(27, packHospital(Index, selectedRow(voltage()), frmInstall::Get_Option_Index(hospSpeakers())));
+            w.storeItem(27, packHospital(Index, selectedRow(voltage()), ItemWindow::Get_Option_Index(hospSpeakers())));
     }
 
     void lstPillowSpkVolt_Click() { storeHospital(); }
     void optHospSpkr_Click(int) { storeHospital(); }
 
+    const IrHospitalControls c_;
     int loadedMode_ = 0;
 };
 
 } // namespace
 
-std::unique_ptr<ItemGroupHook> makeIrHospitalHook(frmInstall& window)
+std::unique_ptr<ItemGroupHook> makeIrHospitalHook(ItemWindow& window, const IrHospitalControls& controls)
 {
-    return std::make_unique<IrHospitalGroup>(window);
+    return std::make_unique<IrHospitalGroup>(window, controls);
 }
 
 } // namespace qzv::installer

@@ -3,8 +3,8 @@
 #include "installer/ItemGroupHooks.h"
 
 #include "core/Widgets.h"
+#include "installer/ControlArrays.h"
 #include "installer/ItemPacking.h"
-#include "installer/frmInstall.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -33,7 +33,7 @@ private:
 
 class PanelTypeGroup final : public ItemGroupHook {
 public:
-    using ItemGroupHook::ItemGroupHook;
+    PanelTypeGroup(ItemWindow& window, const PanelTypeControls& controls) : ItemGroupHook(window), c_(controls) {}
 
     void bindHandlers(const Item&) override
     {
@@ -59,15 +59,15 @@ public:
     }
 
 private:
-    OptionGroup* types() const { return window().optionGroup(QStringLiteral("optPanelType")); }
-    QCheckBox* flag() const { return window().control<QCheckBox>(QStringLiteral("chkKZBDisable")); }
-    QLineEdit* code() const { return window().control<QLineEdit>(QStringLiteral("txtKZBDisable")); }
+    OptionGroup* types() const { return c_.optPanelType; }
+    QCheckBox* flag() const { return c_.chkKZBDisable; }
+    QLineEdit* code() const { return c_.txtKZBDisable; }
 
     void optPanelType_Click(int Index) { window().storeItem(113, packPanelType(Index, flag()->isChecked())); }
 
     void chkKZBDisable_Click()
     {
-        window().storeItem(113, packPanelType(frmInstall::Get_Option_Index(types()), flag()->isChecked()));
+        window().storeItem(113, packPanelType(ItemWindow::Get_Option_Index(types()), flag()->isChecked()));
     }
 
     void txtKZBDisable_KeyUp()
@@ -78,6 +78,8 @@ private:
         code()->clear();
         code()->hide();
     }
+
+    const PanelTypeControls c_;
 };
 
 } // namespace
@@ -87,9 +89,9 @@ QString installerAccessCode()
     return QSettings().value(QStringLiteral("Properties/InstallerAccessCode"), QStringLiteral("KZB")).toString();
 }
 
-std::unique_ptr<ItemGroupHook> makePanelTypeHook(frmInstall& window)
+std::unique_ptr<ItemGroupHook> makePanelTypeHook(ItemWindow& window, const PanelTypeControls& controls)
 {
-    return std::make_unique<PanelTypeGroup>(window);
+    return std::make_unique<PanelTypeGroup>(window, controls);
 }
 
 } // namespace qzv::installer

@@ -3,7 +3,7 @@
 #include "installer/ItemGroupHooks.h"
 
 #include "core/Widgets.h"
-#include "installer/frmInstall.h"
+#include "installer/ControlArrays.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,89 +15,86 @@ namespace {
 
 constexpr std::initializer_list<int> AllSources = {0, 1, 2, 3, 4, 5, 6, 7, 8, 255};
 
-OptionGroup* sources(frmInstall& w) { return w.optionGroup(QStringLiteral("optStAuxSrce")); }
-QComboBox* startChannel(frmInstall& w) { return w.control<QComboBox>(QStringLiteral("cboStartChannel")); }
-QComboBox* minor(frmInstall& w) { return w.control<QComboBox>(QStringLiteral("cboATSCMinor")); }
-QLabel* label(frmInstall& w, const char* name) { return w.control<QLabel>(QLatin1String(name)); }
-
-bool wallPanelOff(frmInstall& w)
+bool wallPanelOff(ItemWindow& w, const AuxSourceControls& aux)
 {
-    return isSelected(w.optionGroup(QStringLiteral("optWDX")), 0) || !w.fraMenuItem(93)->isEnabled();
+    return isSelected(aux.optWDX, 0) || !w.fraMenuItem(93)->isEnabled();
 }
 
-bool autoCamOff(frmInstall& w)
+bool autoCamOff(ItemWindow& w, const AuxSourceControls& aux)
 {
-    return isSelected(w.optionGroup(QStringLiteral("optAutoCAM")), 0) || !w.fraMenuItem(40)->isEnabled();
+    return isSelected(aux.optAutoCAM, 0) || !w.fraMenuItem(40)->isEnabled();
 }
 
 // The start channel is an auxiliary input.
-bool startsOnAux(frmInstall& w) { return shownNumber(startChannel(w)) == 0; }
+bool startsOnAux(const AuxSourceControls& aux) { return shownNumber(aux.cboStartChannel) == 0; }
 
 // A source the neighbour no longer allows moves to "Component 1", or "RGB 2" when that is hidden.
-void moveOffSource(frmInstall& w)
+void moveOffSource(const AuxSourceControls& aux)
 {
-    OptionGroup* group = sources(w);
+    OptionGroup* group = aux.optStAuxSrce;
     group->select(group->member(6)->isHidden() ? 7 : 6);
 }
 
 class StartChannelGroup final : public ItemGroupHook {
 public:
-    using ItemGroupHook::ItemGroupHook;
+    StartChannelGroup(ItemWindow& window, const StartChannelControls& controls) : ItemGroupHook(window), c_(controls)
+    {
+    }
 
     void bindHandlers(const Item& item) override
     {
         if (item.menuNum == 4)
-            onChange(startChannel(window()), [this] { cboStartChannel_Click(); });
+            onChange(c_.aux.cboStartChannel, [this] { cboStartChannel_Click(); });
         else
-            onChange(minor(window()), [this] { cboATSCMinor_Click(); });
+            onChange(c_.cboATSCMinor, [this] { cboATSCMinor_Click(); });
     }
 
     void resetItem(const Item& item) override
     {
-        frmInstall& w = window();
         if (item.menuNum == 4) {
-            setEnabled(w, {"lblStartChannel", "lblStartAux"}, false);
-            frmInstall::showComboText(startChannel(w), QStringLiteral("255"));
+            setEnabled({c_.lblStartChannel, c_.lblStartAux}, false);
+            ItemWindow::showComboText(c_.aux.cboStartChannel, QStringLiteral("255"));
         } else {
-            setEnabled(w, {"lblStartMinor"}, false);
-            frmInstall::selectComboRow(minor(w), 0);
+            c_.lblStartMinor->setEnabled(false);
+            ItemWindow::selectComboRow(c_.cboATSCMinor, 0);
         }
     }
 
     void loadItem(const Item& item, int value, const QString& optDisable) override
     {
         ItemGroupHook::loadItem(item, value, optDisable);
-        setEnabled(window(), {item.menuNum == 4 ? "lblStartChannel" : "lblStartMinor"}, true);
+        (item.menuNum == 4 ? c_.lblStartChannel : c_.lblStartMinor)->setEnabled(true);
     }
 
     void afterWalk() override { cboStartChannel_Click(); }
 
     void cboStartChannel_Click()
     {
-        frmInstall& w = window();
-        QComboBox* combo = startChannel(w);
-        OptionGroup* group = sources(w);
+        ItemWindow& w = window();
+        const AuxSourceControls& aux = c_.aux;
+        QComboBox* combo = aux.cboStartChannel;
+        OptionGroup* group = aux.optStAuxSrce;
         const QString text = combo->currentText();
-        QLabel* channelLabel = label(w, "lblStartChannel");
-        QLabel* auxLabel = label(w, "lblStartAux");
+        QLabel* channelLabel = c_.lblStartChannel;
+        QLabel* auxLabel = c_.lblStartAux;
         if (text == QLatin1String("0")) {
             channelLabel->setText(QStringLiteral("Aux Input"));
             channelLabel->show();
             auxLabel->show();
             auxLabel->setEnabled(true);
-            setEnabled(w, {"lblStartMinor", "cboATSCMinor"}, false);
+            setEnabled({c_.lblStartMinor, c_.cboATSCMinor}, false);
             w.greyItem(104);
             setMembersEnabled(group, {0, 5, 6, 7, 8}, true);
             if (!w.fraMenuItem(93)->isEnabled() && !w.fraMenuItem(40)->isEnabled())
                 group->setMemberEnabled(255, true);
-            if (wallPanelOff(w)) {
+            if (wallPanelOff(w, aux)) {
                 setMembersEnabled(group, {1, 3, 4}, true);
-                if (isSelected(w.optionGroup(QStringLiteral("optAutoCAM")), 0))
+                if (isSelected(aux.optAutoCAM, 0))
                     group->setMemberEnabled(255, true);
             }
-            if (autoCamOff(w)) {
+            if (autoCamOff(w, aux)) {
                 group->setMemberEnabled(2, true);
-                if (isSelected(w.optionGroup(QStringLiteral("optWDX")), 0))
+                if (isSelected(aux.optWDX, 0))
                     group->setMemberEnabled(255, true);
             } else {
                 setMembersEnabled(group, {2, 255}, false);
@@ -108,19 +105,19 @@ public:
             channelLabel->setText(QStringLiteral("Last Channel"));
             channelLabel->show();
             auxLabel->hide();
-            setEnabled(w, {"lblStartMinor", "cboATSCMinor"}, false);
+            setEnabled({c_.lblStartMinor, c_.cboATSCMinor}, false);
             w.greyItem(104);
             setMembersEnabled(group, AllSources, false);
             w.greyItem(46);
         } else {
             auxLabel->hide();
-            setEnabled(w, {"lblStartMinor", "cboATSCMinor"}, true);
+            setEnabled({c_.lblStartMinor, c_.cboATSCMinor}, true);
             w.fraMenuItem(104)->setEnabled(true);
             w.Check_Default(104);
             setMembersEnabled(group, AllSources, false);
             w.greyItem(46);
-            channelLabel->setText(shownNumber(minor(w)).value_or(0) == 0 ? QStringLiteral("Analog")
-                                                                           : QStringLiteral("Digital"));
+            channelLabel->setText(shownNumber(c_.cboATSCMinor).value_or(0) == 0 ? QStringLiteral("Analog")
+                                                                                : QStringLiteral("Digital"));
             channelLabel->show();
         }
         if (const std::optional<int> value = shownNumber(combo))
@@ -129,49 +126,52 @@ public:
 
     void cboATSCMinor_Click()
     {
-        frmInstall& w = window();
-        const std::optional<int> row = selectedRow(minor(w));
-        label(w, "lblStartMinor")->setText(row.value_or(0) == 0 ? QStringLiteral("Analog") : QStringLiteral("Digital"));
+        ItemWindow& w = window();
+        const std::optional<int> row = selectedRow(c_.cboATSCMinor);
+        c_.lblStartMinor->setText(row.value_or(0) == 0 ? QStringLiteral("Analog") : QStringLiteral("Digital"));
         if (!w.ControlsLoaded || !row)
             return;
         w.storeItem(104, *row);
         cboStartChannel_Click();
     }
+
+private:
+    const StartChannelControls c_;
 };
 
 } // namespace
 
-void autoCamReaction(frmInstall& w, int Index)
+void autoCamReaction(ItemWindow& w, const AuxSourceControls& aux, int Index)
 {
-    OptionGroup* group = sources(w);
-    if (Index == 0 && startsOnAux(w)) {
+    OptionGroup* group = aux.optStAuxSrce;
+    if (Index == 0 && startsOnAux(aux)) {
         group->setMemberEnabled(2, true);
-        if (!w.fraMenuItem(93)->isEnabled() || isSelected(w.optionGroup(QStringLiteral("optWDX")), 0))
+        if (!w.fraMenuItem(93)->isEnabled() || isSelected(aux.optWDX, 0))
             group->setMemberEnabled(255, true);
         return;
     }
     if (Index == 1 && (isSelected(group, 2) || isSelected(group, 255)))
-        moveOffSource(w);
+        moveOffSource(aux);
     setMembersEnabled(group, {2, 255}, false);
 }
 
-void wallPanelReaction(frmInstall& w, int Index)
+void wallPanelReaction(ItemWindow& w, const AuxSourceControls& aux, int Index)
 {
-    OptionGroup* group = sources(w);
-    if (Index == 0 && startsOnAux(w)) {
+    OptionGroup* group = aux.optStAuxSrce;
+    if (Index == 0 && startsOnAux(aux)) {
         setMembersEnabled(group, {1, 3, 4}, true);
-        if (!w.fraMenuItem(40)->isEnabled() || isSelected(w.optionGroup(QStringLiteral("optAutoCAM")), 0))
+        if (!w.fraMenuItem(40)->isEnabled() || isSelected(aux.optAutoCAM, 0))
             group->setMemberEnabled(255, true);
         return;
     }
     if (Index != 0 && (isSelected(group, 1) || isSelected(group, 3) || isSelected(group, 4) || isSelected(group, 255)))
-        moveOffSource(w);
+        moveOffSource(aux);
     setMembersEnabled(group, {1, 3, 4, 255}, false);
 }
 
-std::unique_ptr<ItemGroupHook> makeStartChannelHook(frmInstall& window)
+std::unique_ptr<ItemGroupHook> makeStartChannelHook(ItemWindow& window, const StartChannelControls& controls)
 {
-    return std::make_unique<StartChannelGroup>(window);
+    return std::make_unique<StartChannelGroup>(window, controls);
 }
 
 } // namespace qzv::installer

@@ -11,8 +11,9 @@
 // (loadItem, then its frame enabled). An active item without a value (Null)
 // is not given to loadItem: its editor is enabled and left without a
 // selection. Lists (77, 96) are refilled with their OptCaption and OptDisable
-// applied before loadItem. Handlers store through frmInstall::storeItem,
-// which stores and marks only while ControlsLoaded is set.
+// applied before loadItem. Handlers store through ItemWindow::storeItem,
+// which stores and marks only while ControlsLoaded is set. Each hook is given
+// the typed controls of its group (ItemControls.h) when the window is built.
 
 #include "installer/ItemCatalogue.h"
 
@@ -22,11 +23,12 @@
 
 namespace qzv::installer {
 
-class frmInstall;
+class ItemWindow;
+struct ItemControls;
 
 class ItemGroupHook {
 public:
-    explicit ItemGroupHook(frmInstall& window) : window_(window) {}
+    explicit ItemGroupHook(ItemWindow& window) : window_(window) {}
     virtual ~ItemGroupHook() = default;
     ItemGroupHook(const ItemGroupHook&) = delete;
     ItemGroupHook& operator=(const ItemGroupHook&) = delete;
@@ -43,20 +45,18 @@ public:
     virtual void afterWalk() {}
 
 protected:
-    frmInstall& window() const { return window_; }
+    ItemWindow& window() const { return window_; }
 
 private:
-    frmInstall& window_;
+    ItemWindow& window_;
 };
 
-std::unique_ptr<ItemGroupHook> makeItemGroupHook(ItemGroup group, frmInstall& window);
+std::unique_ptr<ItemGroupHook> makeItemGroupHook(ItemGroup group, ItemWindow& window, const ItemControls& controls);
 
 // The simple families (ItemFamilies.cpp): the change handler of the item's
-// kind and value rule, the loader of its kind, and the resets and load steps
-// of the family items that have companions (1, 22, 36, 77, 86, 91, 96, 97, 110).
-void bindFamilyHandler(frmInstall& window, const Item& item);
-void loadByKind(frmInstall& window, const Item& item, int value, const QString& optDisable);
-void resetFamilyItem(frmInstall& window, const Item& item);
+// kind and value rule, and the loader of its kind.
+void bindFamilyHandler(ItemWindow& window, const Item& item);
+void loadByKind(ItemWindow& window, const Item& item, int value, const QString& optDisable);
 // The number at the start of a text, 0 when it starts with no digit.
 int leadingNumber(const QString& text);
 

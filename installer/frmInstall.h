@@ -6,7 +6,9 @@
 #include "installer/ControlArrays.h"
 #include "installer/ItemCatalogue.h"
 #include "core/WindowSwitcher.h"
+#include "installer/ItemControls.h"
 #include "installer/ItemGroups.h"
+#include "installer/ItemWindow.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -15,19 +17,15 @@
 #include <array>
 #include <map>
 #include <memory>
-#include <optional>
 
 class QAction;
-class QComboBox;
 class QFont;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QMenu;
 class QPushButton;
-class QSlider;
 class QTabBar;
 
 namespace qzv::installer {
@@ -42,7 +40,7 @@ inline const QColor AtDefault(241, 235, 220);
 inline const QColor InactiveText(171, 171, 171);   // the system's application-workspace colour
 } // namespace IndexColour
 
-class frmInstall final : public QMainWindow {
+class frmInstall final : public QMainWindow, public ItemWindow {
     Q_OBJECT
 public:
     // Form_Load: builds the window from the catalogue, borrows the main
@@ -56,65 +54,34 @@ public:
     // ---- Public operations of the window ----
     void Load_Control_Value();
     void Update_Status();
-    // Marks one item (or every item for 0) that differs from its default.
-    void Check_Default(int MenuNum);
+    void Check_Default(int MenuNum) override;
 
     // ---- Bindings ----
-    // The item's editor (OptionGroup, CheckGroup, QComboBox, QListWidget or
-    // QSlider), or null for an item without one.
-    QObject* Get_Item_Control(int MenuNum) const;
+    QObject* Get_Item_Control(int MenuNum) const override;
     // Stores the value in the item's row, marks the document changed.
     void Update_InsVal(int MenuNum, int Value);
-    static std::optional<int> Get_Option_Index(const OptionGroup* Group);
-    static std::optional<int> Get_List_ItemData(const QListWidget* List);
-    // The handler rule's last step: store and mark only while the controls show the table.
-    void storeItem(int MenuNum, int value);
+    void storeItem(int MenuNum, int value) override;
+    void fillBacklightList(int chassisId, int nvramVersion) override;
 
-    // ---- Loader procedures (used by the item groups) ----
-    void Load_Option(int MenuNum, int Value, OptionGroup* Group, const QString& OptDisable);
-    void Load_Check(int MenuNum, int Value, CheckGroup* Group, const QString& OptDisable);
-    void Load_Slider(int MenuNum, int Value, QSlider* Slider);
-    void Load_List(int MenuNum, int Value, QListWidget* List);
-    // The combo-box branch of the loader as the families need it.
-    void Load_Combo(const Item& item, int Value, QComboBox* Combo);
-    static void Set_Option_Captions(OptionGroup* Group, const QString& OptCaption);
-    static void Set_Option_Captions(CheckGroup* Group, const QString& OptCaption);
-    static void Hide_Options(OptionGroup* Group, const QString& OptDisable, bool& HideExtra);
-    static void Hide_Options(CheckGroup* Group, const QString& OptDisable, bool& HideExtra);
-    static void Set_List_Items(QListWidget* List, const QString& OptCaption);
-    static void Remove_List_Items(QListWidget* List, const QString& OptDisable);
-    static void Remove_List_Items(QComboBox* List, const QString& OptDisable);
-    static void Set_Options_State(const QString& Mode, OptionGroup* Group);
-    static void Set_Options_State(const QString& Mode, CheckGroup* Group);
-    // The hide-extra flag that loading keeps for the item, or null.
-    bool* hideExtraFlag(int MenuNum);
-    // Puts the rows of the backlight list for the model.
-    void fillBacklightList(int chassisId, int nvramVersion);
-    // Shows the combo box's row with this text and runs its handler; no row
-    // selected when there is none.
-    static void showComboText(QComboBox* combo, const QString& text);
-    // Selects the row and runs the handler; no row when the index is out of range.
-    static void selectComboRow(QComboBox* combo, int row);
-
-    // ---- Controls by name ----
-    QGroupBox* fraMenuItem(int MenuNum) const;
-    QLabel* imgDefault(int MenuNum) const;
+    // ---- Controls by number and by name ----
+    QGroupBox* fraMenuItem(int MenuNum) const override;
+    QLabel* imgDefault(int MenuNum) const override;
     QLineEdit* txtIndex(int MenuNum) const;
     QGroupBox* fraTab(int page) const { return pages_.at(page); }
+    // By object name, for a look from outside; the window and its item groups hold theirs typed.
     OptionGroup* optionGroup(const QString& name) const;
     CheckGroup* checkGroup(const QString& name) const;
     template <typename T>
     T* control(const QString& name) const { return findChild<T*>(name); }
 
     // Index-page colours: active, inactive, and the entry's current background.
-    void setIndexActive(int MenuNum);
-    void setIndexInactive(int MenuNum);
+    void setIndexActive(int MenuNum) override;
+    void setIndexInactive(int MenuNum) override;
     void setIndexColours(int MenuNum, const QColor& text, const QColor& background);
     void setIndexBackground(int MenuNum, const QColor& background) { setIndexColour(MenuNum, QPalette::Base, background); }
     QColor indexBackground(int MenuNum) const { return indexColour(MenuNum, QPalette::Base); }
     QColor indexTextColour(int MenuNum) const { return indexColour(MenuNum, QPalette::Text); }
-    // Grey an item: frame disabled, marker hidden, Index entry inactive.
-    void greyItem(int MenuNum);
+    void greyItem(int MenuNum) override;
     // The page frame in front (0..8).
     int pageInFront() const { return frontPage_; }
     void bringToFront(int page);
@@ -142,14 +109,6 @@ public:
     bool LoopModeOff = true;
     // The template maker has the card read or learned: no template load, no refresh.
     bool CreatingTemplate = false;
-    bool ControlsLoaded = false;
-    bool ValuesShown = false;
-    bool HideExtra20 = false;
-    bool HideExtra27 = false;
-    bool HideExtra35 = false;
-    bool HideExtra87 = false;
-    bool HideExtra93 = false;
-    bool HideExtra113 = false;
 
     // ---- Controls, named as the program names them ----
     QTabBar* tabRTF = nullptr;
@@ -186,7 +145,7 @@ protected:
 
 private:
     void buildPages();
-    void buildItemFrame(const Item& item);
+    void buildItemFrame(const Item& item, BuiltControls& built);
     void buildIndexPage();
     void buildStatusArea();
     void buildMenus();
@@ -220,6 +179,7 @@ private:
     std::map<int, QLabel*> markers_;
     std::map<int, QLineEdit*> entries_;
     std::map<int, QObject*> editors_;
+    ItemControls controls_;
     std::array<std::unique_ptr<ItemGroupHook>, ItemGroupCount> hooks_;
     int frontPage_ = 0;
     bool barsBorrowed_ = false;
