@@ -6,12 +6,12 @@
 #include "channelmap/ChannelTransfer.h"
 #include "channelmap/frmMapEditor.h"
 #include "core/CardLink.h"
-#include "core/DateTimeQuestion.h"
 #include "core/Dialogs.h"
 #include "core/Documents.h"
 #include "core/Pause.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
+#include "core/TelevisionClock.h"
 #include "core/TransferGuard.h"
 #include "core/Widgets.h"
 #include "core/WindowSwitcher.h"
@@ -425,20 +425,7 @@ void frmMain::MnuRXQ_Click()
 
 void frmMain::MnuPort_Click() { showPortSettings(this); }
 
-void frmMain::MnuDate_Click()
-{
-    const TransferScope transfer;
-    if (transfer.refused())
-        return;
-    if (!askSetDateAndTime())
-        return;
-    Program.Mode = 8;
-    Program.CmdByte = CardSetClock;
-    Program.DataByte = 0;
-    Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
-    // Through the view: the window may have gone while the request waited.
-    mainView().setProgressValue(0);
-}
+void frmMain::MnuDate_Click() { setTelevisionClock(); }
 
 void frmMain::MnuAbout_Click() { showAboutBox(this); }
 
