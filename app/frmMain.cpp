@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 
+#include "app/WriteAll.h"
 #include "appliance/RXQFile.h"
 #include "appliance/frmRXQ.h"
 #include "channelmap/ChannelList.h"
@@ -8,7 +9,6 @@
 #include "core/CardLink.h"
 #include "core/Dialogs.h"
 #include "core/Documents.h"
-#include "core/Pause.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/TelevisionClock.h"
@@ -18,7 +18,6 @@
 #include "core/frmProperties.h"
 #include "core/frmSerialize.h"
 #include "core/frmSplash.h"
-#include "installer/InstallerWrite.h"
 #include "installer/frmInstall.h"
 
 #include <QCloseEvent>
@@ -389,25 +388,7 @@ void frmMain::MnuSave_Click()
     Check_RML_Status();
 }
 
-void frmMain::MnuWrite_Click()
-{
-    const TransferScope transfer;
-    if (transfer.refused())
-        return;
-    CmdFrame->setEnabled(false);
-    Program.WriteAll = true;
-    setPanel(QStringLiteral("Status"), QStringLiteral("Sending - Channel Map"));
-    Pause(0.5);
-    cmdSend_Channel_Map_Click();
-    if (!Program.CommError) {
-        setPanel(QStringLiteral("Status"), QStringLiteral("Sending - Installer Menu"));
-        Pause(0.5);
-        runInstallerWrite();
-    }
-    Program.WriteAll = false;
-    Clean_Up();
-    CmdFrame->setEnabled(true);
-}
+void frmMain::MnuWrite_Click() { writeAll(*this); }
 
 void frmMain::MnuExit_Click() { close(); }
 
