@@ -114,6 +114,31 @@ void frmMain::buildControls()
     // 13185 x 7260 twips at 15 twips a pixel.
     resize(879, 484 + menuBar()->sizeHint().height());
 
+    buildChannelFrame(central);
+    buildStatusStrip(central);
+    auto* layout = centralLayout_ = new QVBoxLayout(central);
+    layout->addWidget(Frame7, 1);
+    layout->addWidget(fraStatusBar);
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(2000);
+    connect(Timer2, &QTimer::timeout, this, [] { Timer2_Timer(); });
+    Timer2->start();
+
+    connect(cmdGet_Channel_Map, &QPushButton::clicked, this, &frmMain::cmdGet_Channel_Map_Click);
+    connect(cmdSend_Channel_Map, &QPushButton::clicked, this, &frmMain::cmdSend_Channel_Map_Click);
+    connect(CmdLearn, &QPushButton::clicked, this, &frmMain::CmdLearn_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmMain::cmdPrint_Click);
+    connect(cmdEdit_Map, &QPushButton::clicked, this, &frmMain::cmdEdit_Map_Click);
+    connect(CmdSerialize, &QPushButton::clicked, this, &frmMain::CmdSerialize_Click);
+    // Item click: user clicks and keyboard moves, not selection made in code.
+    lvwChannelMap->onItemClick = [this](QTreeWidgetItem* item) { lvwChannelMap_ItemClick(item); };
+    connect(lvwChannelMap, &QTreeWidget::itemDoubleClicked, this, [this] { lvwChannelMap_DblClick(); });
+}
+
+void frmMain::buildChannelFrame(QWidget* central)
+{
     Frame7 = new QFrame(central);
     Frame7->setObjectName(QStringLiteral("Frame7"));
     Frame7->setFrameShape(QFrame::StyledPanel);
@@ -129,6 +154,29 @@ void frmMain::buildControls()
     lblRMLFile = makeLabel(Frame7, "lblRMLFile", QStringLiteral("QZV File:"), true);
     lblRMLFileText = makeLabel(Frame7, "lblRMLFileText", QString());
 
+    buildCmdFrame();
+
+    Progressbar1 = new QProgressBar(Frame7);
+    Progressbar1->setObjectName(QStringLiteral("Progressbar1"));
+    Progressbar1->setRange(0, 100);
+    Progressbar1->setTextVisible(false);
+
+    auto* labels = new QHBoxLayout;
+    labels->addWidget(lblMappedCH);
+    labels->addWidget(lblChannelEntries);
+    labels->addSpacing(24);
+    labels->addWidget(lblRMLFile);
+    labels->addWidget(lblRMLFileText, 1);
+
+    auto* frameLayout = frameLayout_ = new QVBoxLayout(Frame7);
+    frameLayout->addWidget(lvwChannelMap, 1);
+    frameLayout->addLayout(labels);
+    frameLayout->addWidget(CmdFrame);
+    frameLayout->addWidget(Progressbar1);
+}
+
+void frmMain::buildCmdFrame()
+{
     CmdFrame = new QFrame(Frame7);
     CmdFrame->setObjectName(QStringLiteral("CmdFrame"));
     cmdGet_Channel_Map = makeButton(CmdFrame, "cmdGet_Channel_Map", QStringLiteral("&Read "),
@@ -151,25 +199,10 @@ void frmMain::buildControls()
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(cmdEdit_Map);
+}
 
-    Progressbar1 = new QProgressBar(Frame7);
-    Progressbar1->setObjectName(QStringLiteral("Progressbar1"));
-    Progressbar1->setRange(0, 100);
-    Progressbar1->setTextVisible(false);
-
-    auto* labels = new QHBoxLayout;
-    labels->addWidget(lblMappedCH);
-    labels->addWidget(lblChannelEntries);
-    labels->addSpacing(24);
-    labels->addWidget(lblRMLFile);
-    labels->addWidget(lblRMLFileText, 1);
-
-    auto* frameLayout = frameLayout_ = new QVBoxLayout(Frame7);
-    frameLayout->addWidget(lvwChannelMap, 1);
-    frameLayout->addLayout(labels);
-    frameLayout->addWidget(CmdFrame);
-    frameLayout->addWidget(Progressbar1);
-
+void frmMain::buildStatusStrip(QWidget* central)
+{
     fraStatusBar = new QFrame(central);
     fraStatusBar->setObjectName(QStringLiteral("fraStatusBar"));
     auto* transmit = makeLabel(fraStatusBar, "lbltransmit", QStringLiteral("Transmit"));
@@ -199,26 +232,6 @@ void frmMain::buildControls()
     stripLayout->setContentsMargins(0, 0, 0, 0);
     stripLayout->addLayout(captions);
     stripLayout->addWidget(StatusBar1);
-
-    auto* layout = centralLayout_ = new QVBoxLayout(central);
-    layout->addWidget(Frame7, 1);
-    layout->addWidget(fraStatusBar);
-
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(2000);
-    connect(Timer2, &QTimer::timeout, this, [] { Timer2_Timer(); });
-    Timer2->start();
-
-    connect(cmdGet_Channel_Map, &QPushButton::clicked, this, &frmMain::cmdGet_Channel_Map_Click);
-    connect(cmdSend_Channel_Map, &QPushButton::clicked, this, &frmMain::cmdSend_Channel_Map_Click);
-    connect(CmdLearn, &QPushButton::clicked, this, &frmMain::CmdLearn_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmMain::cmdPrint_Click);
-    connect(cmdEdit_Map, &QPushButton::clicked, this, &frmMain::cmdEdit_Map_Click);
-    connect(CmdSerialize, &QPushButton::clicked, this, &frmMain::CmdSerialize_Click);
-    // Item click: user clicks and keyboard moves, not selection made in code.
-    lvwChannelMap->onItemClick = [this](QTreeWidgetItem* item) { lvwChannelMap_ItemClick(item); };
-    connect(lvwChannelMap, &QTreeWidget::itemDoubleClicked, this, [this] { lvwChannelMap_DblClick(); });
 }
 
 void frmMain::buildMenus()
