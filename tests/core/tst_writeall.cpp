@@ -1,9 +1,10 @@
 // File > Write against the simulated card, without the main window.
 #include "app/WriteAll.h"
 #include "core/CardLink.h"
-#include "core/Database.h"
 #include "core/ProgramState.h"
 #include "tests/support/CardFixture.h"
+#include "tests/support/ChannelCard.h"
+#include "tests/support/InstallTestRows.h"
 #include "tests/support/InstallerCard.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestMain.h"
@@ -18,24 +19,8 @@ const QString Status = QStringLiteral("Status");
 const QString SendingMap = QStringLiteral("Sending - Channel Map");
 const QString SendingInstaller = QStringLiteral("Sending - Installer Menu");
 
-void addChannels(int count)
-{
-    Database work(Program.WorkDBPath);
-    for (int i = 0; i < count; ++i)
-        work.exec(QStringLiteral("INSERT INTO Cannel_Map (Logical, Physical, Major, Minor, label, logo_num, "
-                                 "logo_text, Attrib) VALUES (?, 5, 6, 7, 'CH', 255, '', 'O')"),
-                  {i});
-}
-
-// Installer values of chassis 42, NVRAM version 12, as a Read would leave them.
-void loadInstallerValues()
-{
-    Database(Program.WorkDBPath).exec(QStringLiteral("UPDATE Install SET InsVal = MenuNum % 5, Iactive = -1"));
-    Program.InstallPresent = true;
-    Program.ChassisID = 42;
-    Program.HVMNVRAMVer = 12;
-    Program.MenuItemZero = 4;
-}
+using test::addChannels;
+using test::loadValues;
 
 // The pages the card was sent, in order.
 QList<int> writtenPages(const cardsim::CardSimulator& card)
@@ -60,7 +45,7 @@ private slots:
         QVERIFY(f.started);
         test::prepareInstallerCard(f.card, false, 42, 12, QByteArray(128, char(1)));
         addChannels(1);
-        loadInstallerValues();
+        loadValues(42, 12);   // the card's chassis and NVRAM version
         test::DialogScript dialogs;
 
         writeAll(f.view);
@@ -102,7 +87,7 @@ private slots:
         if (silentCard)
             f.card.setDefaultBehaviour(test::replyWith(cardsim::Reply::Silent));
         addChannels(channels);
-        loadInstallerValues();
+        loadValues(42, 12);
         test::DialogScript dialogs;
         for (const QString& box : boxes)
             dialogs.expect(box);
@@ -123,7 +108,7 @@ private slots:
         test::CardFixture f;
         QVERIFY(f.started);
         addChannels(1);
-        loadInstallerValues();
+        loadValues(42, 12);
         test::DialogScript dialogs;
         const LinkRequest waiting;
 
