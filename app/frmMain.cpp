@@ -1,24 +1,23 @@
 #include "app/frmMain.h"
 
+#include "app/WriteAll.h"
 #include "appliance/RXQFile.h"
 #include "appliance/frmRXQ.h"
 #include "channelmap/ChannelList.h"
 #include "channelmap/ChannelTransfer.h"
 #include "channelmap/frmMapEditor.h"
 #include "core/CardLink.h"
-#include "core/DateTimeQuestion.h"
 #include "core/Dialogs.h"
 #include "core/Documents.h"
-#include "core/Pause.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
+#include "core/TelevisionClock.h"
 #include "core/TransferGuard.h"
 #include "core/Widgets.h"
 #include "core/WindowSwitcher.h"
 #include "core/frmProperties.h"
 #include "core/frmSerialize.h"
 #include "core/frmSplash.h"
-#include "installer/InstallerWrite.h"
 #include "installer/frmInstall.h"
 
 #include <QCloseEvent>
@@ -115,6 +114,31 @@ void frmMain::buildControls()
     // 13185 x 7260 twips at 15 twips a pixel.
     resize(879, 484 + menuBar()->sizeHint().height());
 
+    buildChannelFrame(central);
+    buildStatusStrip(central);
+    auto* layout = centralLayout_ = new QVBoxLayout(central);
+    layout->addWidget(Frame7, 1);
+    layout->addWidget(fraStatusBar);
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(2000);
+    connect(Timer2, &QTimer::timeout, this, [] { Timer2_Timer(); });
+    Timer2->start();
+
+    connect(cmdGet_Channel_Map, &QPushButton::clicked, this, &frmMain::cmdGet_Channel_Map_Click);
+    connect(cmdSend_Channel_Map, &QPushButton::clicked, this, &frmMain::cmdSend_Channel_Map_Click);
+    connect(CmdLearn, &QPushButton::clicked, this, &frmMain::CmdLearn_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmMain::cmdPrint_Click);
+    connect(cmdEdit_Map, &QPushButton::clicked, this, &frmMain::cmdEdit_Map_Click);
+    connect(CmdSerialize, &QPushButton::clicked, this, &frmMain::CmdSerialize_Click);
+    // Item click: user clicks and keyboard moves, not selection made in code.
+    lvwChannelMap->onItemClick = [this](QTreeWidgetItem* item) { lvwChannelMap_ItemClick(item); };
+    connect(lvwChannelMap, &QTreeWidget::itemDoubleClicked, this, [this] { lvwChannelMap_DblClick(); });
+}
+
+void frmMain::buildChannelFrame(QWidget* central)
+{
     Frame7 = new QFrame(central);
     Frame7->setObjectName(QStringLiteral("Frame7"));
     Frame7->setFrameShape(QFrame::StyledPanel);
@@ -130,6 +154,29 @@ void frmMain::buildControls()
     lblRMLFile = makeLabel(Frame7, "lblRMLFile", QStringLiteral("QZV File:"), true);
     lblRMLFileText = makeLabel(Frame7, "lblRMLFileText", QString());
 
+    buildCmdFrame();
+
+    Progressbar1 = new QProgressBar(Frame7);
+    Progressbar1->setObjectName(QStringLiteral("Progressbar1"));
+    Progressbar1->setRange(0, 100);
+    Progressbar1->setTextVisible(false);
+
+    auto* labels = new QHBoxLayout;
+    labels->addWidget(lblMappedCH);
+    labels->addWidget(lblChannelEntries);
+    labels->addSpacing(24);
+    labels->addWidget(lblRMLFile);
+    labels->addWidget(lblRMLFileText, 1);
+
+    auto* frameLayout = frameLayout_ = new QVBoxLayout(Frame7);
+    frameLayout->addWidget(lvwChannelMap, 1);
+    frameLayout->addLayout(labels);
+    frameLayout->addWidget(CmdFrame);
+    frameLayout->addWidget(Progressbar1);
+}
+
+void frmMain::buildCmdFrame()
+{
     CmdFrame = new QFrame(Frame7);
     CmdFrame->setObjectName(QStringLiteral("CmdFrame"));
     cmdGet_Channel_Map = makeButton(CmdFrame, "cmdGet_Channel_Map", QStringLiteral("&Read "),
@@ -152,25 +199,10 @@ void frmMain::buildControls()
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(cmdEdit_Map);
+}
 
-    Progressbar1 = new QProgressBar(Frame7);
-    Progressbar1->setObjectName(QStringLiteral("Progressbar1"));
-    Progressbar1->setRange(0, 100);
-    Progressbar1->setTextVisible(false);
-
-    auto* labels = new QHBoxLayout;
-    labels->addWidget(lblMappedCH);
-    labels->addWidget(lblChannelEntries);
-    labels->addSpacing(24);
-    labels->addWidget(lblRMLFile);
-    labels->addWidget(lblRMLFileText, 1);
-
-    auto* frameLayout = frameLayout_ = new QVBoxLayout(Frame7);
-    frameLayout->addWidget(lvwChannelMap, 1);
-    frameLayout->addLayout(labels);
-    frameLayout->addWidget(CmdFrame);
-    frameLayout->addWidget(Progressbar1);
-
+void frmMain::buildStatusStrip(QWidget* central)
+{
     fraStatusBar = new QFrame(central);
     fraStatusBar->setObjectName(QStringLiteral("fraStatusBar"));
     auto* transmit = makeLabel(fraStatusBar, "lbltransmit", QStringLiteral("Transmit"));
@@ -200,26 +232,6 @@ void frmMain::buildControls()
     stripLayout->setContentsMargins(0, 0, 0, 0);
     stripLayout->addLayout(captions);
     stripLayout->addWidget(StatusBar1);
-
-    auto* layout = centralLayout_ = new QVBoxLayout(central);
-    layout->addWidget(Frame7, 1);
-    layout->addWidget(fraStatusBar);
-
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(2000);
-    connect(Timer2, &QTimer::timeout, this, [] { Timer2_Timer(); });
-    Timer2->start();
-
-    connect(cmdGet_Channel_Map, &QPushButton::clicked, this, &frmMain::cmdGet_Channel_Map_Click);
-    connect(cmdSend_Channel_Map, &QPushButton::clicked, this, &frmMain::cmdSend_Channel_Map_Click);
-    connect(CmdLearn, &QPushButton::clicked, this, &frmMain::CmdLearn_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmMain::cmdPrint_Click);
-    connect(cmdEdit_Map, &QPushButton::clicked, this, &frmMain::cmdEdit_Map_Click);
-    connect(CmdSerialize, &QPushButton::clicked, this, &frmMain::CmdSerialize_Click);
-    // Item click: user clicks and keyboard moves, not selection made in code.
-    lvwChannelMap->onItemClick = [this](QTreeWidgetItem* item) { lvwChannelMap_ItemClick(item); };
-    connect(lvwChannelMap, &QTreeWidget::itemDoubleClicked, this, [this] { lvwChannelMap_DblClick(); });
 }
 
 void frmMain::buildMenus()
@@ -389,25 +401,7 @@ void frmMain::MnuSave_Click()
     Check_RML_Status();
 }
 
-void frmMain::MnuWrite_Click()
-{
-    const TransferScope transfer;
-    if (transfer.refused())
-        return;
-    CmdFrame->setEnabled(false);
-    Program.WriteAll = true;
-    setPanel(QStringLiteral("Status"), QStringLiteral("Sending - Channel Map"));
-    Pause(0.5);
-    cmdSend_Channel_Map_Click();
-    if (!Program.CommError) {
-        setPanel(QStringLiteral("Status"), QStringLiteral("Sending - Installer Menu"));
-        Pause(0.5);
-        runInstallerWrite();
-    }
-    Program.WriteAll = false;
-    Clean_Up();
-    CmdFrame->setEnabled(true);
-}
+void frmMain::MnuWrite_Click() { writeAll(*this); }
 
 void frmMain::MnuExit_Click() { close(); }
 
@@ -425,20 +419,7 @@ void frmMain::MnuRXQ_Click()
 
 void frmMain::MnuPort_Click() { showPortSettings(this); }
 
-void frmMain::MnuDate_Click()
-{
-    const TransferScope transfer;
-    if (transfer.refused())
-        return;
-    if (!askSetDateAndTime())
-        return;
-    Program.Mode = 8;
-    Program.CmdByte = CardSetClock;
-    Program.DataByte = 0;
-    Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
-    // Through the view: the window may have gone while the request waited.
-    mainView().setProgressValue(0);
-}
+void frmMain::MnuDate_Click() { setTelevisionClock(); }
 
 void frmMain::MnuAbout_Click() { showAboutBox(this); }
 

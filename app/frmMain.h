@@ -116,6 +116,10 @@ protected:
 
 private:
     void buildControls();
+    // Frame7 (list, labels, CmdFrame, progress bar), CmdFrame's buttons, the status strip.
+    void buildChannelFrame(QWidget* central);
+    void buildCmdFrame();
+    void buildStatusStrip(QWidget* central);
     void buildMenus();
     void Form_Load();
     // The shutdown questions; true keeps the program running.

@@ -117,7 +117,39 @@ void frmRXQ::buildControls()
     // ---- Left: the current document ----
     lblRMLFile = makeLabel(Frame1, "lblRMLFile", QStringLiteral("QZV File:"), true);
     lblRMLFileText = makeLabel(Frame1, "lblRMLFileText", QString());
+    buildChannelMapFrame();
+    buildInstallerMenuFrame();
+    buildTemplateFrame();
+    auto* fileLine = new QHBoxLayout;
+    fileLine->addWidget(lblRMLFile);
+    fileLine->addWidget(lblRMLFileText, 1);
+    auto* left = new QVBoxLayout;
+    left->addLayout(fileLine);
+    left->addWidget(fraChannelMap);
+    left->addWidget(Frame3);
+    left->addWidget(fraDefault);
+    left->addStretch();
 
+    // ---- Right: the configuration list ----
+    buildConfigurationFrame();
+    buildAddressFrame();
+    auto* right = new QVBoxLayout;
+    right->addWidget(fraRXQFileCommands, 1);
+    right->addWidget(fraIPAddr);
+
+    auto* frameLayout = new QHBoxLayout(Frame1);
+    frameLayout->addLayout(left, 2);
+    frameLayout->addLayout(right, 3);
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(Frame1);
+
+    for (QObject* watched : std::initializer_list<QObject*>{lblMappedCH, lblChannelEntries, lblInstall, txtRXQIPAddr})
+        watched->installEventFilter(this);
+    resize(860, 520);
+}
+
+void frmRXQ::buildChannelMapFrame()
+{
     fraChannelMap = makeFrame(Frame1, "fraChannelMap", QStringLiteral("QZV Channel Map"));
     const QString mapTip = QStringLiteral("Current QZV Channel Map.  Double click to view.  From there, edit using the "
                                           "QZV Channel Map Editor");
@@ -134,7 +166,10 @@ void frmRXQ::buildControls()
     mapLayout->addWidget(lblMappedCH, 1);
     mapLayout->addWidget(cmdCopy_To_Cannel_Map);
     mapLayout->addWidget(cmdCopy_From_Cannel_Map);
+}
 
+void frmRXQ::buildInstallerMenuFrame()
+{
     Frame3 = new QFrame(Frame1);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     fraInstallerMenu = makeFrame(Frame3, "fraInstallerMenu", QStringLiteral("Installer Menu"));
@@ -159,7 +194,10 @@ void frmRXQ::buildControls()
     auto* frame3Layout = new QVBoxLayout(Frame3);
     frame3Layout->setContentsMargins(0, 0, 0, 0);
     frame3Layout->addWidget(fraInstallerMenu);
+}
 
+void frmRXQ::buildTemplateFrame()
+{
     fraDefault = makeFrame(Frame1, "fraDefault", QStringLiteral("Installer Menu Templates"));
     setBold(fraDefault, true);
     const QString templateTip = QStringLiteral("A template contains the default settings pertaining to its chassis model");
@@ -187,18 +225,10 @@ void frmRXQ::buildControls()
     defaultLayout->addWidget(cmdDefault, 1, 2);
     defaultLayout->addWidget(lblTemplateNote, 2, 0, 1, 3);
     defaultLayout->setColumnStretch(1, 1);
+}
 
-    auto* fileLine = new QHBoxLayout;
-    fileLine->addWidget(lblRMLFile);
-    fileLine->addWidget(lblRMLFileText, 1);
-    auto* left = new QVBoxLayout;
-    left->addLayout(fileLine);
-    left->addWidget(fraChannelMap);
-    left->addWidget(Frame3);
-    left->addWidget(fraDefault);
-    left->addStretch();
-
-    // ---- Right: the configuration list ----
+void frmRXQ::buildConfigurationFrame()
+{
     fraRXQFileCommands = makeFrame(Frame1, "fraRXQFileCommands", QStringLiteral("RXQ Configuration"));
     lblRXQConfigList = makeLabel(fraRXQFileCommands, "lblRXQConfigList", QStringLiteral("RXQ Configuration List"));
     lvwRXQFile = new ListView(fraRXQFileCommands);
@@ -209,6 +239,24 @@ void frmRXQ::buildControls()
     cmdDelete_RXQ = makeButton(fraRXQFileCommands, "cmdDelete_RXQ", QStringLiteral("Remove Item"),
                                QStringLiteral("Click to remove an item from the RXQ Configuration list"));
 
+    buildFileFrames();
+    buildApplianceFrames();
+
+    auto* commandsLayout = new QGridLayout(fraRXQFileCommands);
+    commandsLayout->addWidget(lblRXQConfigList, 0, 0);
+    commandsLayout->addWidget(lvwRXQFile, 1, 0, 4, 1);
+    commandsLayout->addWidget(cmdDelete_RXQ, 5, 0);
+    commandsLayout->addWidget(fraRXQFile, 1, 1);
+    commandsLayout->addWidget(fraRXQFileTransfer, 2, 1);
+    commandsLayout->addWidget(fraRXQClock, 3, 1);
+    commandsLayout->addWidget(fraBroadcastRate, 4, 1);
+    commandsLayout->addWidget(fraRXQFirmware, 5, 1);
+    commandsLayout->setColumnStretch(0, 3);
+    commandsLayout->setColumnStretch(1, 2);
+}
+
+void frmRXQ::buildFileFrames()
+{
     fraRXQFile = makeFrame(fraRXQFileCommands, "fraRXQFile", QStringLiteral("RXQ File"));
     cmdNew_RXQ = makeButton(fraRXQFile, "cmdNew_RXQ", QStringLiteral("&New"),
                             QStringLiteral("Click to clear the RXQ Configuration list"));
@@ -228,7 +276,10 @@ void frmRXQ::buildControls()
     auto* transferLayout = new QHBoxLayout(fraRXQFileTransfer);
     transferLayout->addWidget(cmdWrite_RXQ);
     transferLayout->addWidget(cmdRead_RXQ);
+}
 
+void frmRXQ::buildApplianceFrames()
+{
     fraRXQClock = makeFrame(fraRXQFileCommands, "fraRXQClock", QStringLiteral("RXQ Clock"));
     lblRXQClock = makeLabel(fraRXQClock, "lblRXQClock", QStringLiteral("Date & Time"));
     lblDST = makeLabel(fraRXQClock, "lblDST", QStringLiteral("Auto"));
@@ -264,19 +315,10 @@ void frmRXQ::buildControls()
     auto* firmwareLayout = new QHBoxLayout(fraRXQFirmware);
     firmwareLayout->addWidget(lblFWver, 1);
     firmwareLayout->addWidget(cmdRXQFirmware);
+}
 
-    auto* commandsLayout = new QGridLayout(fraRXQFileCommands);
-    commandsLayout->addWidget(lblRXQConfigList, 0, 0);
-    commandsLayout->addWidget(lvwRXQFile, 1, 0, 4, 1);
-    commandsLayout->addWidget(cmdDelete_RXQ, 5, 0);
-    commandsLayout->addWidget(fraRXQFile, 1, 1);
-    commandsLayout->addWidget(fraRXQFileTransfer, 2, 1);
-    commandsLayout->addWidget(fraRXQClock, 3, 1);
-    commandsLayout->addWidget(fraBroadcastRate, 4, 1);
-    commandsLayout->addWidget(fraRXQFirmware, 5, 1);
-    commandsLayout->setColumnStretch(0, 3);
-    commandsLayout->setColumnStretch(1, 2);
-
+void frmRXQ::buildAddressFrame()
+{
     fraIPAddr = makeFrame(Frame1, "fraIPAddr", QStringLiteral("RXQ IP Communication"));
     Label3 = makeLabel(fraIPAddr, "Label3", QStringLiteral("Configuration Utility's IP Address"));
     txtRXQIPAddr = new QLineEdit(fraIPAddr);
@@ -300,20 +342,6 @@ void frmRXQ::buildControls()
     addressLayout->addWidget(lblRXQtftp, 1, 1);
     addressLayout->addWidget(Label4, 2, 0);
     addressLayout->addWidget(lblDHCPNote, 3, 0, 1, 2);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(fraRXQFileCommands, 1);
-    right->addWidget(fraIPAddr);
-
-    auto* frameLayout = new QHBoxLayout(Frame1);
-    frameLayout->addLayout(left, 2);
-    frameLayout->addLayout(right, 3);
-    auto* layout = new QVBoxLayout(central);
-    layout->addWidget(Frame1);
-
-    for (QObject* watched : std::initializer_list<QObject*>{lblMappedCH, lblChannelEntries, lblInstall, txtRXQIPAddr})
-        watched->installEventFilter(this);
-    resize(860, 520);
 }
 
 void frmRXQ::buildMenus()

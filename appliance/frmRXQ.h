@@ -170,6 +170,17 @@ private:
     friend void closeApplianceWindow();
 
     void buildControls();
+    // The left-hand frames, of the current document.
+    void buildChannelMapFrame();
+    void buildInstallerMenuFrame();
+    void buildTemplateFrame();
+    // The right-hand frames: the configuration list with the frames of its
+    // file and its transfer, the appliance's clock, broadcast rate and
+    // firmware, and the appliance's address.
+    void buildConfigurationFrame();
+    void buildFileFrames();
+    void buildApplianceFrames();
+    void buildAddressFrame();
     void buildMenus();
     void connectHandlers();
     void Form_Load();

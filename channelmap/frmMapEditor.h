@@ -94,6 +94,12 @@ protected:
 
 private:
     void buildControls();
+    // The Logical, RF and Channel frames of the number lists.
+    void buildNumberFrames();
+    void buildLabelFrame();
+    void buildIconFrame();
+    void buildAttributeFrame();
+    void layOutEditor();
     void Form_Load();
     void Form_Unload();
     std::optional<int> selectedLogical() const;

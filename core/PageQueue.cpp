@@ -64,6 +64,116 @@ std::optional<std::uint8_t> nextAnswer(int timeoutMs)
     return answer;
 }
 
+enum class QueueAnswer {
+    Ack,
+    Nack,
+    None,      // no answer within the Ack time-out
+    Aborted,   // a late Nack reached the limit; the box has said so
+};
+
+// The queue's frames on the wire, one at a time: each transmission of the
+// current frame, and the card's answers to them. The card answers every frame
+// it receives, in order, so a repeated frame may earn two answers: the oldest
+// owed answer comes first.
+class QueueLink {
+public:
+    explicit QueueLink(int ackTimeoutMs) : ackTimeoutMs_(ackTimeoutMs) {}
+
+    // One transmission of a frame; false when the port was closed by a line error.
+    bool send(const QByteArray& frame)
+    {
+        if (owed_ == 0) {
+            // A transmission sees only the reply to itself.
+            Program.Received = false;
+            Program.InBuf.clear();
+            commPort().discardInput();
+        }
+        if (!commPort().Output(frame)) {
+            failed_ = true;
+            return false;
+        }
+        ++owed_;
+        sent_.start();
+        mainView().setPanel(QStringLiteral("Status"), hexBytes(frame, QStringLiteral(" ")));
+        Program.FrameHex.clear();
+        return true;
+    }
+
+    // The answer to the last transmission; answers to earlier transmissions
+    // of the same frame come before it.
+    QueueAnswer awaitAnswer()
+    {
+        std::optional<std::uint8_t> answer;
+        while ((answer = nextAnswer(ackTimeoutMs_ - int(sent_.elapsed())))) {
+            --owed_;
+            if (answer == Ack || owed_ == 0)
+                break;
+            // A late Nack: counted, this frame's answer still awaited.
+            if (nackLimitReached())
+                return QueueAnswer::Aborted;
+        }
+        if (!answer)
+            return QueueAnswer::None;
+        return answer == Ack ? QueueAnswer::Ack : QueueAnswer::Nack;
+    }
+
+    // The frame went: the next one starts afresh.
+    void acknowledged()
+    {
+        mainView().setPanel(QStringLiteral("Data"), QStringLiteral("6"));
+        mainView().setPanel(QStringLiteral("Status"), QStringLiteral("Success"));
+        // The answers still owed to this frame's other transmissions must not
+        // be taken as the next frame's.
+        QElapsedTimer draining;
+        draining.start();
+        while (owed_ > 0 && nextAnswer(ackTimeoutMs_ - int(draining.elapsed())))
+            --owed_;
+        owed_ = 0;
+        nacks_ = 0;
+        failures_ = 0;
+        Program.Received = false;
+        Program.InBuf.clear();
+    }
+
+    // Counts a Nack; true (with its box) when there were too many.
+    bool nackLimitReached()
+    {
+        if (nacks_ > 3) {
+            fail(QStringLiteral("Communications Failure, Received NACK - Operation Aborted\r\n\t\t"
+                                "Click OK and Retry Operation"));
+            return true;
+        }
+        ++nacks_;
+        return false;
+    }
+
+    // Counts a failed transmission; true (with its box) at the fifth.
+    bool retriesExceeded()
+    {
+        if (++failures_ < 5)
+            return false;
+        fail(QStringLiteral("Communications Failure - Retries Exceeded\r\n\tClick OK and Retry Operation"));
+        return true;
+    }
+
+    bool failed() const { return failed_; }
+
+private:
+    void fail(const QString& message)
+    {
+        failed_ = true;
+        Program.CommError = true;
+        msgBox(message);
+    }
+
+    const int ackTimeoutMs_;
+    int nacks_ = 0;
+    int failures_ = 0;
+    int owed_ = 0;   // transmissions of the current frame still unanswered
+    bool failed_ = false;
+    QElapsedTimer sent_;
+};
+
 } // namespace
 
 void Clear_Raw()
@@ -142,85 +252,27 @@ void Send_Raw()
         return;
     }
 
-    const int ackTimeoutMs = linkTimings().queueAckTimeoutMs;
-    bool failed = false;
-    int nacks = 0;
-    int failures = 0;
-    // Transmissions of the current row still unanswered. The card answers
-    // every frame it receives, in order, so a repeated frame may earn two
-    // answers: the oldest owed answer comes first.
-    int owed = 0;
-    auto nackLimitReached = [&] {
-        if (nacks > 3) {
-            failed = true;
-            Program.CommError = true;
-            msgBox(QStringLiteral("Communications Failure, Received NACK - Operation Aborted\r\n\t\t"
-                                  "Click OK and Retry Operation"));
-            return true;
-        }
-        ++nacks;
-        return false;
-    };
+    QueueLink link(linkTimings().queueAckTimeoutMs);
     for (int row = 0; row < frames.size();) {
-        if (owed == 0) {
-            // A transmission sees only the reply to itself.
-            Program.Received = false;
-            Program.InBuf.clear();
-            commPort().discardInput();
-        }
-        if (!commPort().Output(frames[row])) {
-            failed = true;   // the port was closed by a line error
+        if (!link.send(frames[row]))
             break;
-        }
-        ++owed;
-        QElapsedTimer sent;
-        sent.start();
-        mainView().setPanel(QStringLiteral("Status"), hexBytes(frames[row], QStringLiteral(" ")));
-        Program.FrameHex.clear();
-
-        // Answers to earlier transmissions of this frame come before this one's.
-        std::optional<std::uint8_t> answer;
-        bool nackAbort = false;
-        while ((answer = nextAnswer(ackTimeoutMs - int(sent.elapsed())))) {
-            --owed;
-            if (answer == Ack || owed == 0)
-                break;
-            if ((nackAbort = nackLimitReached()))   // a late Nack: counted, this frame's answer still awaited
-                break;
-        }
-        if (nackAbort)
-            break;
-
-        if (answer == Ack) {
-            mainView().setPanel(QStringLiteral("Data"), QStringLiteral("6"));
-            mainView().setPanel(QStringLiteral("Status"), QStringLiteral("Success"));
-            // The answers still owed to this frame's other transmissions must not
-            // be taken as the next frame's.
-            QElapsedTimer draining;
-            draining.start();
-            while (owed > 0 && nextAnswer(ackTimeoutMs - int(draining.elapsed())))
-                --owed;
-            owed = 0;
-            nacks = 0;
-            failures = 0;
-            Program.Received = false;
-            Program.InBuf.clear();
+        const QueueAnswer answer = link.awaitAnswer();
+        if (answer == QueueAnswer::Ack) {
+            link.acknowledged();
             ++row;
             continue;
         }
-        if (answer == Nack && nackLimitReached())
+        if (answer == QueueAnswer::Aborted)
+            break;
+        if (answer == QueueAnswer::Nack && link.nackLimitReached())
             break;
         // A failed transmission is repeated at once.
-        if (++failures >= 5) {
-            failed = true;
-            Program.CommError = true;
-            msgBox(QStringLiteral("Communications Failure - Retries Exceeded\r\n\tClick OK and Retry Operation"));
+        if (link.retriesExceeded())
             break;
-        }
     }
     Open_Port(QStringLiteral("Close"), 0);
     // Left as it was on success.
-    Program.CommError = failed || commErrorBefore;
+    Program.CommError = link.failed() || commErrorBefore;
 }
 
 } // namespace qzv

@@ -1,5 +1,12 @@
 #include "core/SerialNumber.h"
 
+#include "core/CardLink.h"
+#include "core/Dialogs.h"
+#include "core/MainView.h"
+#include "core/PageQueue.h"
+#include "core/PageRead.h"
+#include "core/ProgramState.h"
+
 #include <limits>
 
 namespace qzv {
@@ -51,6 +58,58 @@ SerialNumberText serialNumberText(const SerialNumberBlock& block)
 {
     return {decimalOrZero(block[0]), decimalOrZero(block[1]), decimalOrZero(block[2]),
             twoDigits(block[3]) + twoDigits(block[4])};
+}
+
+bool cardTakesSerialNumber()
+{
+    Program.Operation = QStringLiteral("LastPage");
+    int page = StatusPage;
+    Read_Page(page);
+    if (Program.CommError)
+        return false;
+    if (Program.NewStatusPage) {
+        msgBox(QStringLiteral("Invalid Operation - Hardware does Not support function"), MsgButtons::Ok,
+               MsgIcon::Exclamation, QStringLiteral("Function Not Supported"));
+        return false;
+    }
+    return true;
+}
+
+std::optional<SerialNumberBlock> Read_Serial()
+{
+    Program.CmdByte = CardReadPage;
+    Program.DataByte = SerialNumberPage;
+    Program.Mode = 2;
+    Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
+    if (Program.CommError)
+        return std::nullopt;
+    SerialNumberBlock block;
+    for (int i = 0; i < SerialNumberLength; ++i)
+        block[std::size_t(i)] = Program.PageImage[std::size_t(SerialNumberOffset + i)].value_or(Unset);
+    return block;
+}
+
+bool writeSerialNumber(const QString& entry)
+{
+    if (leadingDigitsValue(entry) <= 0) {
+        msgBox(QStringLiteral("Please enter a valid Serial Number"));
+        return false;
+    }
+    // The rest of the page goes back as the status read left it.
+    const SerialNumberBlock block = serialNumberBlock(entry);
+    for (int i = 0; i < SerialNumberLength; ++i)
+        Program.PageImage[std::size_t(SerialNumberOffset + i)] = block[std::size_t(i)];
+    Program.CmdByte = CardWritePage;
+    Program.DataByte = SerialNumberPage;
+    Program.Mode = 7;
+    Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
+    return true;
+}
+
+void endSerialNumberTransfer()
+{
+    Clean_Up();
+    mainView().setProgressValue(0);
 }
 
 } // namespace qzv

@@ -1,12 +1,5 @@
 #include "core/frmSerialize.h"
 
-#include "core/CardLink.h"
-#include "core/CardPages.h"
-#include "core/Dialogs.h"
-#include "core/MainView.h"
-#include "core/PageQueue.h"
-#include "core/PageRead.h"
-#include "core/ProgramState.h"
 #include "core/SerialNumber.h"
 #include "core/Widgets.h"
 
@@ -56,8 +49,6 @@ QGroupBox* makeValueFrame(QWidget* parent, const char* name, const QString& capt
         grid->addWidget(below, 2, 0, 1, column);
     return frame;
 }
-
-std::uint8_t imageByte(int index) { return Program.PageImage[std::size_t(index)].value_or(255); }
 
 } // namespace
 
@@ -145,45 +136,12 @@ void frmSerialize::closeEvent(QCloseEvent* event)
         deleteLater();
 }
 
-bool frmSerialize::cardSupportsSerialNumber()
-{
-    Program.Operation = QStringLiteral("LastPage");
-    int page = StatusPage;
-    Read_Page(page);
-    if (Program.CommError)
-        return false;
-    if (Program.NewStatusPage) {
-        msgBox(QStringLiteral("Invalid Operation - Hardware does Not support function"), MsgButtons::Ok,
-               MsgIcon::Exclamation, QStringLiteral("Function Not Supported"));
-        return false;
-    }
-    return true;
-}
-
-void frmSerialize::endTransfer()
-{
-    Clean_Up();
-    mainView().setProgressValue(0);
-}
-
-void frmSerialize::Read_Serial()
-{
-    Program.CmdByte = CardReadPage;
-    Program.DataByte = SerialNumberPage;
-    Program.Mode = 2;
-    Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
-}
-
 void frmSerialize::CmdRead_Click()
 {
     const Transfer transfer(*this);
-    if (cardSupportsSerialNumber()) {
-        Read_Serial();
-        if (!Program.CommError) {
-            SerialNumberBlock block;
-            for (int i = 0; i < SerialNumberLength; ++i)
-                block[std::size_t(i)] = imageByte(SerialNumberOffset + i);
-            const SerialNumberText text = serialNumberText(block);
+    if (cardTakesSerialNumber()) {
+        if (const std::optional<SerialNumberBlock> block = Read_Serial()) {
+            const SerialNumberText text = serialNumberText(*block);
             Year->setText(text.year);
             Week->setText(text.week);
             Day->setText(text.day);
@@ -191,29 +149,19 @@ void frmSerialize::CmdRead_Click()
         }
         Clear_write();
     }
-    endTransfer();
+    endSerialNumberTransfer();
 }
 
 void frmSerialize::CmdWrite_Click()
 {
     const Transfer transfer(*this);
-    if (!cardSupportsSerialNumber())
-        return endTransfer();
-    const QString entry = TxtWriteValue->text();
-    if (leadingDigitsValue(entry) <= 0) {
-        msgBox(QStringLiteral("Please enter a valid Serial Number"));
+    if (!cardTakesSerialNumber())
+        return endSerialNumberTransfer();
+    // A refused entry ends at once, leaving the panels and the bar as they are.
+    if (!writeSerialNumber(TxtWriteValue->text()))
         return;
-    }
-    // The rest of the page goes back as the status read left it.
-    const SerialNumberBlock block = serialNumberBlock(entry);
-    for (int i = 0; i < SerialNumberLength; ++i)
-        Program.PageImage[std::size_t(SerialNumberOffset + i)] = block[std::size_t(i)];
-    Program.CmdByte = CardWritePage;
-    Program.DataByte = SerialNumberPage;
-    Program.Mode = 7;
-    Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
     Clear_Read();
-    endTransfer();
+    endSerialNumberTransfer();
 }
 
 void frmSerialize::TxtWriteValue_Change()

@@ -1,7 +1,6 @@
 #pragma once
-// The serial-number window: reads the card's serial number from page 185
-// and writes a new one typed as eight digits. Only cards that keep their
-// status on page 63 take it.
+// The serial-number window: shows the card's serial number from page 185
+// and writes a new one typed as eight digits (the transfers are SerialNumber's).
 
 #include <QWidget>
 
@@ -20,7 +19,6 @@ public:
     void CmdRead_Click();
     void CmdWrite_Click();
     void TxtWriteValue_Change();
-    void Read_Serial();
     void Clear_write();
     void Clear_Read();
 
@@ -45,9 +43,6 @@ private:
     class Transfer;
 
     void Form_Load();
-    // The status read both buttons begin with; false when the link failed or the card is refused.
-    bool cardSupportsSerialNumber();
-    void endTransfer();
 
     bool transferring_ = false;
     bool closePending_ = false;

@@ -3,16 +3,14 @@
 // the window lends them its button frame, lists and refresh.
 #include "installer/frmInstall.h"
 
-#include "core/CardLink.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Initial.h"
-#include "core/MainView.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
-#include "core/TransferGuard.h"
 #include "installer/InstallTable.h"
 #include "installer/InstallerTransfer.h"
+#include "installer/RemoteAccess.h"
 
 #include <QAction>
 #include <QLabel>
@@ -223,18 +221,7 @@ void frmInstall::createTemplate()
 void frmInstall::cmdLoop_Mode_Click()
 {
     const bool switchOn = LoopModeOff;
-    {
-        const TransferScope transfer;
-        if (transfer.refused())
-            return;
-        Program.CmdByte = switchOn ? CardRemoteAccessOn : CardRemoteAccessOff;
-        Program.DataByte = 0;
-        Program.Mode = 1;
-        Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
-        mainView().setProgressValue(0);
-    }
-    // After the scope: its end refreshes the status, which would switch the template button back.
-    if (Program.CommError)
+    if (!setRemoteAccess(switchOn))
         return;
     cmdLoop_Mode->setText(switchOn ? QStringLiteral("IR Remote Access ON") : QStringLiteral("IR Remote Access OFF"));
     for (QPushButton* button : {cmdGet_Installer, cmdSend_Installer, cmdLearn, cmdTemplate})

@@ -25,19 +25,9 @@ using namespace qzv;
 
 namespace {
 
+using test::addChannels;
 using test::LearnQuestion;
 using test::loadCard;
-
-void addChannels(int count)
-{
-    Database work(Program.WorkDBPath);
-    work.exec(QStringLiteral("BEGIN"));
-    for (int i = 0; i < count; ++i)
-        work.exec(QStringLiteral("INSERT INTO Cannel_Map (Logical, Physical, Major, Minor, label, logo_num, "
-                                 "logo_text, Attrib) VALUES (?, 5, 6, 7, 'CH', 255, '', 'O')"),
-                  {i});
-    work.exec(QStringLiteral("COMMIT"));
-}
 
 int rawRows() { return Database(Program.WorkDBPath).rowCount(QStringLiteral("raw")); }
 

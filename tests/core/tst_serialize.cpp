@@ -1,4 +1,4 @@
-// The serial-number block and its window, against the simulated card.
+// The serial-number block, its transfers and its window, against the simulated card.
 #include "core/ProgramState.h"
 #include "core/SerialNumber.h"
 #include "app/frmMain.h"
@@ -126,6 +126,101 @@ private slots:
         std::copy(block.begin(), block.end(), b.begin());
         const SerialNumberText shown = serialNumberText(b);
         QCOMPARE((QStringList{shown.year, shown.week, shown.day, shown.unit}), text);
+    }
+
+    // ---- the transfers, without the window ----
+
+    void statusCheck_data()
+    {
+        QTest::addColumn<bool>("olderCard");
+        QTest::addColumn<bool>("silentCard");
+        QTest::addColumn<bool>("takes");
+        QTest::addColumn<QStringList>("wire");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("page-63 card") << true << false << true << QStringList{"F2 40 32", "F2 3F 31"} << QString();
+        QTest::newRow("page-64 card") << false << false << false << QStringList{"F2 40 32"} << Refused;
+        QTest::newRow("no card") << true << true << false << QStringList(4, "F2 40 32") << test::TimeoutText;
+    }
+
+    void statusCheck()
+    {
+        QFETCH(bool, olderCard);
+        QFETCH(bool, silentCard);
+        QFETCH(QString, box);
+        test::CardFixture f;
+        QVERIFY(f.started);
+        if (olderCard)
+            f.card.makeOlderCard();
+        if (silentCard)
+            f.card.setDefaultBehaviour(test::replyWith(cardsim::Reply::Silent));
+        Program.CommError = false;
+        test::DialogScript dialogs;
+        if (!box.isEmpty())
+            dialogs.expect(box);
+
+        QTEST(cardTakesSerialNumber(), "takes");
+
+        QVERIFY(dialogs.verify());
+        QTEST(f.wire(), "wire");
+        QCOMPARE(Program.CommError, silentCard);
+    }
+
+    void writeThenReadBack()
+    {
+        test::CardFixture f;
+        QVERIFY(f.started);
+        f.card.makeOlderCard();
+        f.card.setPage(SerialNumberPage, QByteArray(32, char(0xFF)));
+        test::DialogScript dialogs;
+        QVERIFY(cardTakesSerialNumber());
+
+        QVERIFY(writeSerialNumber(QStringLiteral("12345678")));
+
+        QVERIFY(!Program.CommError);
+        const QByteArray page = f.card.page(SerialNumberPage);
+        QCOMPARE(toBytes(page.mid(SerialNumberOffset, SerialNumberLength)), (Bytes{1, 23, 4, 56, 78, 0, 93}));
+        // Around the block, the page is the status page the check read.
+        const QByteArray status = f.card.page(63);
+        QCOMPARE(page.left(SerialNumberOffset), status.left(SerialNumberOffset));
+        QCOMPARE(page.mid(SerialNumberOffset + SerialNumberLength), status.mid(SerialNumberOffset + SerialNumberLength));
+
+        const std::optional<SerialNumberBlock> block = Read_Serial();
+        QVERIFY(block);
+        QCOMPARE(toBytes(*block), (Bytes{1, 23, 4, 56, 78, 0, 93}));
+        QCOMPARE(f.wire().mid(3), QStringList{"F2 B9 AB"});
+        QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    void writeRefusesAnEntryNotAboveZero()
+    {
+        test::CardFixture f;
+        QVERIFY(f.started);
+        f.card.makeOlderCard();
+        const QByteArray before = f.card.page(SerialNumberPage);
+        test::DialogScript dialogs;
+        dialogs.expect(InvalidEntry);
+
+        QVERIFY(!writeSerialNumber(QStringLiteral("0x123456")));
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(f.wire().isEmpty());
+        QCOMPARE(f.card.page(SerialNumberPage), before);
+    }
+
+    void failedReadGivesNoBlock()
+    {
+        test::CardFixture f;
+        QVERIFY(f.started);
+        f.card.makeOlderCard();
+        f.card.setDefaultBehaviour(test::replyWith(cardsim::Reply::Silent));
+        test::DialogScript dialogs;
+        dialogs.expect(test::TimeoutText);
+
+        QVERIFY(!Read_Serial());
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(Program.CommError);
+        QCOMPARE(f.wire(), QStringList(4, "F2 B9 AB"));
     }
 
     // ---- the window ----

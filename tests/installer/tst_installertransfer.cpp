@@ -6,6 +6,7 @@
 #include "installer/InstallerLayout.h"
 #include "installer/InstallerTransfer.h"
 #include "tests/support/CardFixture.h"
+#include "tests/support/InstallTestRows.h"
 #include "tests/support/InstallerCard.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -39,6 +40,7 @@ const QString FileOlderThanCard =
     QStringLiteral("Saved file may need to be updated with current chassis model information.\r\n"
                    "To avoid seeing this message in the future use correct file or replace file.");
 
+using test::loadValues;
 using test::readFrame;
 using test::readFrames;
 
@@ -89,17 +91,6 @@ void prepareCard(cardsim::CardSimulator& card, bool older, int chassis, int vers
 QVariantList installColumn(const QString& field)
 {
     return test::column(Program.WorkDBPath, QStringLiteral("SELECT %1 FROM Install ORDER BY MenuNum").arg(field));
-}
-
-// Loaded installer values of a chassis, every item active, item n holding n % 5.
-void loadValues(int chassis, int version)
-{
-    Database work(Program.WorkDBPath);
-    work.exec(QStringLiteral("UPDATE Install SET InsVal = MenuNum % 5, Iactive = -1"));
-    Program.InstallPresent = true;
-    Program.ChassisID = chassis;
-    Program.HVMNVRAMVer = version;
-    Program.MenuItemZero = 4;
 }
 
 QByteArray loadedPositionalBytes()

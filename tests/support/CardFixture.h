@@ -37,6 +37,8 @@ public:
     bool timer2Active() const override { return timer; }
     void setPrintEnabled(bool) override {}
     void setWriteEnabled(bool) override {}
+    void setCmdFrameEnabled(bool enabled) override { cmdFrame << enabled; }
+    void setTransferEntriesEnabled(bool enabled) override { transferEntries << enabled; }
 
     QHash<QString, QString> panels;
     QHash<QString, QStringList> history;   // every text each panel was given, in order
@@ -44,6 +46,8 @@ public:
     int maximum = 30;
     bool timer = false;
     int timerStarts = 0;
+    QList<bool> cmdFrame;          // every change of CmdFrame, in order
+    QList<bool> transferEntries;   // every change of the transfer entries, in order
 };
 
 // Short enough for a fast suite, long enough for a loaded machine.

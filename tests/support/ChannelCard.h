@@ -1,8 +1,10 @@
 #pragma once
-// A channel map put on the simulated card as the card keeps it, and the
-// Learn question the channel-map tests answer.
+// A channel map put on the simulated card as the card keeps it, rows of the
+// document's map, and the Learn question the channel-map tests answer.
 
 #include "channelmap/ChannelRecords.h"
+#include "core/Database.h"
+#include "core/ProgramState.h"
 #include "tools/cardsim/CardSimulator.h"
 
 #include <QByteArray>
@@ -34,6 +36,18 @@ inline void loadCard(cardsim::CardSimulator& card, const QList<ChannelRow>& rows
     for (int p = 0; p * 32 < image.size(); ++p)
         card.setPage(p, image.mid(p * 32, 32));
     card.setByte(statusPage, 29, std::uint8_t(rows.size()));
+}
+
+// `count` rows in Cannel_Map, logical numbers 0 on, alike but for them.
+inline void addChannels(int count)
+{
+    Database work(Program.WorkDBPath);
+    work.exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < count; ++i)
+        work.exec(QStringLiteral("INSERT INTO Cannel_Map (Logical, Physical, Major, Minor, label, logo_num, "
+                                 "logo_text, Attrib) VALUES (?, 5, 6, 7, 'CH', 255, '', 'O')"),
+                  {i});
+    work.exec(QStringLiteral("COMMIT"));
 }
 
 } // namespace qzv::test

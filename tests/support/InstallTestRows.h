@@ -1,6 +1,7 @@
 #pragma once
-// Install rows for the installer tests: a listed model's template applied, a
-// row changed in place, one item's value read back.
+// Install rows for the installer tests: a listed model's template applied,
+// values loaded as a read leaves them, a row changed in place, one item's
+// value read back.
 
 #include "core/Database.h"
 #include "core/Initial.h"
@@ -22,6 +23,16 @@ inline void applyModel(int chassis = 42, int version = 11)
     qzv::Program.LoadDefaults = true;
     qzv::Load_IM_Template();
     qzv::Program.InstallPresent = true;
+}
+
+// Loaded installer values of a chassis, every item active, item n holding n % 5.
+inline void loadValues(int chassis, int version)
+{
+    qzv::Database(qzv::Program.WorkDBPath).exec(QStringLiteral("UPDATE Install SET InsVal = MenuNum % 5, Iactive = -1"));
+    qzv::Program.InstallPresent = true;
+    qzv::Program.ChassisID = chassis;
+    qzv::Program.HVMNVRAMVer = version;
+    qzv::Program.MenuItemZero = 4;
 }
 
 // `assignments` is the test's own SET clause; the values are bound.

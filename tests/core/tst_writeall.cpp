@@ -1,0 +1,126 @@
+// File > Write against the simulated card, without the main window.
+#include "app/WriteAll.h"
+#include "core/CardLink.h"
+#include "core/ProgramState.h"
+#include "tests/support/CardFixture.h"
+#include "tests/support/ChannelCard.h"
+#include "tests/support/InstallTestRows.h"
+#include "tests/support/InstallerCard.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestMain.h"
+
+#include <QTest>
+
+using namespace qzv;
+
+namespace {
+
+const QString Status = QStringLiteral("Status");
+const QString SendingMap = QStringLiteral("Sending - Channel Map");
+const QString SendingInstaller = QStringLiteral("Sending - Installer Menu");
+
+using test::addChannels;
+using test::loadValues;
+
+// The pages the card was sent, in order.
+QList<int> writtenPages(const cardsim::CardSimulator& card)
+{
+    QList<int> pages;
+    for (const QByteArray& frame : card.frames())
+        if (std::uint8_t(frame[0]) == 0xF3)
+            pages << std::uint8_t(frame[1]);
+    return pages;
+}
+
+} // namespace
+
+class tst_WriteAll : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::initTestApplication(); }
+
+    void sendsTheMapThenTheInstallerMenu()
+    {
+        test::CardFixture f;
+        QVERIFY(f.started);
+        test::prepareInstallerCard(f.card, false, 42, 12, QByteArray(128, char(1)));
+        addChannels(1);
+        loadValues(42, 12);   // the card's chassis and NVRAM version
+        test::DialogScript dialogs;
+
+        writeAll(f.view);
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(writtenPages(f.card), (QList<int>{0, 64, 58, 59, 60, 61, 64}));
+        QCOMPARE(std::uint8_t(f.card.page(64).at(29)), std::uint8_t(1));
+        QCOMPARE(f.card.installerBytes(6), QByteArray("\x04\x01\x02\x03\x04\x00", 6));   // item n holds n % 5
+        const QStringList status = f.view.history.value(Status);
+        QCOMPARE(status.count(SendingMap), 1);
+        QCOMPARE(status.count(SendingInstaller), 1);
+        QVERIFY(status.indexOf(SendingMap) < status.indexOf(SendingInstaller));
+        QCOMPARE(f.view.panel(Status), QString());
+        QCOMPARE(f.view.cmdFrame.value(0), false);
+        QCOMPARE(f.view.cmdFrame.value(f.view.cmdFrame.size() - 1), true);
+        QVERIFY(!Program.WriteAll);
+        QVERIFY(!Program.CommError);
+    }
+
+    void failedMapWriteSendsNoInstallerMenu_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<bool>("silentCard");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("more rows than the card holds") << 150 << false << QStringList{"Invalid Channel Map"};
+        QTest::newRow("no card") << 1 << true
+                                 << QStringList{test::TimeoutText,
+                                                "Unable to 'Write' Channel Map.\r\n\r\n"
+                                                "Check QZV device connection or status."};
+    }
+
+    void failedMapWriteSendsNoInstallerMenu()
+    {
+        QFETCH(int, channels);
+        QFETCH(bool, silentCard);
+        QFETCH(QStringList, boxes);
+        test::CardFixture f;
+        QVERIFY(f.started);
+        if (silentCard)
+            f.card.setDefaultBehaviour(test::replyWith(cardsim::Reply::Silent));
+        addChannels(channels);
+        loadValues(42, 12);
+        test::DialogScript dialogs;
+        for (const QString& box : boxes)
+            dialogs.expect(box);
+
+        writeAll(f.view);
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(Program.CommError);
+        QVERIFY(writtenPages(f.card).isEmpty());
+        QVERIFY(!f.view.history.value(Status).contains(SendingInstaller));
+        QCOMPARE(f.view.panel(Status), QString());
+        QCOMPARE(f.view.cmdFrame.value(f.view.cmdFrame.size() - 1), true);
+        QVERIFY(!Program.WriteAll);
+    }
+
+    void refusedWhileARequestWaits()
+    {
+        test::CardFixture f;
+        QVERIFY(f.started);
+        addChannels(1);
+        loadValues(42, 12);
+        test::DialogScript dialogs;
+        const LinkRequest waiting;
+
+        writeAll(f.view);
+
+        QVERIFY(f.wire().isEmpty());
+        QVERIFY(f.view.history.isEmpty());
+        QVERIFY(f.view.cmdFrame.isEmpty());
+        QVERIFY(!Program.WriteAll);
+        QVERIFY(dialogs.shown().isEmpty());
+    }
+};
+
+QZV_TEST_MAIN(tst_WriteAll);
+#include "tst_writeall.moc"
