@@ -30,9 +30,11 @@ class QPushButton;
 class QSlider;
 class QTabBar;
 
-namespace qzv::installer {
-
+namespace qzv {
 struct InstallRow;
+}
+
+namespace qzv::installer {
 
 // Colours of an Index-page entry.
 namespace IndexColour {

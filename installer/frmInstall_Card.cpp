@@ -8,8 +8,8 @@
 #include "core/Dialogs.h"
 #include "core/Initial.h"
 #include "core/MainView.h"
+#include "core/ModelTables.h"
 #include "core/ProgramState.h"
-#include "core/Reset.h"
 #include "core/TransferGuard.h"
 #include "installer/InstallTable.h"
 #include "installer/InstallerTransfer.h"
@@ -37,12 +37,6 @@ public:
 private:
     frmInstall& w_;
 };
-
-// Only both values present and unequal count as changed.
-bool differsFromDefault(const InstallRow& row)
-{
-    return !row.InsVal.isNull() && !row.InsDefault.isNull() && row.InsVal.toLongLong() != row.InsDefault.toLongLong();
-}
 
 } // namespace
 
@@ -83,7 +77,7 @@ void frmInstall::markItem(const InstallRow& row, bool withTextColour)
     if (row.inactive()) {
         background = IndexColour::Inactive;
         text = IndexColour::InactiveText;
-    } else if (differsFromDefault(row)) {
+    } else if (row.differsFromDefault()) {
         background = IndexColour::Changed;
         marked = true;
     }
@@ -199,17 +193,7 @@ void frmInstall::createTemplate()
             noTemplate();
             return;
         }
-        Clear_Template();
-        {
-            Database work(Program.WorkDBPath, Database::Access::ReadOnly);
-            Database defaults(Program.DefaultsDBPath);
-            QSqlQuery items = work.exec(QStringLiteral("SELECT MenuNum, InsVal, Iactive FROM Install ORDER BY MenuNum"));
-            const QString insert = QStringLiteral("INSERT INTO %1 (MenuNum, InsDefault, Iactive) VALUES (?, ?, ?)")
-                                       .arg(quoteName(Program.IMTemplate));
-            const Batch batch(defaults);
-            while (nextRow(items))
-                defaults.exec(insert, {items.value(0), items.value(1), items.value(2)});
-        }
+        storeInstallAsTemplate();
         Load_IM_Template();
         Load_Control_Value();
     } catch (const std::exception&) {
