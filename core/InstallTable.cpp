@@ -5,10 +5,12 @@ namespace {
 
 const QString Fields = QStringLiteral("rowid, MenuNum, InsVal, InsDefault, Iactive, Caption, BoxName, OptCaption, OptDisable");
 // Older documents may lack the other fields.
-const QString DocumentFields = QStringLiteral("rowid, MenuNum, InsVal, Iactive");
+const QString DocumentFields = QStringLiteral("rowid, MenuNum, InsVal, NULL, Iactive, NULL, NULL, NULL, NULL");
 const QString ItemOrder = QStringLiteral("MenuNum, rowid");
 
-InstallRow rowOf(const QSqlQuery& q)
+} // namespace
+
+InstallRow installRowOf(const QSqlQuery& q)
 {
     InstallRow row;
     row.rowid = q.value(0).toLongLong();
@@ -23,24 +25,20 @@ InstallRow rowOf(const QSqlQuery& q)
     return row;
 }
 
-} // namespace
-
-const QString InstallTable::Name = QStringLiteral("Install");
-
 bool differsFromDefault(const QVariant& value, const QVariant& defaultValue)
 {
     return !value.isNull() && !defaultValue.isNull()
            && static_cast<qint16>(value.toLongLong()) != static_cast<qint16>(defaultValue.toLongLong());
 }
 
-void InstallTable::select(const QString& order, const std::function<void(const InstallRow&)>& take)
+void InstallTable::select(const QString& fields, const QString& order, const std::function<void(const InstallRow&)>& take)
 {
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM Install ORDER BY %2").arg(Fields, order));
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM Install ORDER BY %2").arg(fields, order));
     while (nextRow(q))
-        take(rowOf(q));
+        take(installRowOf(q));
 }
 
-void InstallTable::eachRow(const std::function<void(const InstallRow&)>& take) { select(ItemOrder, take); }
+void InstallTable::eachRow(const std::function<void(const InstallRow&)>& take) { select(Fields, ItemOrder, take); }
 
 QList<InstallRow> InstallTable::rows()
 {
@@ -52,22 +50,14 @@ QList<InstallRow> InstallTable::rows()
 QList<InstallRow> InstallTable::storedRows()
 {
     QList<InstallRow> rows;
-    select(QStringLiteral("rowid"), [&rows](const InstallRow& row) { rows.append(row); });
+    select(Fields, QStringLiteral("rowid"), [&rows](const InstallRow& row) { rows.append(row); });
     return rows;
 }
 
 QList<InstallRow> InstallTable::documentRows()
 {
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM Install ORDER BY %2").arg(DocumentFields, ItemOrder));
     QList<InstallRow> rows;
-    while (nextRow(q)) {
-        InstallRow row;
-        row.rowid = q.value(0).toLongLong();
-        row.MenuNum = q.value(1).toInt();
-        row.InsVal = q.value(2);
-        row.Iactive = q.value(3);
-        rows.append(row);
-    }
+    select(DocumentFields, ItemOrder, [&rows](const InstallRow& row) { rows.append(row); });
     return rows;
 }
 
@@ -77,7 +67,7 @@ std::optional<InstallRow> InstallTable::row(int menuNum)
                            {menuNum});
     if (!nextRow(q))
         return std::nullopt;
-    return rowOf(q);
+    return installRowOf(q);
 }
 
 bool InstallTable::firstHasValue()

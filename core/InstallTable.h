@@ -38,10 +38,13 @@ struct InstallRow {
     bool differsFromDefault() const { return qzv::differsFromDefault(InsVal, InsDefault); }
 };
 
+// The row of a query that selects rowid, MenuNum, InsVal, InsDefault,
+// Iactive, Caption, BoxName, OptCaption and OptDisable, in this order (NULL
+// for a field that the table lacks).
+InstallRow installRowOf(const QSqlQuery& query);
+
 class InstallTable {
 public:
-    static const QString Name;
-
     explicit InstallTable(Database& db) : db_(db) {}
 
     // Every row with all its fields, in MenuNum order.
@@ -74,7 +77,7 @@ public:
     QList<InstallRow> storedRows();
 
 private:
-    void select(const QString& order, const std::function<void(const InstallRow&)>& take);
+    void select(const QString& fields, const QString& order, const std::function<void(const InstallRow&)>& take);
 
     Database& db_;
 };

@@ -8,11 +8,11 @@ namespace qzv {
 namespace {
 
 const QString ChassisFields = QStringLiteral("ChassisNum, VerHVMNVRAM, ModelText, IMTemplate, InDefaultList, Region");
-const QString TemplateFields = QStringLiteral("MenuNum, InsDefault, Iactive, Caption, OptDisable, OptCaption");
+// A template row is an Install row without its own rowid, value and editor.
+const QString TemplateFields =
+    QStringLiteral("NULL, MenuNum, NULL, InsDefault, Iactive, Caption, NULL, OptCaption, OptDisable");
 
 } // namespace
-
-const QString ModelTables::ChassisList = QStringLiteral("Chassis_List");
 
 QList<ChassisRow> ModelTables::chassisRows(const QString& where, const QString& order, const QVariantList& binds)
 {
@@ -55,16 +55,8 @@ void ModelTables::eachTemplateRow(const QString& name, const std::function<void(
 {
     requireTemplate(name);
     QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY MenuNum, rowid").arg(TemplateFields, quoteName(name)));
-    while (nextRow(q)) {
-        InstallRow row;
-        row.MenuNum = q.value(0).toInt();
-        row.InsDefault = q.value(1);
-        row.Iactive = q.value(2);
-        row.Caption = q.value(3);
-        row.OptDisable = q.value(4);
-        row.OptCaption = q.value(5);
-        take(row);
-    }
+    while (nextRow(q))
+        take(installRowOf(q));
 }
 
 QList<InstallRow> ModelTables::templateRows(const QString& name)

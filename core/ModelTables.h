@@ -29,8 +29,6 @@ struct ChassisRow {
 
 class ModelTables {
 public:
-    static const QString ChassisList;
-
     explicit ModelTables(Database& defaults) : db_(defaults) {}
 
     // The rows of a chassis in the order of index Chassis.
