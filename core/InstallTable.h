@@ -32,8 +32,8 @@ struct InstallRow {
     QVariant OptCaption;
     QVariant OptDisable;
 
+    // A Null flag is neither: such an item is not active, nor is it greyed as inactive.
     bool active() const { return flagTrue(Iactive); }
-    // Only a flag that equals False makes an item inactive; Null counts as active.
     bool inactive() const { return flagFalse(Iactive); }
     bool differsFromDefault() const { return qzv::differsFromDefault(InsVal, InsDefault); }
 };

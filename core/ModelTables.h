@@ -16,8 +16,6 @@
 
 namespace qzv {
 
-class Database;
-
 struct ChassisRow {
     int ChassisNum = 0;
     int VerHVMNVRAM = 0;   // 255 stands for every version of the chassis
@@ -38,9 +36,8 @@ public:
     // Every row in the reverse order of index Model.
     QList<ChassisRow> newestModelsFirst();
 
-    // A template's name comes from data: it is only ever a quoted name, and
-    // reading or clearing a table that does not exist throws.
-
+    // Template tables: a name comes from data, so it is only ever a quoted
+    // name, and reading or clearing a table that does not exist throws.
     // The template's rows handed over one by one in MenuNum order, with
     // MenuNum, InsDefault, Iactive, Caption, OptDisable and OptCaption.
     void eachTemplateRow(const QString& name, const std::function<void(const InstallRow&)>& take);

@@ -8,10 +8,6 @@
 
 #include <optional>
 
-namespace qzv {
-class DbError;
-}
-
 namespace qzv::installer {
 
 // Every row in ascending MenuNum order. With copyDefaults, every row's
