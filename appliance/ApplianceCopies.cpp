@@ -2,9 +2,11 @@
 
 #include "appliance/RXQList.h"
 #include "channelmap/ChannelRecords.h"
+#include "core/ChannelTable.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Initial.h"
+#include "core/InstallTable.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "installer/InstallerLayout.h"
@@ -61,7 +63,8 @@ bool copyChannelMapToList()
 {
     try {
         // The count of the rows themselves, as the map Write takes it.
-        Program.ChannelCount = Database(Program.WorkDBPath).rowCount(QStringLiteral("Cannel_Map"));
+        Database work(Program.WorkDBPath);
+        Program.ChannelCount = ChannelTable(work).count();
     } catch (const DbError& error) {
         reportChannelMapStoreFailure(error);
         return false;
@@ -145,10 +148,11 @@ bool copyInstallToList()
     try {
         setByte(0, Program.MenuItemZero);
         Database work(Program.WorkDBPath, Database::Access::ReadOnly);
-        QSqlQuery q = work.exec(QStringLiteral("SELECT InsVal FROM Install ORDER BY MenuNum, rowid LIMIT %1")
-                                    .arg(InstallerItems));
-        for (int n = 1; q.next(); ++n)
-            setByte(n, q.value(0).isNull() ? std::nullopt : std::optional<int>(q.value(0).toInt()));
+        const QList<InstallRow> items = InstallTable(work).rows().mid(0, InstallerItems);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QVariant& value = items.at(i).InsVal;
+            setByte(int(i + 1), value.isNull() ? std::nullopt : std::optional<int>(value.toInt()));
+        }
     } catch (const DbError&) {
         return false;
     }
@@ -201,22 +205,18 @@ bool copyListToInstall(int chassis, int version)
         };
         Program.MenuItemZero = byteAt(0).value_or(0);
         Database work(Program.WorkDBPath);
-        QSqlQuery q = work.exec(QStringLiteral("SELECT rowid, InsDefault, Iactive FROM Install ORDER BY MenuNum, rowid "
-                                               "LIMIT %1")
-                                    .arg(InstallerItems));
-        QList<std::pair<qint64, QVariant>> values;
-        for (int n = 1; q.next(); ++n) {
-            const std::optional<int> stored = byteAt(n);
-            const bool active = !q.value(2).isNull() && q.value(2).toInt() != 0;
-            values.append({q.value(0).toLongLong(), active ? (stored ? QVariant(*stored) : QVariant()) : q.value(1)});
-        }
-        work.exec(QStringLiteral("BEGIN"));
-        for (const auto& [rowid, value] : values) {
-            work.exec(QStringLiteral("UPDATE Install SET InsVal = ? WHERE rowid = ?"), {value, rowid});
+        InstallTable install(work);
+        const QList<InstallRow> items = install.rows().mid(0, InstallerItems);
+        AllOrNone transaction(work);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const InstallRow& item = items.at(i);
+            const std::optional<int> stored = byteAt(int(i + 1));
+            const QVariant value = item.active() ? (stored ? QVariant(*stored) : QVariant()) : item.InsDefault;
+            install.setValue(item.rowid, value);
             if (!value.isNull())
                 Program.InstallPresent = true;
         }
-        work.exec(QStringLiteral("COMMIT"));
+        transaction.commit();
     } catch (const DbError&) {
         return false;
     }

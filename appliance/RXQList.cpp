@@ -2,6 +2,8 @@
 
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/InstallTable.h"
+#include "core/ModelTables.h"
 #include "core/ProgramState.h"
 #include "installer/InstallerLayout.h"
 
@@ -9,15 +11,6 @@
 
 namespace qzv {
 namespace {
-
-bool isTrue(const QVariant& flag) { return !flag.isNull() && flag.toInt() != 0; }
-
-std::optional<int> valueOf(const QVariant& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    return v.toInt();
-}
 
 // The 128 bytes of an installer profile from its rows; a missing row leaves its bytes empty.
 std::array<std::optional<int>, InstallerPositionalLayout::Size> profileBytes(const QList<RXQRow>& rows)
@@ -50,29 +43,18 @@ ListModel listModel(int chassis, int version)
 {
     try {
         Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
-        QSqlQuery q = defaults.exec(QStringLiteral("SELECT ModelText, IMTemplate FROM Chassis_List WHERE ChassisNum = ? "
-                                                   "AND VerHVMNVRAM = ? ORDER BY ChassisNum, VerHVMNVRAM, rowid LIMIT 1"),
-                                    {chassis, version});
-        if (q.next())
-            return {q.value(0).toString(), q.value(1).toString()};
+        if (const std::optional<ChassisRow> model = ModelTables(defaults).model(chassis, version))
+            return {model->ModelText, model->IMTemplate};
     } catch (const DbError&) {
         // An unreadable reference database lists every model as unknown.
     }
     return {QStringLiteral("Unknown Model"), QStringLiteral("Default")};
 }
 
-QList<TemplateItem> readTemplate(const QString& templateName)
+QList<InstallRow> readTemplate(const QString& templateName)
 {
     Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
-    // The name comes from data: only an existing table, and only as a quoted name.
-    if (templateName.isEmpty() || !defaults.hasTable(templateName))
-        throw DbError(QStringLiteral("No template table %1").arg(templateName));
-    QSqlQuery q = defaults.exec(QStringLiteral("SELECT InsDefault, Iactive FROM %1 ORDER BY MenuNum, rowid LIMIT %2")
-                                    .arg(quoteName(templateName))
-                                    .arg(InstallerItems));
-    QList<TemplateItem> items;
-    while (q.next())
-        items.append({valueOf(q.value(0)), isTrue(q.value(1))});
+    const QList<InstallRow> items = ModelTables(defaults).templateRows(templateName).mid(0, InstallerItems);
     if (items.size() < InstallerItems)
         throw DbError(QStringLiteral("Template %1 has %2 rows").arg(templateName).arg(items.size()));
     return items;
@@ -96,20 +78,25 @@ void reportTemplateProblem(const QString& problem)
     msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Installer Menu Template"));
 }
 
-int countProfileModified(const std::array<std::optional<int>, 128>& bytes, const QList<TemplateItem>& items)
+// Two counts on purpose, with one rule for a single item (differsFromDefault):
+// the label's (countModifiedInstallItems) walks the document's own rows, the
+// list's walks a stored profile, whose bytes carry no flags and may be empty,
+// against its template's flags. So here the gates of items 121 and 122 open
+// only on an active item 119 (and 122 only after an active 121 below 128),
+// where the label's stay open until a row closes them.
+int countProfileModified(const std::array<std::optional<int>, 128>& bytes, const QList<InstallRow>& items)
 {
     enum class Gate { None, AuxStart, ChannelStart, DataOff, DataOn, WakeOn };
     // Every comparison with an empty byte is false.
     const auto is = [](const std::optional<int>& b, int v) { return b && *b == v; };
-    const auto differs = [](const std::optional<int>& b, const std::optional<int>& d) { return b && d && *b != *d; };
     Gate gate = Gate::None;
     int count = 0;
     for (int k = 1; k < InstallerPositionalLayout::Size && k <= items.size(); ++k) {
-        const TemplateItem& item = items.at(k - 1);
-        if (!item.Iactive)
+        const InstallRow& item = items.at(k - 1);
+        if (!item.active())
             continue;
         const std::optional<int>& b = bytes[static_cast<std::size_t>(k)];
-        const bool changed = differs(b, item.InsDefault);
+        const bool changed = differsFromDefault(b ? QVariant(*b) : QVariant(), item.InsDefault);
         bool counts = changed;
         switch (k) {
         case 4: gate = is(b, 0) ? Gate::AuxStart : is(b, 255) ? Gate::None : Gate::ChannelStart; break;
@@ -179,32 +166,27 @@ int countModifiedInstallItems()
 {
     enum class Gate { None, AuxStart, ChannelStart, DataOff, WakeOff };
     Database work(Program.WorkDBPath, Database::Access::ReadOnly);
-    QSqlQuery dataChannel = work.exec(QStringLiteral("SELECT InsVal FROM Install WHERE MenuNum = 119 ORDER BY rowid LIMIT 1"));
-    const std::optional<int> item119 = dataChannel.next() ? valueOf(dataChannel.value(0)) : std::nullopt;
+    InstallTable install(work);
+    const std::optional<InstallRow> dataChannel = install.row(119);
+    const bool dataChannelOn = dataChannel && !dataChannel->InsVal.isNull() && dataChannel->InsVal.toInt() != 0;
 
-    QSqlQuery q = work.exec(QStringLiteral("SELECT MenuNum, InsVal, InsDefault, Iactive FROM Install "
-                                           "ORDER BY MenuNum, rowid"));
     Gate gate = Gate::None;
     int count = 0;
-    while (q.next()) {
-        if (!isTrue(q.value(3)))
+    for (const InstallRow& row : install.rows()) {
+        if (!row.active() || row.InsVal.isNull())
             continue;
-        const int item = q.value(0).toInt();
-        const std::optional<int> value = valueOf(q.value(1));
-        if (!value)
-            continue;
-        const std::optional<int> def = valueOf(q.value(2));
-        const bool changed = def && static_cast<qint16>(*value) != static_cast<qint16>(*def);
+        const int value = row.InsVal.toInt();
+        const bool changed = row.differsFromDefault();
         bool counts = changed;
-        switch (item) {
-        case 4: gate = *value == 0 ? Gate::AuxStart : *value == 255 ? Gate::None : Gate::ChannelStart; break;
+        switch (row.MenuNum) {
+        case 4: gate = value == 0 ? Gate::AuxStart : value == 255 ? Gate::None : Gate::ChannelStart; break;
         case 46: counts = gate == Gate::AuxStart && changed; break;
-        case 98: counts = item119 && *item119 != 0 && changed; break;
+        case 98: counts = dataChannelOn && changed; break;
         case 104: counts = gate == Gate::ChannelStart && changed; break;
-        case 119: gate = *value == 0 ? Gate::DataOff : Gate::None; break;
+        case 119: gate = value == 0 ? Gate::DataOff : Gate::None; break;
         case 121:
             counts = gate != Gate::DataOff && changed;
-            if (*value >= 128 || gate == Gate::DataOff)
+            if (value >= 128 || gate == Gate::DataOff)
                 gate = Gate::WakeOff;
             break;
         case 122: counts = gate != Gate::WakeOff && changed; break;

@@ -4,6 +4,7 @@
 // defaults. No widgets.
 
 #include "appliance/RXQTable.h"
+#include "core/InstallTable.h"
 #include "installer/InstallerLayout.h"
 
 #include <QList>
@@ -41,17 +42,12 @@ void reportTemplateProblem(const QString& problem);
 // when the staging table cannot be read.
 QList<RXQListItem> buildRXQList();
 
-// One template row, in item order.
-struct TemplateItem {
-    std::optional<int> InsDefault;
-    bool Iactive = false;
-};
-// Items 1 to 127 of the template; throws DbError (see templateProblem).
-QList<TemplateItem> readTemplate(const QString& templateName);
+// The template's rows of items 1 to 127, in item order; throws DbError (see templateProblem).
+QList<InstallRow> readTemplate(const QString& templateName);
 
 // Items of a stored installer profile that differ from the template's
 // defaults; bytes[k] is installer item k (bytes[0] is MenuItemZero).
-int countProfileModified(const std::array<std::optional<int>, InstallerPositionalLayout::Size>& bytes, const QList<TemplateItem>& items);
+int countProfileModified(const std::array<std::optional<int>, InstallerPositionalLayout::Size>& bytes, const QList<InstallRow>& items);
 
 // Active items of the working Install table whose value differs from their default.
 // Throws DbError.

@@ -124,20 +124,15 @@ void insertRXQRows(const QList<RXQRow>& rows)
     Database rxq(Program.RXQDBPath);
     const QString insert = QStringLiteral("INSERT INTO RXQ (%1) VALUES (?%2)")
                                .arg(fieldList(), QStringLiteral(", ?").repeated(FieldCount - 1));
-    rxq.exec(QStringLiteral("BEGIN"));
-    try {
-        for (const RXQRow& row : rows) {
-            QVariantList values{row.ChassisID, row.HVMNVRAMVer, row.page};
-            for (const auto& b : row.Data)
-                values << (b ? QVariant(*b) : QVariant());
-            values << row.checksum;
-            rxq.exec(insert, values);
-        }
-        rxq.exec(QStringLiteral("COMMIT"));
-    } catch (const DbError&) {
-        rxq.exec(QStringLiteral("ROLLBACK"));
-        throw;
+    AllOrNone transaction(rxq);
+    for (const RXQRow& row : rows) {
+        QVariantList values{row.ChassisID, row.HVMNVRAMVer, row.page};
+        for (const auto& b : row.Data)
+            values << (b ? QVariant(*b) : QVariant());
+        values << row.checksum;
+        rxq.exec(insert, values);
     }
+    transaction.commit();
 }
 
 void replaceProfile(const ProfileKey& key, const QList<RXQRow>& rows)
@@ -177,11 +172,11 @@ void RXQ_Checksum_Calc()
 {
     const QList<RXQRow> rows = readRXQRows();
     Database rxq(Program.RXQDBPath);
-    rxq.exec(QStringLiteral("BEGIN"));
+    AllOrNone transaction(rxq);
     for (const RXQRow& row : rows)
         rxq.exec(QStringLiteral("UPDATE RXQ SET checksum = ? WHERE ChassisID = ? AND HVMNVRAMVer = ? AND page = ?"),
                  {rowChecksum(row), row.ChassisID, row.HVMNVRAMVer, row.page});
-    rxq.exec(QStringLiteral("COMMIT"));
+    transaction.commit();
 }
 
 } // namespace qzv

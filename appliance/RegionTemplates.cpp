@@ -3,6 +3,7 @@
 #include "appliance/ApplianceCopies.h"
 #include "core/Database.h"
 #include "core/Initial.h"
+#include "core/ModelTables.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 
@@ -31,15 +32,10 @@ QStringList modelEntries(int region)
     QStringList entries{QStringLiteral("Select Model")};
     try {
         Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
-        QSqlQuery q = defaults.exec(QStringLiteral("SELECT ChassisNum, VerHVMNVRAM, ModelText, InDefaultList, Region "
-                                                   "FROM Chassis_List ORDER BY ChassisNum DESC, VerHVMNVRAM DESC, "
-                                                   "rowid DESC"));
-        while (q.next()) {
-            const bool listed = !q.value(3).isNull() && q.value(3).toInt() != 0;
-            if (listed && !q.value(4).isNull() && q.value(4).toInt() == region)
+        for (const ChassisRow& row : ModelTables(defaults).newestModelsFirst()) {
+            if (flagTrue(row.InDefaultList) && !row.Region.isNull() && row.Region.toInt() == region)
                 entries << QStringLiteral("%1-%2: %3")
-                               .arg(threeDigits(q.value(0).toInt()), threeDigits(q.value(1).toInt()),
-                                    q.value(2).toString());
+                               .arg(threeDigits(row.ChassisNum), threeDigits(row.VerHVMNVRAM), row.ModelText);
         }
     } catch (const DbError&) {
         // Without the reference database no model is offered.

@@ -10,7 +10,6 @@
 #include "core/ProgramState.h"
 
 #include <QList>
-#include <QStringList>
 
 namespace qzv {
 namespace {
@@ -32,9 +31,8 @@ std::uint8_t imageByte(int index)
 
 void reportChannelMapStoreFailure(const DbError& error)
 {
-    // The user gets the store's reason in words; the statement stays out of the box.
-    msgBox(QStringLiteral("Unable to update the Channel Map in the working database.\r\n\r\nReason: ") + error.reason(),
-           MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Database Error"));
+    showStoreFailure(error, QStringLiteral("Unable to update the Channel Map in the working database."),
+                     QStringLiteral("Database Error"));
 }
 
 QString attribOfByte(std::uint8_t byte0)
@@ -128,11 +126,11 @@ bool Channel_Map_In()
     try {
         Database work(Program.WorkDBPath);
         ChannelTable channels(work);
-        work.exec(QStringLiteral("BEGIN"));
+        AllOrNone transaction(work);
         // The unique index keeps the first record of a logical number.
         for (const ChannelRow& row : rows)
             stored += channels.insertUnlessTaken(row) ? 1 : 0;
-        work.exec(QStringLiteral("COMMIT"));
+        transaction.commit();
         Program.ChannelCount = channels.count();
     } catch (const DbError& error) {
         reportChannelMapStoreFailure(error);
@@ -174,33 +172,27 @@ bool Build_Raw_Channel_Map()
     if (Program.ChannelCount < 0 || Program.ChannelCount > MaxChannels)
         return false;
     const int last = Calc_Pages(Program.ChannelCount);
-    QStringList fields{QStringLiteral("Command"), QStringLiteral("page")};
-    for (int i = 0; i < PageBytes; ++i)
-        fields << QStringLiteral("Data%1").arg(i);
-    const QString insert = QStringLiteral("INSERT INTO raw (%1) VALUES (?%2)")
-                               .arg(fields.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(fields.size() - 1));
     try {
         Database work(Program.WorkDBPath);
-        work.exec(QStringLiteral("BEGIN"));
+        AllOrNone transaction(work);
         int source = 0;
         for (int page = 0; page <= last; ++page) {
-            QVariantList values{CardWritePage, page};
+            std::array<std::optional<std::uint8_t>, PageBytes> data;
             const bool lastPart = Program.ImageBytes < PageBytes;
             for (int i = 0; i < PageBytes; ++i) {
-                if (lastPart && i >= Program.ImageBytes) {
-                    values << 255;
-                    continue;
-                }
-                const auto& element = Program.PageImage[static_cast<std::size_t>(source + i)];
-                values << (element ? QVariant(int(*element)) : QVariant());
+                auto& byte = data[static_cast<std::size_t>(i)];
+                if (lastPart && i >= Program.ImageBytes)
+                    byte = 255;   // the rest of the last page
+                else
+                    byte = Program.PageImage[static_cast<std::size_t>(source + i)];
             }
             if (!lastPart) {
                 Program.ImageBytes -= PageBytes;
                 source += PageBytes;
             }
-            work.exec(insert, values);
+            appendRawPage(work, page, data);
         }
-        work.exec(QStringLiteral("COMMIT"));
+        transaction.commit();
     } catch (const DbError& error) {
         reportChannelMapStoreFailure(error);
         return false;

@@ -90,6 +90,35 @@ private:
     Database& db_;
 };
 
+// One transaction that keeps all of its statements or none: unless commit()
+// is reached, its end rolls back, so that an operation that fails half-way
+// leaves nothing of its own behind.
+class AllOrNone {
+public:
+    explicit AllOrNone(Database& db) : db_(db) { db_.exec(QStringLiteral("BEGIN")); }
+    ~AllOrNone()
+    {
+        if (committed_)
+            return;
+        try {
+            db_.exec(QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+        }
+    }
+    AllOrNone(const AllOrNone&) = delete;
+    AllOrNone& operator=(const AllOrNone&) = delete;
+
+    void commit()
+    {
+        db_.exec(QStringLiteral("COMMIT"));
+        committed_ = true;
+    }
+
+private:
+    Database& db_;
+    bool committed_ = false;
+};
+
 // A table or field name as a quoted SQL identifier.
 QString quoteName(const QString& name);
 

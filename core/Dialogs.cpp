@@ -1,5 +1,7 @@
 #include "core/Dialogs.h"
 
+#include "core/Database.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -98,6 +100,12 @@ MsgAnswer msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
 }
 
 MsgAnswer msgBox(const MessageRequest& request) { return backend()->message(request); }
+
+void showStoreFailure(const DbError& error, const QString& text, const QString& title)
+{
+    const QString shown = text.isEmpty() ? error.description() : text + QStringLiteral("\r\n\r\nReason: ") + error.reason();
+    msgBox(shown, MsgButtons::Ok, MsgIcon::Exclamation, title);
+}
 
 std::optional<QString> fileDialog(const FileDialogRequest& request)
 {

@@ -11,6 +11,8 @@
 
 namespace qzv {
 
+class DbError;
+
 enum class MsgIcon { None, Exclamation, Question, Information, Critical };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
@@ -51,5 +53,10 @@ MsgAnswer msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                  MsgIcon icon = MsgIcon::None, const QString& title = DefaultTitle);
 MsgAnswer msgBox(const MessageRequest& request);
 std::optional<QString> fileDialog(const FileDialogRequest& request);
+
+// A failure of a data file in an exclamation box. With a text: the text, then
+// the store's reason in words; without: the store's own description alone.
+// The statement never shows.
+void showStoreFailure(const DbError& error, const QString& text = {}, const QString& title = DefaultTitle);
 
 } // namespace qzv

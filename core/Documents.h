@@ -1,5 +1,8 @@
 #pragma once
 // Documents (.rml): save the working database as a document, open one into it.
+// The open (DocumentOpen) reads a private copy (DocumentCopy) of a file that
+// has passed the check (DocumentCheck); the save (DocumentSave) copies the
+// working database.
 
 #include <QString>
 
@@ -28,5 +31,12 @@ bool openDocument(const QString& path);
 // One of the program's own data files (the working, pristine, reference,
 // report or appliance database), also when named by another path.
 bool isProgramDataFile(const QString& path);
+
+// What the open and the save share: the filter of their dialogs, their boxes
+// (the text with an exclamation mark, titled "QZV Configuration File").
+inline const QString DocumentFilter = QStringLiteral("QZV Configuration File (*.rml)");
+void warnAboutDocument(const QString& text);
+// A path as the user reads it.
+QString shownPath(const QString& path);
 
 } // namespace qzv

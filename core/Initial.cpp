@@ -2,9 +2,13 @@
 
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/InstallTable.h"
+#include "core/ModelTables.h"
 #include "core/ProgramState.h"
 
 #include <QList>
+
+#include <optional>
 
 namespace qzv {
 namespace {
@@ -23,21 +27,13 @@ void showUnknownModel()
 }
 
 // The first row of the chassis in index order that applies to the version.
-bool findModel(QString& modelText, QString& templateName)
+std::optional<ChassisRow> findModel()
 {
     Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
-    QSqlQuery rows = defaults.exec(QStringLiteral("SELECT VerHVMNVRAM, ModelText, IMTemplate FROM Chassis_List "
-                                                  "WHERE ChassisNum = ? ORDER BY ChassisNum, rowid"),
-                                   {Program.ChassisID});
-    while (nextRow(rows)) {
-        const int version = rows.value(0).toInt();
-        if (version == Program.HVMNVRAMVer || version == 255) {
-            modelText = rows.value(1).toString();
-            templateName = rows.value(2).toString();
-            return true;
-        }
-    }
-    return false;
+    for (const ChassisRow& row : ModelTables(defaults).chassisRows(Program.ChassisID))
+        if (row.VerHVMNVRAM == Program.HVMNVRAMVer || row.VerHVMNVRAM == 255)
+            return row;
+    return std::nullopt;
 }
 
 } // namespace
@@ -52,17 +48,15 @@ void Lookup_Model()
     // Built before the database is touched, so that a failure still describes this model.
     const QString model = QStringLiteral("%1-%2: ").arg(Program.ChassisID).arg(Program.HVMNVRAMVer);
 
-    QString modelText;
-    QString templateName;
-    bool found = false;
+    std::optional<ChassisRow> found;
     try {
-        found = findModel(modelText, templateName);
+        found = findModel();
     } catch (const DbError&) {
-        found = false;   // an unusable reference database means an unknown model
+        found.reset();   // an unusable reference database means an unknown model
     }
     if (found) {
-        Program.ModelDesc = model + modelText;
-        Program.IMTemplate = templateName;
+        Program.ModelDesc = model + found->ModelText;
+        Program.IMTemplate = found->IMTemplate;
         if (Program.AutoTempSuspended) {
             Program.AutoTemp = true;
             Program.AutoTempSuspended = false;
@@ -86,49 +80,31 @@ void Load_IM_Template()
     }
     Database work(Program.WorkDBPath);
     Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
-    // The name comes from data: only an existing table, and only as a quoted name.
-    if (!defaults.hasTable(Program.IMTemplate))
-        throw DbError(QStringLiteral("No template table %1").arg(Program.IMTemplate));
-
-    struct InstallRow {
-        qint64 rowid;
-        QVariant insVal, insDefault, caption, optDisable, optCaption;
-    };
-    QList<InstallRow> install;
-    QSqlQuery rows = work.exec(QStringLiteral("SELECT rowid, InsVal, InsDefault, Caption, OptDisable, OptCaption "
-                                              "FROM Install ORDER BY MenuNum, rowid"));
-    while (nextRow(rows))
-        install.append({rows.value(0).toLongLong(), rows.value(1), rows.value(2), rows.value(3), rows.value(4),
-                        rows.value(5)});
-
-    QSqlQuery templateRows = defaults.exec(
-        QStringLiteral("SELECT InsDefault, Iactive, Caption, OptDisable, OptCaption FROM %1 ORDER BY MenuNum, rowid")
-            .arg(quoteName(Program.IMTemplate)));
+    InstallTable install(work);
+    const QList<InstallRow> items = install.rows();
     qsizetype position = 0;
     const Batch batch(work);
-    while (nextRow(templateRows)) {
-        if (position == install.size())
+    ModelTables(defaults).eachTemplateRow(Program.IMTemplate, [&](const InstallRow& templateRow) {
+        if (position == items.size())
             throw DbError(QStringLiteral("Template %1 has more rows than Install").arg(Program.IMTemplate));
-        InstallRow row = install.at(position++);
-        if (!templateRows.value(0).isNull())
-            row.insDefault = templateRows.value(0);
+        InstallRow row = items.at(position++);
+        if (!templateRow.InsDefault.isNull())
+            row.InsDefault = templateRow.InsDefault;
         if (Program.LoadDefaults) {
-            row.insVal = row.insDefault;
+            row.InsVal = row.InsDefault;
             Program.InstallPresent = true;
         }
-        const QVariant active = templateRows.value(1);
-        if (flagTrue(active)) {
-            if (!templateRows.value(2).isNull())
-                row.caption = templateRows.value(2);
-            if (hasText(templateRows.value(3)))
-                row.optDisable = templateRows.value(3);
-            if (hasText(templateRows.value(4)))
-                row.optCaption = templateRows.value(4);
+        row.Iactive = templateRow.Iactive;
+        if (templateRow.active()) {
+            if (!templateRow.Caption.isNull())
+                row.Caption = templateRow.Caption;
+            if (hasText(templateRow.OptDisable))
+                row.OptDisable = templateRow.OptDisable;
+            if (hasText(templateRow.OptCaption))
+                row.OptCaption = templateRow.OptCaption;
         }
-        work.exec(QStringLiteral("UPDATE Install SET InsVal = ?, InsDefault = ?, Iactive = ?, Caption = ?, "
-                                 "OptDisable = ?, OptCaption = ? WHERE rowid = ?"),
-                  {row.insVal, row.insDefault, active, row.caption, row.optDisable, row.optCaption, row.rowid});
-    }
+        install.setItem(row);
+    });
     // A shorter template leaves the items after its last row as they are.
     Program.LoadDefaults = false;
     Program.TemplateLoaded = true;
@@ -137,11 +113,8 @@ void Load_IM_Template()
 int Get_NVRAM_Version(int& chassis)
 {
     Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
-    QSqlQuery first = defaults.exec(QStringLiteral("SELECT VerHVMNVRAM FROM Chassis_List WHERE ChassisNum = ? "
-                                                   "ORDER BY ChassisNum, rowid LIMIT 1"),
-                                    {chassis});
-    if (nextRow(first))
-        return first.value(0).toInt();
+    if (const QList<ChassisRow> rows = ModelTables(defaults).chassisRows(chassis); !rows.isEmpty())
+        return rows.first().VerHVMNVRAM;
     if (chassis == 47) {
         chassis = 42;
         return 11;

@@ -17,6 +17,8 @@
 namespace qzv {
 namespace {
 
+const QString RawTable = QStringLiteral("raw");
+
 QString dataFieldList()
 {
     QStringList fields;
@@ -179,7 +181,7 @@ private:
 void Clear_Raw()
 {
     Database work(Program.WorkDBPath);
-    work.clearTable(QStringLiteral("raw"));
+    work.clearTable(RawTable);
 }
 
 void Build_Raw_Status(int& page)
@@ -214,6 +216,20 @@ void appendRawPage(Database& work, int page, std::span<const std::optional<std::
     work.exec(QStringLiteral("INSERT INTO raw (Command, page, %1) VALUES (?%2)")
                   .arg(dataFieldList(), QStringLiteral(", ?").repeated(2 + PageBytes - 1)),
               values);
+}
+
+int rawFieldCount(Database& db) { return db.fieldCount(RawTable); }
+
+std::optional<RawModel> lastRawModel(Database& db, bool withNVRAM)
+{
+    QSqlQuery last = db.exec(QStringLiteral("SELECT MenuItemZero, ChassisID%1 FROM raw ORDER BY rowid DESC LIMIT 1")
+                                 .arg(withNVRAM ? QStringLiteral(", HVMNVRAMVer") : QString()));
+    if (!nextRow(last))
+        return std::nullopt;
+    RawModel model{last.value(0).toInt(), last.value(1).toInt()};
+    if (withNVRAM)
+        model.HVMNVRAMVer = last.value(2).toInt();
+    return model;
 }
 
 void Raw_Checksum_Calc()

@@ -22,6 +22,17 @@ void Build_Raw_Status(int& page);
 // Appends a page-write row of 32 data bytes to raw (open on the working
 // database); a byte without a value leaves its field empty.
 void appendRawPage(Database& work, int page, std::span<const std::optional<std::uint8_t>, PageBytes> data);
+// How many fields raw has in this file: the generation of a document (RawFieldsWith...).
+int rawFieldCount(Database& db);
+struct RawModel {
+    int MenuItemZero = 0;
+    int ChassisID = 0;
+    int HVMNVRAMVer = 255;
+};
+// The model that the last row of raw names, as a document keeps it beside
+// its installer values; HVMNVRAMVer is read only withNVRAM (the field is
+// there). Nothing when raw has no row.
+std::optional<RawModel> lastRawModel(Database& db, bool withNVRAM);
 // Fills checksum in every row.
 void Raw_Checksum_Calc();
 // Sends the queue row by row, each acknowledged; CommError set on failure.

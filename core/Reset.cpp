@@ -2,7 +2,9 @@
 
 #include "core/ChannelTable.h"
 #include "core/Database.h"
+#include "core/InstallTable.h"
 #include "core/MainView.h"
+#include "core/ModelTables.h"
 #include "core/ProgramState.h"
 
 #include <QStringList>
@@ -78,9 +80,13 @@ void Reset_Channel_Map()
 void Reset_Install()
 {
     try {
-        resetFromEmpty(QStringLiteral("Install"),
-                       {QStringLiteral("InsVal"), QStringLiteral("InsDefault"), QStringLiteral("Iactive"),
-                        QStringLiteral("Caption"), QStringLiteral("OptDisable"), QStringLiteral("OptCaption")});
+        Database work(Program.WorkDBPath);
+        QList<InstallRow> pristine;
+        {
+            Database empty(Program.EmptyDBPath);
+            pristine = InstallTable(empty).storedRows();
+        }
+        InstallTable(work).resetFrom(pristine);
         Program.InstallPresent = false;
     } catch (const DbError&) {
     }
@@ -109,10 +115,7 @@ void Reset_Aux_Labels()
 void Clear_Template()
 {
     Database defaults(Program.DefaultsDBPath);
-    // The name comes from data: only an existing table is touched, as a quoted name.
-    if (!defaults.hasTable(Program.IMTemplate))
-        throw DbError(QStringLiteral("No template table %1").arg(Program.IMTemplate));
-    defaults.clearTable(Program.IMTemplate);
+    ModelTables(defaults).clearTemplate(Program.IMTemplate);
 }
 
 void Clear_Report()

@@ -1,36 +1,14 @@
 #pragma once
-// Table Install of the working database: the installer items of the current
-// document, one row per item number. Plain data access, no widgets.
+// The installer window's reads and writes of the working document's items,
+// each on the working database of its own (the rows: core/InstallTable).
+
+#include "core/InstallTable.h"
 
 #include <QList>
-#include <QString>
-#include <QVariant>
 
 #include <optional>
 
-namespace qzv {
-class DbError;
-}
-
 namespace qzv::installer {
-
-struct InstallRow {
-    int MenuNum = 0;
-    QVariant InsVal;       // Null while the item has no value
-    QVariant InsDefault;
-    bool Iactive = false;  // True only for a non-zero flag
-    bool IactiveNull = false;
-    QVariant Caption;
-    QVariant BoxName;
-    QVariant OptCaption;
-    QVariant OptDisable;
-
-    // Only a flag that equals False makes an item inactive; Null counts as active.
-    bool inactive() const { return !Iactive && !IactiveNull; }
-
-    // Empty for Null.
-    QString text(const QVariant& field) const { return field.isNull() ? QString() : field.toString(); }
-};
 
 // Every row in ascending MenuNum order. With copyDefaults, every row's
 // InsDefault first becomes its InsVal. Passes database failures on as DbError.

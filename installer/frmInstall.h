@@ -28,9 +28,11 @@ class QMenu;
 class QPushButton;
 class QTabBar;
 
-namespace qzv::installer {
-
+namespace qzv {
 struct InstallRow;
+}
+
+namespace qzv::installer {
 
 // Colours of an Index-page entry.
 namespace IndexColour {

@@ -6,8 +6,8 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Initial.h"
+#include "core/ModelTables.h"
 #include "core/ProgramState.h"
-#include "core/Reset.h"
 #include "installer/InstallTable.h"
 #include "installer/InstallerTransfer.h"
 #include "installer/RemoteAccess.h"
@@ -35,12 +35,6 @@ public:
 private:
     frmInstall& w_;
 };
-
-// Only both values present and unequal count as changed.
-bool differsFromDefault(const InstallRow& row)
-{
-    return !row.InsVal.isNull() && !row.InsDefault.isNull() && row.InsVal.toLongLong() != row.InsDefault.toLongLong();
-}
 
 } // namespace
 
@@ -81,7 +75,7 @@ void frmInstall::markItem(const InstallRow& row, bool withTextColour)
     if (row.inactive()) {
         background = IndexColour::Inactive;
         text = IndexColour::InactiveText;
-    } else if (differsFromDefault(row)) {
+    } else if (row.differsFromDefault()) {
         background = IndexColour::Changed;
         marked = true;
     }
@@ -197,17 +191,7 @@ void frmInstall::createTemplate()
             noTemplate();
             return;
         }
-        Clear_Template();
-        {
-            Database work(Program.WorkDBPath, Database::Access::ReadOnly);
-            Database defaults(Program.DefaultsDBPath);
-            QSqlQuery items = work.exec(QStringLiteral("SELECT MenuNum, InsVal, Iactive FROM Install ORDER BY MenuNum"));
-            const QString insert = QStringLiteral("INSERT INTO %1 (MenuNum, InsDefault, Iactive) VALUES (?, ?, ?)")
-                                       .arg(quoteName(Program.IMTemplate));
-            const Batch batch(defaults);
-            while (nextRow(items))
-                defaults.exec(insert, {items.value(0), items.value(1), items.value(2)});
-        }
+        storeInstallAsTemplate();
         Load_IM_Template();
         Load_Control_Value();
     } catch (const std::exception&) {

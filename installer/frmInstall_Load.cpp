@@ -49,7 +49,7 @@ void frmInstall::Load_Control_Value()
                            && kindOfBoxName(row.BoxName.toString()) == item->kind;
         if (bound)
             resetItem(*item, row);
-        if (row.Iactive && item && txtIndex(item->menuNum)) {
+        if (row.active() && item && txtIndex(item->menuNum)) {
             setIndexActive(item->menuNum);
             if (bound)
                 loadItem(*item, row);

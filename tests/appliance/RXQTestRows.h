@@ -35,7 +35,7 @@ inline RXQRow rxqSummary(int channels)
 inline QList<RXQRow> rxqInstallerProfile(int chassis, int version, const QList<std::pair<int, int>>& values = {},
                                          int pages = InstallerPositionalLayout::PageCount)
 {
-    const QList<TemplateItem> items = readTemplate(listModel(chassis, version).templateName);
+    const QList<InstallRow> items = readTemplate(listModel(chassis, version).templateName);
     QList<RXQRow> rows;
     for (int p = 0; p < pages; ++p)
         rows << rxqRow(chassis, version, InstallerFirstPage + p);
@@ -45,7 +45,7 @@ inline QList<RXQRow> rxqInstallerProfile(int chassis, int version, const QList<s
             rows[page].Data[static_cast<std::size_t>(InstallerPositionalLayout::byteOf(item))] = value;
     };
     for (int k = 1; k <= items.size(); ++k)
-        set(k, items.at(k - 1).InsDefault.value_or(0));
+        set(k, items.at(k - 1).InsDefault.toInt());   // Null is 0
     for (const auto& [item, value] : values)
         set(item, value);
     for (RXQRow& r : rows)

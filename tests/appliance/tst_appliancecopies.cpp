@@ -242,12 +242,12 @@ private slots:
         QCOMPARE(values.at(0), QVariant(3));
         QVERIFY(values.at(1).isNull());
         // Items 37 and 91 are inactive on this model: their defaults, not the stored bytes.
-        const QList<TemplateItem> lm = readTemplate(QStringLiteral("Template_LM"));
+        const QList<InstallRow> lm = readTemplate(QStringLiteral("Template_LM"));
         for (int item : {37, 91}) {
-            const TemplateItem& t = lm.at(item - 1);
-            QVERIFY(!t.Iactive);
-            QVERIFY(t.InsDefault && *t.InsDefault != 3);
-            QCOMPARE(values.at(item - 1), QVariant(*t.InsDefault));
+            const InstallRow& t = lm.at(item - 1);
+            QVERIFY(!t.active());
+            QVERIFY(!t.InsDefault.isNull() && t.InsDefault.toInt() != 3);
+            QCOMPARE(values.at(item - 1), QVariant(t.InsDefault.toInt()));
         }
         QCOMPARE(values.at(126), QVariant(3));
     }

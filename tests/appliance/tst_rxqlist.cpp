@@ -36,11 +36,16 @@ QStringList keys()
     return result;
 }
 
-QList<TemplateItem> zeroTemplate(const QList<int>& inactive = {})
+QList<InstallRow> zeroTemplate(const QList<int>& inactive = {})
 {
-    QList<TemplateItem> items;
-    for (int k = 1; k <= 127; ++k)
-        items.append({0, !inactive.contains(k)});
+    QList<InstallRow> items;
+    for (int k = 1; k <= 127; ++k) {
+        InstallRow item;
+        item.MenuNum = k;
+        item.InsDefault = 0;
+        item.Iactive = inactive.contains(k) ? 0 : -1;
+        items.append(item);
+    }
     return items;
 }
 

@@ -1,0 +1,204 @@
+#include "core/DocumentCheck.h"
+
+#include "core/CardPages.h"
+#include "core/ChannelTable.h"
+#include "core/CodePage.h"
+#include "core/Database.h"
+#include "core/ProgramState.h"
+
+#include <QStringList>
+
+namespace qzv {
+namespace {
+
+constexpr int MaxTextLength = 255;   // as a text field of the data files holds at most
+
+// Every value of the fields is a whole number 0..maximum (or Null, when allowed).
+QString outOfRange(Database& db, const QString& table, const QStringList& fields, int maximum, bool nullAllowed,
+                   const QString& where = {})
+{
+    for (const QString& field : fields) {
+        const QString f = quoteName(field);
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NOT (%2(typeof(%3) = 'integer' AND %3 BETWEEN 0 AND %4))")
+                          .arg(quoteName(table), nullAllowed ? QStringLiteral("%1 IS NULL OR ").arg(f) : QString(), f)
+                          .arg(maximum);
+        if (!where.isEmpty())
+            sql += QStringLiteral(" AND ") + where;
+        QSqlQuery count = db.exec(sql);
+        if (nextRow(count) && count.value(0).toInt() > 0)
+            return QStringLiteral("its field %1 of table %2 holds a value that is not a number from 0 to %3")
+                .arg(field, table)
+                .arg(maximum);
+    }
+    return {};
+}
+
+// A document's table may not hold more rows than the working table it is copied into.
+QString tooManyRows(Database& doc, Database& work, const QString& table)
+{
+    if (doc.rowCount(table) > work.rowCount(table))
+        return QStringLiteral("its table %1 has more rows than a QZV Configuration File can hold").arg(table);
+    return {};
+}
+
+bool firstRowHasValue(Database& db, const QString& table, const QString& field, const QString& order)
+{
+    QSqlQuery first = db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid LIMIT 1")
+                                  .arg(quoteName(field), quoteName(table), quoteName(order)));
+    return nextRow(first) && !first.value(0).isNull();
+}
+
+// Flags may hold any whole number (non-zero is True) or Null.
+QString notAFlag(Database& db, const QString& table, const QString& field)
+{
+    QSqlQuery flags = db.exec(QStringLiteral("SELECT 1 FROM %1 WHERE typeof(%2) NOT IN ('integer', 'null') LIMIT 1")
+                                  .arg(quoteName(table), quoteName(field)));
+    if (nextRow(flags))
+        return QStringLiteral("its field %1 of table %2 holds a value that is not a flag").arg(field, table);
+    return {};
+}
+
+bool isText(const QVariant& value) { return value.isNull() || value.typeId() == QMetaType::QString; }
+
+// The texts of a channel: what the card and the lists can take.
+QString channelTextProblem(const QVariant& logical, const QVariant& label, const QVariant& logoText,
+                           const QVariant& attrib)
+{
+    static const QStringList attributes{QString(), QStringLiteral(" "), QStringLiteral("E"), QStringLiteral("O"),
+                                        QStringLiteral("B"), QStringLiteral("EO"), QStringLiteral("EB"),
+                                        QStringLiteral("OB"), QStringLiteral("EOB")};
+    const int channel = logical.toInt();
+    if (!isText(label) || !isText(logoText) || !isText(attrib))
+        return QStringLiteral("channel %1 holds a label, logo name or attribute that is not a text").arg(channel);
+    // Counted here: SQL length() stops at a NUL character.
+    if (label.toString().size() > LabelLength)
+        return QStringLiteral("the label of channel %1 is longer than %2 characters").arg(channel).arg(LabelLength);
+    if (!fitsCodePage(label.toString()))
+        return QStringLiteral("the label of channel %1 holds characters that the card cannot show").arg(channel);
+    if (logoText.toString().size() > MaxTextLength)
+        return QStringLiteral("the logo name of channel %1 is longer than %2 characters").arg(channel).arg(MaxTextLength);
+    if (!attributes.contains(attrib.toString()))
+        return QStringLiteral("the field Attrib of channel %1 holds \"%2\", which is no channel attribute")
+            .arg(channel)
+            .arg(attrib.toString().left(LabelLength));
+    return {};
+}
+
+QString channelProblem(Database& doc)
+{
+    if (QString p = doc.missingFields(QStringLiteral("Cannel_Map"),
+                                 {QStringLiteral("Logical"), QStringLiteral("Physical"), QStringLiteral("Major"),
+                                  QStringLiteral("Minor"), QStringLiteral("label"), QStringLiteral("logo_num"),
+                                  QStringLiteral("logo_text"), QStringLiteral("Attrib")});
+        !p.isEmpty())
+        return p;
+    const int channels = ChannelTable(doc).count();
+    if (channels > MaxChannels)
+        return QStringLiteral("it holds %1 channels, more than the %2 that a card can take").arg(channels).arg(MaxChannels);
+    if (QString p = outOfRange(doc, QStringLiteral("Cannel_Map"), {QStringLiteral("Logical")}, MaxLogical, false); !p.isEmpty())
+        return p;
+    if (QString p = outOfRange(doc, QStringLiteral("Cannel_Map"),
+                               {QStringLiteral("Physical"), QStringLiteral("Major"), QStringLiteral("Minor"),
+                                QStringLiteral("logo_num")},
+                               255, true);
+        !p.isEmpty())
+        return p;
+    QSqlQuery twice = doc.exec(QStringLiteral("SELECT Logical FROM Cannel_Map GROUP BY Logical HAVING COUNT(*) > 1"));
+    if (nextRow(twice))
+        return QStringLiteral("logical channel %1 appears more than once").arg(twice.value(0).toInt());
+    QSqlQuery texts = doc.exec(QStringLiteral("SELECT Logical, label, logo_text, Attrib FROM Cannel_Map ORDER BY rowid"));
+    while (nextRow(texts))
+        if (QString p = channelTextProblem(texts.value(0), texts.value(1), texts.value(2), texts.value(3)); !p.isEmpty())
+            return p;
+    return {};
+}
+
+QString installProblem(Database& doc, Database& work, int rawFields)
+{
+    if (QString p = doc.missingFields(QStringLiteral("Install"),
+                                 {QStringLiteral("MenuNum"), QStringLiteral("InsVal"), QStringLiteral("Iactive")});
+        !p.isEmpty())
+        return p;
+    // Installer values are copied only when the first item has one.
+    if (!firstRowHasValue(doc, QStringLiteral("Install"), QStringLiteral("InsVal"), QStringLiteral("MenuNum")))
+        return {};
+    if (QString p = tooManyRows(doc, work, QStringLiteral("Install")); !p.isEmpty())
+        return p;
+    if (QString p = outOfRange(doc, QStringLiteral("Install"), {QStringLiteral("InsVal")}, 255, true); !p.isEmpty())
+        return p;
+    if (QString p = notAFlag(doc, QStringLiteral("Install"), QStringLiteral("Iactive")); !p.isEmpty())
+        return p;
+    if (rawFields < RawFieldsWithModel)
+        return {};
+    // Installer values name their model in the last row of raw.
+    QStringList metadata{QStringLiteral("MenuItemZero"), QStringLiteral("ChassisID")};
+    if (rawFields >= RawFieldsWithNVRAM)
+        metadata << QStringLiteral("HVMNVRAMVer");
+    if (QString p = doc.missingFields(QStringLiteral("raw"), metadata); !p.isEmpty())
+        return p;
+    if (doc.rowCount(QStringLiteral("raw")) == 0)
+        return QStringLiteral("it holds installer values but not the row of table raw that names their model");
+    return outOfRange(doc, QStringLiteral("raw"), metadata, 255, false,
+                      QStringLiteral("rowid = (SELECT MAX(rowid) FROM raw)"));
+}
+
+QString tvSetupProblem(Database& doc, Database& work)
+{
+    if (QString p = doc.missingFields(QStringLiteral("TV_Setup"),
+                                 {QStringLiteral("MemAddress"), QStringLiteral("TVVal"), QStringLiteral("Tactive")});
+        !p.isEmpty())
+        return p;
+    if (QString p = doc.missingFields(QStringLiteral("Aux_Labels"),
+                                 {QStringLiteral("label"), QStringLiteral("AuxChecksum"), QStringLiteral("InsVal")});
+        !p.isEmpty())
+        return p;
+    // Each table is copied, and so checked, only when its first row has a value.
+    if (firstRowHasValue(doc, QStringLiteral("TV_Setup"), QStringLiteral("TVVal"), QStringLiteral("MemAddress"))) {
+        if (QString p = tooManyRows(doc, work, QStringLiteral("TV_Setup")); !p.isEmpty())
+            return p;
+        if (QString p = outOfRange(doc, QStringLiteral("TV_Setup"), {QStringLiteral("TVVal")}, 255, true); !p.isEmpty())
+            return p;
+        if (QString p = notAFlag(doc, QStringLiteral("TV_Setup"), QStringLiteral("Tactive")); !p.isEmpty())
+            return p;
+    }
+    if (firstRowHasValue(doc, QStringLiteral("Aux_Labels"), QStringLiteral("InsVal"), QStringLiteral("label"))) {
+        if (QString p = tooManyRows(doc, work, QStringLiteral("Aux_Labels")); !p.isEmpty())
+            return p;
+        if (QString p = outOfRange(doc, QStringLiteral("Aux_Labels"), {QStringLiteral("AuxChecksum")}, 255, true);
+            !p.isEmpty())
+            return p;
+        QSqlQuery labels = doc.exec(QStringLiteral("SELECT label FROM Aux_Labels ORDER BY label, rowid"));
+        while (nextRow(labels))
+            if (!isText(labels.value(0)) || labels.value(0).toString().size() > MaxTextLength)
+                return QStringLiteral("its table Aux_Labels holds a label that is not a text of up to %1 characters")
+                    .arg(MaxTextLength);
+    }
+    return {};
+}
+
+} // namespace
+
+QString documentProblem(const QString& path)
+{
+    try {
+        Database doc(path, Database::Access::ReadOnly);
+        // A damaged page may hide rows from every later query: refuse it first.
+        if (QString p = doc.damage(); !p.isEmpty())
+            return p;
+        Database work(Program.WorkDBPath, Database::Access::ReadOnly);
+        if (!doc.hasTable(QStringLiteral("raw")))
+            return QStringLiteral("it has no table raw");
+        const int rawFields = doc.fieldCount(QStringLiteral("raw"));
+        if (QString p = channelProblem(doc); !p.isEmpty())
+            return p;
+        if (QString p = installProblem(doc, work, rawFields); !p.isEmpty())
+            return p;
+        if (rawFields >= RawFieldsWithNVRAM)
+            return tvSetupProblem(doc, work);
+        return {};
+    } catch (const DbError& error) {
+        return error.reason();
+    }
+}
+
+} // namespace qzv

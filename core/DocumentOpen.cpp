@@ -1,0 +1,259 @@
+#include "core/Documents.h"
+
+#include "core/CardPages.h"
+#include "core/ChannelTable.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/DocumentCheck.h"
+#include "core/DocumentCopy.h"
+#include "core/Initial.h"
+#include "core/InstallTable.h"
+#include "core/MainView.h"
+#include "core/PageQueue.h"
+#include "core/ProgramState.h"
+#include "core/Reset.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace qzv {
+namespace {
+
+// A flag as the working database keeps it: -1 or 0, Null stays Null.
+QVariant storedFlag(const QVariant& flag) { return flag.isNull() ? QVariant() : QVariant(flagTrue(flag) ? -1 : 0); }
+
+// The copy that the open sequence reads while openDocument runs it.
+const DocumentCopy* openingCopy = nullptr;
+
+struct ReadingFrom {
+    explicit ReadingFrom(const DocumentCopy& copy) { openingCopy = &copy; }
+    ~ReadingFrom() { openingCopy = nullptr; }
+    ReadingFrom(const ReadingFrom&) = delete;
+    ReadingFrom& operator=(const ReadingFrom&) = delete;
+};
+
+// The file the open sequence reads: the copy of the document at RMLPath.
+QString documentSource() { return openingCopy ? openingCopy->path() : Program.RMLPath; }
+
+// ---- Copies ----
+
+// Copies `fields` of the document's table into the working one, rows paired by
+// position in `order`, when the document's first row has a value in `gate`.
+void copyPaired(const QString& table, const QString& order, const QString& gate, const QStringList& fields,
+                void (*reset)(), const QString& flagField = {})
+{
+    QStringList selected{gate};
+    selected << fields;
+    QList<QVariantList> rows;
+    {
+        Database doc(documentSource(), Database::Access::ReadOnly);
+        QSqlQuery q = doc.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid")
+                                   .arg(selected.join(QStringLiteral(", ")), quoteName(table), quoteName(order)));
+        while (nextRow(q)) {
+            QVariantList row;
+            for (int i = 0; i < selected.size(); ++i)
+                row << q.value(i);
+            rows << row;
+        }
+    }
+    if (rows.isEmpty() || rows.constFirst().constFirst().isNull())
+        return;
+    reset();
+    Database work(Program.WorkDBPath);
+    QList<qint64> rowids;
+    QSqlQuery targets = work.exec(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2, rowid").arg(quoteName(table), quoteName(order)));
+    while (nextRow(targets))
+        rowids << targets.value(0).toLongLong();
+    QStringList assignments;
+    for (const QString& field : fields)
+        assignments << field + QStringLiteral(" = ?");
+    const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteName(table), assignments.join(QStringLiteral(", ")));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i == rowids.size())
+            throw DbError(QStringLiteral("%1: the document has more rows").arg(table));
+        QVariantList values = rows.at(i).mid(1);
+        if (const qsizetype flag = fields.indexOf(flagField); flag >= 0 && !flagField.isEmpty())
+            values[flag] = storedFlag(values.at(flag));
+        values << rowids.at(i);
+        work.exec(update, values);
+    }
+}
+
+void runOpenSequence()
+{
+    Open_Copy_Channels();
+    Open_Copy_Raw();
+    if (Program.FileHasInstall)
+        Open_Copy_Install();
+    if (Program.FileHasTVSetup) {
+        Open_Copy_TVSetup();
+        Open_Copy_AuxLabels();
+    }
+}
+
+void refreshMainWindow()
+{
+    mainView().LVW_MAP();
+    mainView().Check_RML_Status();
+}
+
+} // namespace
+
+void Open_RML()
+{
+    FileDialogRequest request;
+    request.initialFolder = Program.ProgramFolder;
+    request.filters = QStringList{DocumentFilter};
+    request.filterIndex = 0;
+    const std::optional<QString> chosen = fileDialog(request);
+    if (!chosen || !openDocument(*chosen))
+        return;
+    refreshMainWindow();
+}
+
+bool openDocument(const QString& path)
+{
+    if (isProgramDataFile(path)) {
+        warnAboutDocument(QStringLiteral("\"%1\" is a data file of the program itself and cannot be opened as a QZV "
+                                         "Configuration File.")
+                              .arg(shownPath(path)));
+        return false;
+    }
+    DocumentCopy copy;
+    QString problem = copy.take(path);
+    if (problem.isEmpty())
+        problem = documentProblem(copy.path());
+    if (!problem.isEmpty()) {
+        warnAboutDocument(QStringLiteral("The file \"%1\" cannot be opened as a QZV Configuration File: %2. Nothing was changed.")
+                              .arg(shownPath(path), problem));
+        return false;
+    }
+
+    // Kept until the sequence is through, so that a failure half-way loses nothing.
+    const ProgramState before = Program;
+    const QString backup = Program.WorkDBPath + QStringLiteral(".before-open");
+    QFile::remove(backup);
+    const QString cannotOpen = QStringLiteral("The QZV Configuration File \"%1\" could not be opened. "
+                                              "The previous document is kept.")
+                                   .arg(shownPath(path));
+    if (!QFile::copy(Program.WorkDBPath, backup)) {
+        warnAboutDocument(cannotOpen);
+        return false;
+    }
+
+    Program.RMLPath = path;
+    Program.RMLFileTitle = QFileInfo(path).fileName();
+    Program.Saved = true;
+    try {
+        const ReadingFrom reading(copy);
+        runOpenSequence();
+    } catch (const DbError&) {
+        Program = before;
+        QFile::remove(Program.WorkDBPath);
+        QFile::rename(backup, Program.WorkDBPath);
+        refreshMainWindow();
+        warnAboutDocument(cannotOpen);
+        return false;
+    }
+    QFile::remove(backup);
+    return true;
+}
+
+void Open_Copy_Channels()
+{
+    QList<ChannelRow> channels;
+    {
+        Database doc(documentSource(), Database::Access::ReadOnly);
+        channels = ChannelTable(doc).storedRows();
+    }
+    if (channels.isEmpty())
+        return;
+    Reset_Channel_Map();
+    Database work(Program.WorkDBPath);
+    ChannelTable table(work);
+    for (const ChannelRow& row : channels)
+        table.insert(row);
+    Program.MapPresent = true;
+    Program.ChannelCount = table.count();
+}
+
+void Open_Copy_Raw()
+{
+    Clear_Raw();
+    Program.FileHasTVSetup = false;
+    Database doc(documentSource(), Database::Access::ReadOnly);
+    const int fields = rawFieldCount(doc);
+    if (fields == 0)
+        throw DbError(QStringLiteral("The document has no table raw"));
+    if (fields >= RawFieldsWithNVRAM)
+        Program.FileHasTVSetup = true;
+
+    if (!InstallTable(doc).firstHasValue()) {
+        Program.FileHasInstall = false;
+        return;
+    }
+    Program.FileHasInstall = true;
+    if (fields < RawFieldsWithModel) {
+        Program.MenuItemZero = 0;
+        Program.ChassisID = 0;
+        Program.HVMNVRAMVer = 255;
+    } else {
+        const bool withNVRAM = fields >= RawFieldsWithNVRAM;
+        const std::optional<RawModel> model = lastRawModel(doc, withNVRAM);
+        if (!model)
+            throw DbError(QStringLiteral("The document's raw has no row"));
+        Program.MenuItemZero = model->MenuItemZero;
+        Program.ChassisID = model->ChassisID;
+        Program.HVMNVRAMVer = withNVRAM ? model->HVMNVRAMVer : Get_NVRAM_Version(Program.ChassisID);
+    }
+    Reset_Install();
+    Lookup_Model();
+    Load_IM_Template();
+}
+
+void Open_Copy_Install()
+{
+    QList<InstallRow> items;
+    {
+        Database doc(documentSource(), Database::Access::ReadOnly);
+        items = InstallTable(doc).documentRows();
+    }
+    if (items.isEmpty())
+        return;
+    Database work(Program.WorkDBPath);
+    InstallTable install(work);
+    const QList<InstallRow> targets = install.rows();
+    if (items.size() > targets.size())
+        throw DbError(QStringLiteral("The document has more installer items than the working database"));
+
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        const InstallRow& target = targets.at(i);
+        if (i >= items.size()) {
+            install.setValue(target.rowid, target.InsDefault);
+            continue;
+        }
+        const InstallRow& item = items.at(i);
+        QVariant value = target.InsDefault;
+        if (!item.InsVal.isNull()) {
+            value = item.InsVal;
+            Program.InstallPresent = true;
+        }
+        if (item.inactive())
+            value = target.InsDefault;
+        install.setValueAndFlag(target.rowid, value, storedFlag(item.Iactive));
+    }
+}
+
+void Open_Copy_TVSetup()
+{
+    copyPaired(QStringLiteral("TV_Setup"), QStringLiteral("MemAddress"), QStringLiteral("TVVal"),
+               {QStringLiteral("TVVal"), QStringLiteral("Tactive")}, &Reset_TV_Setup, QStringLiteral("Tactive"));
+}
+
+void Open_Copy_AuxLabels()
+{
+    copyPaired(QStringLiteral("Aux_Labels"), QStringLiteral("label"), QStringLiteral("InsVal"),
+               {QStringLiteral("label"), QStringLiteral("AuxChecksum")}, &Reset_Aux_Labels);
+}
+
+} // namespace qzv

@@ -1,0 +1,122 @@
+#include "core/Documents.h"
+
+#include "core/CardPages.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/PageQueue.h"
+#include "core/ProgramState.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace qzv {
+namespace {
+
+// Copies the working database to `target` through a temporary file in the
+// target's folder, so that a failed copy leaves the previous file whole.
+bool writeDocument(const QString& target, QString& error)
+{
+    if (Database::isOpen(Program.WorkDBPath)) {
+        error = QStringLiteral("the working database is in use");
+        return false;
+    }
+    QFile source(Program.WorkDBPath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        error = source.errorString();
+        return false;
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        error = out.errorString();
+        return false;
+    }
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 16);
+        if (chunk.isEmpty()) {
+            error = source.errorString();
+            out.cancelWriting();
+            return false;
+        }
+        // A short write carries no reason: the next one, which fails, does.
+        for (qint64 done = 0; done < chunk.size();) {
+            const qint64 written = out.write(chunk.constData() + done, chunk.size() - done);
+            if (written <= 0) {
+                error = out.errorString();
+                out.cancelWriting();
+                return false;
+            }
+            done += written;
+        }
+    }
+    // The reason of a failed flush is lost once commit() closes the file.
+    if (!out.flush()) {
+        error = out.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+enum class SaveStep { Done, Again, Failed };
+
+SaveStep saveOnce()
+{
+    try {
+        Clear_Raw();
+        int page = StatusPage;
+        Build_Raw_Status(page);
+    } catch (const DbError&) {
+        warnAboutDocument(QStringLiteral("The current document cannot be saved: its working database cannot be written."));
+        return SaveStep::Failed;
+    }
+
+    FileDialogRequest request;
+    request.save = true;
+    request.initialFolder = Program.ProgramFolder;
+    request.filters = QStringList{DocumentFilter, QStringLiteral("All Files (*)")};
+    request.filterIndex = 0;
+    const std::optional<QString> chosen = fileDialog(request);
+    if (!chosen)
+        return SaveStep::Failed;
+    Program.RMLSavePath = *chosen;
+
+    if (isProgramDataFile(Program.RMLSavePath)) {
+        warnAboutDocument(QStringLiteral("\"%1\" is a data file of the program itself and cannot be replaced by a QZV "
+                                         "Configuration File. Choose another name.")
+                              .arg(shownPath(Program.RMLSavePath)));
+        return SaveStep::Again;
+    }
+    if (QFileInfo::exists(Program.RMLSavePath)
+        && msgBox(QStringLiteral("Do want to replace the existing file?"), MsgButtons::YesNo, MsgIcon::None,
+                  QStringLiteral("Filename Already Exists"))
+               != MsgAnswer::Yes)
+        return SaveStep::Again;
+
+    QString error;
+    if (!writeDocument(Program.RMLSavePath, error)) {
+        warnAboutDocument(QStringLiteral("The QZV Configuration File \"%1\" cannot be saved: %2.")
+                              .arg(shownPath(Program.RMLSavePath), error));
+        return SaveStep::Failed;
+    }
+    Program.RMLFileTitle = QFileInfo(Program.RMLSavePath).fileName();
+    Program.Saved = true;
+    return SaveStep::Done;
+}
+
+} // namespace
+
+void Save_RML()
+{
+    SaveStep step = SaveStep::Again;
+    while (step == SaveStep::Again)
+        step = saveOnce();
+    if (step == SaveStep::Failed)
+        Program.RMLSaveCancelled = true;
+}
+
+} // namespace qzv

@@ -1,0 +1,85 @@
+#pragma once
+// Table Install of one database file (the working database, a document, the
+// pristine empty.mdb): the installer items, one row per item number, walked
+// in the order of its index MenuNum. The one place that reads and writes its
+// rows; it works on the connection it is given. Every call throws DbError; a
+// row that cannot be read is an error, never the end of the table. The rows
+// of a model's template table have the same fields (see ModelTables).
+
+#include "core/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace qzv {
+
+// Installer items are 16-bit integers: a value differs from its default only
+// when both are present and unequal as such.
+bool differsFromDefault(const QVariant& value, const QVariant& defaultValue);
+
+struct InstallRow {
+    qint64 rowid = 0;
+    int MenuNum = 0;
+    QVariant InsVal;       // Null while the item has no value
+    QVariant InsDefault;
+    QVariant Iactive;      // a flag as stored: any non-zero is True, Null neither
+    QVariant Caption;
+    QVariant BoxName;
+    QVariant OptCaption;
+    QVariant OptDisable;
+
+    // A Null flag is neither: such an item is not active, nor is it greyed as inactive.
+    bool active() const { return flagTrue(Iactive); }
+    bool inactive() const { return flagFalse(Iactive); }
+    bool differsFromDefault() const { return qzv::differsFromDefault(InsVal, InsDefault); }
+};
+
+// The row of a query that selects rowid, MenuNum, InsVal, InsDefault,
+// Iactive, Caption, BoxName, OptCaption and OptDisable, in this order (NULL
+// for a field that the table lacks).
+InstallRow installRowOf(const QSqlQuery& query);
+
+class InstallTable {
+public:
+    explicit InstallTable(Database& db) : db_(db) {}
+
+    // Every row with all its fields, in MenuNum order.
+    QList<InstallRow> rows();
+    // The same rows handed over one by one as they are read: the rows before
+    // a failure have been handed over when it throws.
+    void eachRow(const std::function<void(const InstallRow&)>& take);
+    // The rows with only the fields that every document holds (MenuNum,
+    // InsVal, Iactive), in MenuNum order.
+    QList<InstallRow> documentRows();
+    // The first row of the item.
+    std::optional<InstallRow> row(int menuNum);
+    // The first item holds a value: the file holds installer values.
+    bool firstHasValue();
+
+    void setValue(qint64 rowid, const QVariant& value);
+    void setValueAndFlag(qint64 rowid, const QVariant& value, const QVariant& active);
+    // The value of the item's first row; false when the table has no row for it.
+    bool storeValue(int menuNum, const QVariant& value);
+    // Every item's default becomes its value.
+    void valuesFromDefaults();
+    // What a template gives an item: InsVal, InsDefault, Iactive, Caption,
+    // OptDisable and OptCaption of the row with row.rowid.
+    void setItem(const InstallRow& row);
+    // Gives the rows, in stored order, those fields of the row at the same
+    // position of `pristine`. Throws at the first row without a counterpart,
+    // leaving the rows before it reset.
+    void resetFrom(const QList<InstallRow>& pristine);
+    // Every row in the order it was stored.
+    QList<InstallRow> storedRows();
+
+private:
+    void select(const QString& fields, const QString& order, const std::function<void(const InstallRow&)>& take);
+
+    Database& db_;
+};
+
+} // namespace qzv

@@ -1,0 +1,97 @@
+#include "core/ModelTables.h"
+
+#include "core/Database.h"
+#include "core/ProgramState.h"
+#include "core/Reset.h"
+
+namespace qzv {
+namespace {
+
+const QString ChassisFields = QStringLiteral("ChassisNum, VerHVMNVRAM, ModelText, IMTemplate, InDefaultList, Region");
+// A template row is an Install row without its own rowid, value and editor.
+const QString TemplateFields =
+    QStringLiteral("NULL, MenuNum, NULL, InsDefault, Iactive, Caption, NULL, OptCaption, OptDisable");
+
+} // namespace
+
+QList<ChassisRow> ModelTables::chassisRows(const QString& where, const QString& order, const QVariantList& binds)
+{
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM Chassis_List %2 ORDER BY %3").arg(ChassisFields, where, order),
+                           binds);
+    QList<ChassisRow> rows;
+    while (nextRow(q))
+        rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4),
+                     q.value(5)});
+    return rows;
+}
+
+QList<ChassisRow> ModelTables::chassisRows(int chassis)
+{
+    return chassisRows(QStringLiteral("WHERE ChassisNum = ?"), QStringLiteral("ChassisNum, rowid"), {chassis});
+}
+
+std::optional<ChassisRow> ModelTables::model(int chassis, int version)
+{
+    const QList<ChassisRow> rows = chassisRows(QStringLiteral("WHERE ChassisNum = ? AND VerHVMNVRAM = ?"),
+                                               QStringLiteral("ChassisNum, VerHVMNVRAM, rowid"),
+                                               {chassis, version});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+QList<ChassisRow> ModelTables::newestModelsFirst()
+{
+    return chassisRows({}, QStringLiteral("ChassisNum DESC, VerHVMNVRAM DESC, rowid DESC"), {});
+}
+
+void ModelTables::requireTemplate(const QString& name)
+{
+    if (!db_.hasTable(name))
+        throw DbError(QStringLiteral("No template table %1").arg(name));
+}
+
+void ModelTables::eachTemplateRow(const QString& name, const std::function<void(const InstallRow&)>& take)
+{
+    requireTemplate(name);
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY MenuNum, rowid").arg(TemplateFields, quoteName(name)));
+    while (nextRow(q))
+        take(installRowOf(q));
+}
+
+QList<InstallRow> ModelTables::templateRows(const QString& name)
+{
+    QList<InstallRow> rows;
+    eachTemplateRow(name, [&rows](const InstallRow& row) { rows.append(row); });
+    return rows;
+}
+
+void ModelTables::clearTemplate(const QString& name)
+{
+    requireTemplate(name);
+    db_.clearTable(name);
+}
+
+void ModelTables::insertTemplateRow(const QString& name, const InstallRow& item)
+{
+    db_.exec(QStringLiteral("INSERT INTO %1 (MenuNum, InsDefault, Iactive) VALUES (?, ?, ?)").arg(quoteName(name)),
+             {item.MenuNum, item.InsDefault, item.Iactive});
+}
+
+void storeInstallAsTemplate()
+{
+    Clear_Template();
+    Database work(Program.WorkDBPath, Database::Access::ReadOnly);
+    Database defaults(Program.DefaultsDBPath);
+    ModelTables templates(defaults);
+    const Batch batch(defaults);
+    InstallTable(work).eachRow([&templates](const InstallRow& item) {
+        InstallRow row;
+        row.MenuNum = item.MenuNum;
+        row.InsDefault = item.InsVal;
+        row.Iactive = item.Iactive;
+        templates.insertTemplateRow(Program.IMTemplate, row);
+    });
+}
+
+} // namespace qzv
