@@ -76,6 +76,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("QZV Channel Map Configuration Utility"));
     buildControls();
     buildMenus();
+    guardDocumentEntries(this);
     loadedMain = this;
     setMainView(this);
     registerMainWindow(MainWindowKind::ChannelMap, [this] {
@@ -330,27 +331,10 @@ void frmMain::stopTimer2() { Timer2->stop(); }
 bool frmMain::timer2Active() const { return Timer2->isActive(); }
 void frmMain::setPrintEnabled(bool enabled) { cmdPrint->setEnabled(enabled); }
 
-void frmMain::setWriteEnabled(bool enabled)
-{
-    writeAllowed_ = enabled;
-    MnuWrite->setEnabled(enabled && !TransferScope::running());
-}
-
-void frmMain::setNewEnabled(bool enabled)
-{
-    newAllowed_ = enabled;
-    MnuNew->setEnabled(enabled && !TransferScope::running());
-}
+void frmMain::setWriteEnabled(bool enabled) { MnuWrite->setEnabled(enabled); }
+void frmMain::setNewEnabled(bool enabled) { MnuNew->setEnabled(enabled); }
 
 void frmMain::setCmdFrameEnabled(bool enabled) { CmdFrame->setEnabled(enabled); }
-
-void frmMain::setTransferEntriesEnabled(bool enabled)
-{
-    MnuNew->setEnabled(enabled && newAllowed_);
-    MnuWrite->setEnabled(enabled && writeAllowed_);
-    for (QAction* entry : {MnuOpen, MnuDate, MnuInstall, MnuRXQ})
-        entry->setEnabled(enabled);
-}
 
 QWidget* frmMain::mainWidget() { return this; }
 void frmMain::showMainWindow() { show(); }

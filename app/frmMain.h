@@ -44,7 +44,6 @@ public:
     void LVW_MAP() override;
     void Check_RML_Status() override;
     void setCmdFrameEnabled(bool enabled) override;
-    void setTransferEntriesEnabled(bool enabled) override;
     QWidget* mainWidget() override;
     void showMainWindow() override;
     void hideMainWindow() override;
@@ -134,8 +133,6 @@ private:
     QVBoxLayout* frameLayout_ = nullptr;
     QVBoxLayout* centralLayout_ = nullptr;
     // What Check_RML_Status and the resets allow File > New and File > Write.
-    bool newAllowed_ = true;
-    bool writeAllowed_ = false;
 };
 
 } // namespace qzv

@@ -94,6 +94,7 @@ frmRXQ::frmRXQ(QWidget* parent) : QMainWindow(parent)
     buildControls();
     buildMenus();
     connectHandlers();
+    guardDocumentEntries(this);
     loadedRXQ = this;
     setApplianceView(this);
     Form_Load();

@@ -33,7 +33,6 @@ MainView* registered = nullptr;
 void MainView::LVW_MAP() {}
 void MainView::Check_RML_Status() {}
 void MainView::setCmdFrameEnabled(bool) {}
-void MainView::setTransferEntriesEnabled(bool) {}
 QWidget* MainView::mainWidget() { return nullptr; }
 void MainView::showMainWindow() {}
 void MainView::hideMainWindow() {}

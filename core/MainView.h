@@ -36,10 +36,6 @@ public:
     virtual void Check_RML_Status();
     // The transfer buttons' frame CmdFrame.
     virtual void setCmdFrameEnabled(bool enabled);
-    // The menu entries that start a transfer or replace the document (New,
-    // Open, Write, Set Date and Time, the switches to the other main windows).
-    // Write keeps its own rule: enabling gives it back the state Check_RML_Status gave it.
-    virtual void setTransferEntriesEnabled(bool enabled);
 
     // The main window itself (null for the silent view), e.g. as a dialog's parent.
     virtual QWidget* mainWidget();

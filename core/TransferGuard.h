@@ -34,8 +34,19 @@ private:
 // (its closeEvent runs anew) after the last transfer has ended.
 bool holdCloseDuringTransfer(QWidget* window, QCloseEvent* event);
 
-// Tells the windows when transfers begin and end, so that they can disable
-// the entries that would start another or replace the document.
+// The entries of a main window that read or change the document (Save, Open,
+// New, print, the map editor, the copies to and from the appliance list, the
+// template and model choices, the installer items, ...) or start another
+// transfer or leave the window. While a transfer runs, none of them can
+// start: they are disabled, and when the last transfer has ended each has
+// again the state its window last gave it. Which entries these are is decided
+// here, by object name, for every main window alike; a window calls this once
+// its controls are built.
+void guardDocumentEntries(QWidget* window);
+// The entries of `window` that a transfer disables, by object name (for tests).
+QStringList guardedEntryNames(QWidget* window);
+
+// Tells the windows when transfers begin and end.
 class TransferGuard final : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "core/frmSerialize.h"
 
 #include "core/SerialNumber.h"
+#include "core/TransferGuard.h"
 #include "core/Widgets.h"
 
 #include <QCloseEvent>
@@ -138,6 +139,10 @@ void frmSerialize::closeEvent(QCloseEvent* event)
 
 void frmSerialize::CmdRead_Click()
 {
+    // The main windows' document entries wait for the card as well.
+    const TransferScope scope;
+    if (scope.refused())
+        return;
     const Transfer transfer(*this);
     if (cardTakesSerialNumber()) {
         if (const std::optional<SerialNumberBlock> block = Read_Serial()) {
@@ -154,6 +159,9 @@ void frmSerialize::CmdRead_Click()
 
 void frmSerialize::CmdWrite_Click()
 {
+    const TransferScope scope;
+    if (scope.refused())
+        return;
     const Transfer transfer(*this);
     if (!cardTakesSerialNumber())
         return endSerialNumberTransfer();

@@ -61,6 +61,7 @@ frmInstall::frmInstall(QWidget* parent) : QMainWindow(parent)
     for (const Item& item : itemCatalogue())
         if (item.bound())
             hook(item.group).bindHandlers(item);
+    guardDocumentEntries(this);
 
     loadedInstall = this;
     Form_Load();
@@ -178,7 +179,7 @@ void frmInstall::Update_Status()
         Program.RMLFileTitle.clear();
     lblChassisText->setText(Program.ModelDesc.toString());
     lblRMLFileText->setText(Program.RMLFileTitle);
-    MnuNew->setEnabled((Program.MapPresent || Program.InstallPresent) && !TransferScope::running());
+    MnuNew->setEnabled(Program.MapPresent || Program.InstallPresent);
     // While remote access is on the template button stays off, also after an edit.
     cmdTemplate->setEnabled(Program.TemplateLoaded && LoopModeOff);
 }

@@ -543,13 +543,6 @@ void frmInstall::buildMenus()
         MnuAutoTemp_Click();
     });
     connect(MnuAbout, &QAction::triggered, this, &frmInstall::MnuAbout_Click);
-
-    // While a transfer runs nothing may replace the document or leave the window.
-    connect(&TransferGuard::instance(), &TransferGuard::runningChanged, this, [this](bool running) {
-        for (QAction* entry : {MnuOpen, MnuMain, MnuRXQ})
-            entry->setEnabled(!running);
-        Update_Status();
-    });
 }
 
 // Places the item frames of each page in columns, top to bottom in item order,

@@ -7,6 +7,7 @@
 #include "core/MSComm1.h"
 #include "core/MainView.h"
 #include "core/SerialPort.h"
+#include "core/TransferGuard.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/cardsim/CardSimulator.h"
 
@@ -18,6 +19,15 @@ namespace qzv::test {
 
 class RecordingView final : public MainView {
 public:
+    RecordingView()
+    {
+        connection_ = QObject::connect(&TransferGuard::instance(), &TransferGuard::runningChanged,
+                                       [this](bool running) { transferEntries << !running; });
+    }
+    ~RecordingView() override { QObject::disconnect(connection_); }
+    RecordingView(const RecordingView&) = delete;
+    RecordingView& operator=(const RecordingView&) = delete;
+
     void setPanel(const QString& key, const QString& text) override
     {
         panels[key] = text;
@@ -38,7 +48,6 @@ public:
     void setPrintEnabled(bool) override {}
     void setWriteEnabled(bool) override {}
     void setCmdFrameEnabled(bool enabled) override { cmdFrame << enabled; }
-    void setTransferEntriesEnabled(bool enabled) override { transferEntries << enabled; }
 
     QHash<QString, QString> panels;
     QHash<QString, QStringList> history;   // every text each panel was given, in order
@@ -47,7 +56,10 @@ public:
     bool timer = false;
     int timerStarts = 0;
     QList<bool> cmdFrame;          // every change of CmdFrame, in order
-    QList<bool> transferEntries;   // every change of the transfer entries, in order
+    QList<bool> transferEntries;   // the guarded entries enabled or not, at every change, in order
+
+private:
+    QMetaObject::Connection connection_;
 };
 
 // Short enough for a fast suite, long enough for a loaded machine.
