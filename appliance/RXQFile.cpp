@@ -1,5 +1,6 @@
 #include "appliance/RXQFile.h"
 
+#include "appliance/ApplianceState.h"
 #include "appliance/ApplianceView.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
@@ -250,7 +251,7 @@ void Open_RXQ()
     const std::optional<QString> chosen = fileDialog(request);
     if (!chosen)
         return;
-    Program.RXQFileTitle = QFileInfo(*chosen).fileName();
+    Appliance().RXQFileTitle = QFileInfo(*chosen).fileName();
     RXQ_File_In(*chosen);
 }
 
@@ -279,7 +280,7 @@ void Save_RXQ()
                       QStringLiteral("Filename Already Exists"))
                    != MsgAnswer::Yes)
             continue;
-        Program.RXQFileTitle = QFileInfo(*chosen).fileName();
+        Appliance().RXQFileTitle = QFileInfo(*chosen).fileName();
         if (QString reason; !Create_RXQ(*chosen, &reason)) {
             msgBox(QStringLiteral("The RXQ Configuration File \"%1\" could not be written: %2.")
                        .arg(QDir::toNativeSeparators(*chosen), reason),

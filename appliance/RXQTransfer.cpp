@@ -1,5 +1,6 @@
 #include "appliance/RXQTransfer.h"
 
+#include "appliance/ApplianceState.h"
 #include "appliance/RXQFile.h"
 
 #include "core/DateTimeQuestion.h"
@@ -250,7 +251,7 @@ void receiveRXQConfiguration(RXQTransferView& view)
                               "Open config.rxq file now?"),
                MsgButtons::YesNo, MsgIcon::None, QStringLiteral("RXQ Configuration List")) != MsgAnswer::Yes)
         return;
-    Program.RXQFileTitle = QStringLiteral("config.rxq");
+    Appliance().RXQFileTitle = QStringLiteral("config.rxq");
     RXQ_File_In(Program.RXQConfigPath);
 }
 

@@ -1,6 +1,7 @@
 #include "appliance/frmRXQ.h"
 
 #include "appliance/ApplianceCopies.h"
+#include "appliance/ApplianceState.h"
 #include "appliance/RXQFile.h"
 #include "appliance/RXQList.h"
 #include "appliance/RXQTable.h"
@@ -449,7 +450,7 @@ void frmRXQ::closeEvent(QCloseEvent* event)
 
 bool frmRXQ::Form_Unload()
 {
-    Program.RXQFileTitle = lvwRXQFile->headerItem()->text(0);
+    Appliance().RXQFileTitle = lvwRXQFile->headerItem()->text(0);
     if (Program.RXQSwitching)
         return false;
     // The shutdown questions are the main window's; they must not unload this window under itself.
@@ -503,7 +504,7 @@ void frmRXQ::Update_RXQ_Controls()
         cmdNew_RXQ->setEnabled(true);
         lvwRXQFile->setEnabled(true);
     }
-    lvwRXQFile->headerItem()->setText(0, Program.RXQFileTitle);
+    lvwRXQFile->headerItem()->setText(0, Appliance().RXQFileTitle);
     cmdWrite_RXQ->setEnabled(Program.RXQListHasMap);
     cmdSave_RXQ->setEnabled(Program.RXQListHasMap);
     for (QPushButton* b : {cmdRead_RXQ, cmdDateTime, cmdRXQFirmware})
@@ -564,9 +565,9 @@ void frmRXQ::lvwRXQFile_ItemClick(QTreeWidgetItem* item)
     const std::optional<ProfileKey> key = ProfileKey::parse(item->data(0, Qt::UserRole).toString());
     if (!key)
         return;
-    Program.SelChassis = key->chassis;
-    Program.SelVersion = key->version;
-    Program.SelPage = key->page;
+    SelChassis = key->chassis;
+    SelVersion = key->version;
+    SelPage = key->page;
     cmdCopy_To_Cannel_Map->setEnabled(key->page == SummaryPage);
     cmdCopy_To_Install->setEnabled(key->page == InstallerFirstPage);
 }
@@ -577,9 +578,9 @@ void frmRXQ::lvwRXQFile_DblClick(QTreeWidgetItem* item)
         return;
     const std::optional<ProfileKey> key = ProfileKey::parse(item->data(0, Qt::UserRole).toString());
     if (key) {
-        Program.SelChassis = key->chassis;
-        Program.SelVersion = key->version;
-        Program.SelPage = key->page;
+        SelChassis = key->chassis;
+        SelVersion = key->version;
+        SelPage = key->page;
         if (key->page == SummaryPage)
             cmdCopy_To_Cannel_Map_Click();
         else if (key->page == InstallerFirstPage)
@@ -595,7 +596,7 @@ void frmRXQ::cmdNew_RXQ_Click()
     } catch (const DbError&) {
         return;
     }
-    Program.RXQFileTitle.clear();
+    Appliance().RXQFileTitle.clear();
     LVW_RXQFile();
 }
 
@@ -609,7 +610,7 @@ void frmRXQ::cmdDelete_RXQ_Click()
     } catch (const DbError&) {
         return;
     }
-    Program.RXQFileTitle.clear();
+    Appliance().RXQFileTitle.clear();
     LVW_RXQFile();
 }
 
@@ -647,7 +648,7 @@ void frmRXQ::cmdCopy_From_Cannel_Map_Click()
         LVW_RXQFile();
         return;
     }
-    Program.RXQFileTitle.clear();
+    Appliance().RXQFileTitle.clear();
     LVW_RXQFile();
     highlightItem(MapKey.text());
 }
@@ -671,7 +672,7 @@ void frmRXQ::cmdCopy_From_Install_Click()
 {
     if (!copyInstallToList())
         return;
-    Program.RXQFileTitle.clear();
+    Appliance().RXQFileTitle.clear();
     LVW_RXQFile();
     const QString key = ProfileKey{Program.ChassisID, Program.HVMNVRAMVer, InstallerFirstPage}.text();
     highlightItem(key);
@@ -683,7 +684,7 @@ void frmRXQ::cmdCopy_From_Install_Click()
 
 void frmRXQ::cmdCopy_To_Install_Click()
 {
-    if (!copyListToInstall(Program.SelChassis, Program.SelVersion))
+    if (!copyListToInstall(SelChassis, SelVersion))
         return;
     Program.Saved = false;
     Update_Current_Settings();

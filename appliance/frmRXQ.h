@@ -33,6 +33,11 @@ public:
     // How long a copied item or label stays bold; the window does not respond meanwhile.
     static inline double HighlightSeconds = 1.0;
 
+    // The key of the list item last clicked or double-clicked.
+    int SelChassis = 0;
+    int SelVersion = 0;
+    int SelPage = 0;
+
     // Refresh of the left-hand labels and of the right-hand controls.
     void Update_Current_Settings();
     void Update_RXQ_Controls() override;

@@ -90,7 +90,7 @@ int main(int argc, char** argv)
                 window->grab().save(QStringLiteral("%1/page%2.png").arg(grabFolder).arg(tab));
             }
         }
-        Program.InstallSwitching = true;
+        window->InstallSwitching = true;
         window->close();
         delete window;
         QApplication::processEvents();

@@ -1,6 +1,26 @@
 #include "core/ProgramState.h"
 
+#include <vector>
+
 namespace qzv {
+namespace {
+
+std::vector<void (*)()>& stateResets()
+{
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+
+} // namespace
+
+void resetProgramState()
+{
+    Program = ProgramState{};
+    for (void (*reset)() : stateResets())
+        reset();
+}
+
+void onProgramStateReset(void (*reset)()) { stateResets().push_back(reset); }
 
 void buildDataPaths(const QString& programFolder)
 {

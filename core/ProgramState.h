@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide program state shared by every window and module.
-// One instance, `Program`; tests reset it with resetProgramState().
+// One instance, `Program`; tests reset it with resetProgramState(). State that
+// only one subsystem uses stays in that subsystem.
 
 #include <QByteArray>
 #include <QString>
@@ -70,23 +71,21 @@ struct ProgramState {
     bool RMLSaveCancelled = false;
     bool RXQSaveCancelled = false;
     bool WriteAll = false;
-    bool InstallSwitching = false;
     bool RXQSwitching = false;
 
     // Management appliance.
     QString RXQIPAddr;
     bool RXQListSaved = true;
     bool RXQListHasMap = false;
-    QString RXQFileTitle;
-    int SelChassis = 0;
-    int SelVersion = 0;
-    int SelPage = 0;
 };
 
 inline ProgramState Program;
 
-// Start values, as when the process starts (before Main sets anything).
-inline void resetProgramState() { Program = ProgramState{}; }
+// Start values, as when the process starts (before Main sets anything), for
+// Program and for the state that a subsystem keeps of its own.
+void resetProgramState();
+// A subsystem's own state registers how it gets back its start values.
+void onProgramStateReset(void (*reset)());
 
 // The seven data-file paths, from the program folder.
 void buildDataPaths(const QString& programFolder);

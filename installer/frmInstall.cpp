@@ -84,7 +84,7 @@ void frmInstall::Form_Load()
 {
     MnuAutoTemp->setChecked(Program.AutoTemp);
     LoopModeOff = true;
-    Program.InstallSwitching = false;
+    InstallSwitching = false;
     ControlsLoaded = false;
     centreOnScreen(this);
     borrowBars();
@@ -162,7 +162,7 @@ bool frmInstall::Form_Unload()
 {
     if (!LoopModeOff)
         cmdLoop_Mode_Click();
-    if (Program.InstallSwitching) {
+    if (InstallSwitching) {
         giveBarsBack();
         return false;
     }
@@ -257,7 +257,7 @@ void frmInstall::switchTo(MainWindowKind kind)
 {
     if (!switchToMainWindow(kind))
         return;
-    Program.InstallSwitching = true;
+    InstallSwitching = true;
     close();
 }
 

@@ -109,6 +109,8 @@ public:
 
     // ---- Window state ----
     bool LoopModeOff = true;
+    // The window is left for another main window: closing it then unloads it alone.
+    bool InstallSwitching = false;
     // The template maker has the card read or learned: no template load, no refresh.
     bool CreatingTemplate = false;
 

@@ -1,5 +1,6 @@
 // The .rxq file: the writer and reader byte for byte, and the file operations
 // on the staging table.
+#include "appliance/ApplianceState.h"
 #include "appliance/RXQFile.h"
 #include "appliance/RXQTable.h"
 #include "channelmap/ChannelRecords.h"
@@ -388,7 +389,7 @@ private slots:
         }
         QCOMPARE(readFile(existing), QByteArray("keep"));
         QVERIFY(readFile(fresh).endsWith("L9"));
-        QCOMPARE(Program.RXQFileTitle, QStringLiteral("new.rxq"));
+        QCOMPARE(Appliance().RXQFileTitle, QStringLiteral("new.rxq"));
         QVERIFY(!Program.RXQSaveCancelled);
         {
             test::DialogScript dialogs;
@@ -474,9 +475,9 @@ private slots:
         test::DialogScript dialogs;
         dialogs.expectFile(std::nullopt).expectFile(path);
         Open_RXQ();
-        QCOMPARE(Program.RXQFileTitle, QString());
+        QCOMPARE(Appliance().RXQFileTitle, QString());
         Open_RXQ();
-        QCOMPARE(Program.RXQFileTitle, QStringLiteral("site.rxq"));
+        QCOMPARE(Appliance().RXQFileTitle, QStringLiteral("site.rxq"));
         QCOMPARE(readRXQRows(), QList<RXQRow>{summary(0)});
         QVERIFY(Program.RXQListHasMap);
     }

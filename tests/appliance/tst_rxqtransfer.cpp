@@ -1,5 +1,6 @@
 // Transfers with the appliance through the outside tool, without the window:
 // the stand-in tool answers, a recording view stands in for the window.
+#include "appliance/ApplianceState.h"
 #include "appliance/RXQFile.h"
 #include "appliance/RXQTable.h"
 #include "appliance/RXQTransfer.h"
@@ -449,7 +450,7 @@ private slots:
         QFETCH(MsgAnswer, answer);
         QVERIFY(tool_->install());
         QVERIFY(tool_->setPlan({"result 0", QStringLiteral("config ") + applianceFile()}));
-        Program.RXQFileTitle = QStringLiteral("mine.rxq");
+        Appliance().RXQFileTitle = QStringLiteral("mine.rxq");
         insertRXQRows({test::rxqRow(42, 12, 58)});
         RecordingView view;
         test::DialogScript dialogs;
@@ -463,7 +464,7 @@ private slots:
 
         const bool opened = answer == MsgAnswer::Yes;
         QCOMPARE(view.calls.contains(QStringLiteral("LVW_RXQFile")), opened);
-        QCOMPARE(Program.RXQFileTitle, opened ? QStringLiteral("config.rxq") : QStringLiteral("mine.rxq"));
+        QCOMPARE(Appliance().RXQFileTitle, opened ? QStringLiteral("config.rxq") : QStringLiteral("mine.rxq"));
         QCOMPARE(readRXQRows().size(), opened ? 1 : 1);
         QCOMPARE(readRXQRows().value(0).ChassisID, opened ? 0 : 42);
         QCOMPARE(tool_->seenInput(), QByteArray(opened ? "10.1.1.1" : "10.20.1.120") + "\r\nfw\r\n0");

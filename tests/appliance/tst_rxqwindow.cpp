@@ -1,6 +1,7 @@
 // The appliance window: loading, the labels, the list and its buttons, the
 // copies and templates from the window, the file buttons, switching and the
 // shutdown question about the list.
+#include "appliance/ApplianceState.h"
 #include "appliance/RXQTable.h"
 #include "appliance/frmRXQ.h"
 #include "core/Database.h"
@@ -67,7 +68,7 @@ struct Windows {
     ~Windows()
     {
         if (installer::frmInstall* window = installer::frmInstall::instance()) {
-            Program.InstallSwitching = true;
+            window->InstallSwitching = true;
             window->close();
         }
         if (frmRXQ* window = frmRXQ::instance()) {
@@ -187,7 +188,7 @@ private slots:
             QCOMPARE(window->cmdCopy_To_Cannel_Map->isEnabled(), c.map);
             QCOMPARE(window->cmdCopy_To_Install->isEnabled(), c.install);
         }
-        QCOMPARE(Program.SelPage, 142);
+        QCOMPARE(window->SelPage, 142);
         QTest::mouseClick(window->txtRXQIPAddr, Qt::LeftButton);
         QVERIFY(!window->cmdDelete_RXQ->isEnabled());
         window->lvwRXQFile_ItemClick(item(*window, QStringLiteral("0 255 64")));
@@ -205,7 +206,7 @@ private slots:
         insertRXQRows({test::rxqSummary(0)});
         // Items 31 and 32 away from their defaults.
         insertRXQRows(test::rxqInstallerProfile(42, 11, {{31, 0}, {32, 0}}));
-        Program.RXQFileTitle = QStringLiteral("site.rxq");
+        Appliance().RXQFileTitle = QStringLiteral("site.rxq");
         frmRXQ* window = showApplianceWindow();
         QCOMPARE(window->lvwRXQFile->headerItem()->text(0), QStringLiteral("site.rxq"));
         window->lvwRXQFile->selectRow(item(*window, QStringLiteral("0 255 64")));
@@ -228,7 +229,7 @@ private slots:
         test::DialogScript dialogs;
         addChannels(12);
         frmRXQ* window = showApplianceWindow();
-        Program.RXQFileTitle = QStringLiteral("old.rxq");
+        Appliance().RXQFileTitle = QStringLiteral("old.rxq");
         window->cmdCopy_From_Cannel_Map->click();
         QCOMPARE(itemTexts(*window), QStringList{"12 Mapped Channels"});
         QCOMPARE(window->lvwRXQFile->headerItem()->text(0), QString());
@@ -331,7 +332,7 @@ private slots:
         Windows w;
         test::DialogScript dialogs;
         insertRXQRows({test::rxqSummary(0)});
-        Program.RXQFileTitle = QStringLiteral("site.rxq");
+        Appliance().RXQFileTitle = QStringLiteral("site.rxq");
         QPointer<frmRXQ> window = showApplianceWindow();
         w.main->hide();
         // Without installer values the label leads nowhere.
@@ -345,7 +346,7 @@ private slots:
         flushDeletes();
         QVERIFY(!window);
         QVERIFY(Program.RXQSwitching);
-        QCOMPARE(Program.RXQFileTitle, QStringLiteral("site.rxq"));
+        QCOMPARE(Appliance().RXQFileTitle, QStringLiteral("site.rxq"));
         QPointer<installer::frmInstall> installerWindow = installer::frmInstall::instance();
         QVERIFY(installerWindow);
         QVERIFY(installerWindow->isVisible());
@@ -374,7 +375,7 @@ private slots:
         QVERIFY(!window);
         QVERIFY(w.main->isVisible());
         QVERIFY(Program.RXQSwitching);
-        QCOMPARE(Program.RXQFileTitle, QStringLiteral("site.rxq"));
+        QCOMPARE(Appliance().RXQFileTitle, QStringLiteral("site.rxq"));
         window = showApplianceWindow();
         QVERIFY(!Program.RXQSwitching);
         QCOMPARE(window->lvwRXQFile->headerItem()->text(0), QStringLiteral("site.rxq"));

@@ -441,7 +441,7 @@ private slots:
         for (QWidget* top : QApplication::topLevelWidgets())
             windows += qobject_cast<frmInstall*>(top) && !top->testAttribute(Qt::WA_WState_Hidden) ? 1 : 0;
         QCOMPARE(windows, 1);
-        Program.InstallSwitching = true;
+        frmInstall::instance()->InstallSwitching = true;
         frmInstall::instance()->close();
         main->close();
         QApplication::processEvents();
