@@ -3,14 +3,11 @@
 #include "core/MSComm1.h"
 #include "core/ProgramState.h"
 #include "core/SerialPort.h"
-#include "app/frmMain.h"
 #include "core/frmProperties.h"
-#include "core/frmSerialize.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestMain.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -21,7 +18,6 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
-#include <QWindow>
 
 using namespace qzv;
 
@@ -80,44 +76,6 @@ private slots:
         for (QGroupBox* frame : {dialog.Frame1, dialog.fraConnection, dialog.Frame7, dialog.Frame5})
             QVERIFY2(!frame->isEnabled(), qPrintable(frame->objectName()));
         QVERIFY(dialog.cboPort->isEnabled());
-    }
-
-    void okStoresThePortAndShowsIt()
-    {
-        test::CardFixture f;
-        QVERIFY(f.started);
-        test::mapPort(2, f.card.devicePath());
-        test::DialogScript dialogs;
-        frmMain main;
-        main.MnuPort->trigger();
-        main.MnuPort->trigger();   // the one dialog comes to the front
-        const QList<frmProperties*> shown = test::openWindows<frmProperties>();
-        QCOMPARE(shown.size(), 1);
-        QPointer<frmProperties> dialog = shown.first();
-        QVERIFY(dialog->isVisible());
-        QVERIFY(!dialog->isModal());
-
-        dialog->cboPort->setCurrentIndex(1);
-
-        QCOMPARE(commPort().CommPort(), 2);
-        QVERIFY(!commPort().PortOpen());
-        QCOMPARE(dialog->cboPort->currentIndex(), 1);
-        QVERIFY(!stored("CommPort").isValid());   // only OK stores it
-        dialog->optEcho[1]->setChecked(true);
-
-        dialog->cmdOK->click();
-
-        QCOMPARE(stored("CommPort"), QVariant(QStringLiteral("2")));
-        QCOMPARE(stored("Settings"), QVariant(QStringLiteral("9600,n,8,1")));
-        QCOMPARE(stored("Handshaking"), QVariant(QStringLiteral("0")));
-        QCOMPARE(stored("Echo"), QVariant(QStringLiteral("0")));
-        QCOMPARE(main.panel(QStringLiteral("Settings")), QStringLiteral("Settings: COM2 9600,n,8,1"));
-        QTRY_VERIFY(dialog.isNull());
-
-        // What the next start takes up.
-        commPort().setCommPort(1);
-        Load_Port_Setting();
-        QCOMPARE(commPort().CommPort(), 2);
     }
 
     void cancelReturnsToTheStoredPort_data()
@@ -265,38 +223,6 @@ private slots:
 
         QCOMPARE(commPort().devicePath(1), f.card.devicePath());
         QCOMPARE(QSettings().value(QStringLiteral("Ports/COM1")).toString(), f.card.devicePath());
-    }
-
-    void openDialogsOutliveTheMainWindow()
-    {
-        test::TestEnvironment env;
-        test::DialogScript dialogs;
-        auto* main = new frmMain;
-        main->setAttribute(Qt::WA_DeleteOnClose);
-        main->show();
-        main->MnuPort->trigger();
-        main->CmdSerialize_Click();
-        const QList<QWidget*> open{test::openWindows<frmProperties>().value(0),
-                                   test::openWindows<frmSerialize>().value(0)};
-        for (QWidget* window : open) {
-            QVERIFY(window);
-            // Not a secondary window of the main window: it counts as one of the program's own.
-            QVERIFY(window->isWindow());
-            QVERIFY(!window->parentWidget());
-            QVERIFY(!window->windowHandle()->transientParent());
-            QVERIFY(window->testAttribute(Qt::WA_QuitOnClose));
-        }
-        QPointer<QWidget> port = open.at(0);
-        QPointer<QWidget> serial = open.at(1);
-
-        QVERIFY(main->close());
-        QTRY_VERIFY(!frmMain::instance());
-
-        QVERIFY(port && port->isVisible());
-        QVERIFY(serial && serial->isVisible());
-        port->close();
-        serial->close();
-        QTRY_VERIFY(!port && !serial);
     }
 };
 

@@ -1,8 +1,8 @@
 // The document resets of module Reset.
 #include "core/Database.h"
-#include "core/MainView.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
+#include "tests/support/RecordingMainView.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
@@ -11,25 +11,6 @@
 using namespace qzv;
 
 namespace {
-
-// Records what the resets do to the main window's controls.
-class RecordingView final : public MainView {
-public:
-    void setPanel(const QString&, const QString&) override {}
-    QString panel(const QString&) const override { return {}; }
-    int progressValue() const override { return 0; }
-    void setProgressValue(int) override {}
-    int progressMaximum() const override { return 30; }
-    void setProgressRange(int, int) override {}
-    void enableTimer2() override { timer = true; }
-    void stopTimer2() override { timer = false; }
-    bool timer2Active() const override { return timer; }
-    void setPrintEnabled(bool enabled) override { print = enabled; }
-    void setWriteEnabled(bool enabled) override { write = enabled; }
-    bool print = true;
-    bool write = true;
-    bool timer = true;
-};
 
 QVariantList column(const QString& dbPath, const QString& sql)
 {
@@ -51,7 +32,8 @@ private slots:
     void newDocumentEqualsFreshStart()
     {
         test::TestEnvironment env;
-        RecordingView view;
+        test::RecordingMainView view;
+        view.timer = true;   // the status timer runs until the reset
         setMainView(&view);
         {
             Database work(Program.WorkDBPath);
@@ -147,7 +129,8 @@ private slots:
     void resetChannelMapDisablesControlsOnEmptyTable()
     {
         test::TestEnvironment env;
-        RecordingView view;
+        test::RecordingMainView view;
+        view.print = view.write = true;   // enabled until the reset
         setMainView(&view);
         Program.MapPresent = true;
         Reset_Channel_Map();

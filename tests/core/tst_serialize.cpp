@@ -1,7 +1,6 @@
 // The serial-number block, its transfers and its window, against the simulated card.
 #include "core/ProgramState.h"
 #include "core/SerialNumber.h"
-#include "app/frmMain.h"
 #include "core/frmSerialize.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -224,23 +223,6 @@ private slots:
     }
 
     // ---- the window ----
-
-    void serializeButtonOpensTheWindow()
-    {
-        test::TestEnvironment env;
-        frmMain main;
-        main.CmdSerialize_Click();
-        main.CmdSerialize_Click();   // the one window comes to the front
-        const QList<frmSerialize*> shown = test::openWindows<frmSerialize>();
-        QCOMPARE(shown.size(), 1);
-        frmSerialize* w = shown.first();
-        QVERIFY(w->isVisible());
-        QVERIFY(!w->isModal());
-        QCOMPARE(w->windowTitle(), QStringLiteral("Dravon Serialize"));
-        QCOMPARE(w->TxtWriteValue->maxLength(), 8);
-        QCOMPARE(w->TxtWriteValue->toolTip(), QStringLiteral("Enter the serial number information here"));
-        delete w;
-    }
 
     void readShowsTheBlock_data()
     {

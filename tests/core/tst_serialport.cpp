@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "core/SerialPort.h"
 #include "tests/support/CardFixture.h"
+#include "tests/support/RecordingMainView.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestMain.h"
 
@@ -38,7 +39,7 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(QString, panel);
         test::TestEnvironment env;
-        test::RecordingView view;
+        test::RecordingMainView view;
         setMainView(&view);
         commPort().setCommPort(1);
         if (stored.isValid())

@@ -5,62 +5,15 @@
 
 #include "core/CardLink.h"
 #include "core/MSComm1.h"
-#include "core/MainView.h"
 #include "core/SerialPort.h"
-#include "core/TransferGuard.h"
+#include "tests/support/RecordingMainView.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/cardsim/CardSimulator.h"
 
-#include <QHash>
 #include <QSettings>
 #include <QTest>
 
 namespace qzv::test {
-
-class RecordingView final : public MainView {
-public:
-    RecordingView()
-    {
-        connection_ = QObject::connect(&TransferGuard::instance(), &TransferGuard::runningChanged,
-                                       [this](bool running) { transferEntries << !running; });
-    }
-    ~RecordingView() override { QObject::disconnect(connection_); }
-    RecordingView(const RecordingView&) = delete;
-    RecordingView& operator=(const RecordingView&) = delete;
-
-    void setPanel(const QString& key, const QString& text) override
-    {
-        panels[key] = text;
-        history[key] << text;
-    }
-    QString panel(const QString& key) const override { return panels.value(key); }
-    int progressValue() const override { return value; }
-    void setProgressValue(int v) override { value = v; }
-    int progressMaximum() const override { return maximum; }
-    void setProgressRange(int, int max) override { maximum = max; }
-    void enableTimer2() override
-    {
-        timer = true;
-        ++timerStarts;
-    }
-    void stopTimer2() override { timer = false; }
-    bool timer2Active() const override { return timer; }
-    void setPrintEnabled(bool) override {}
-    void setWriteEnabled(bool) override {}
-    void setCmdFrameEnabled(bool enabled) override { cmdFrame << enabled; }
-
-    QHash<QString, QString> panels;
-    QHash<QString, QStringList> history;   // every text each panel was given, in order
-    int value = 0;
-    int maximum = 30;
-    bool timer = false;
-    int timerStarts = 0;
-    QList<bool> cmdFrame;          // every change of CmdFrame, in order
-    QList<bool> transferEntries;   // the guarded entries enabled or not, at every change, in order
-
-private:
-    QMetaObject::Connection connection_;
-};
 
 // Short enough for a fast suite, long enough for a loaded machine.
 inline LinkTimings shortTimings()
@@ -117,7 +70,7 @@ public:
     }
 
     TestEnvironment env;
-    RecordingView view;
+    RecordingMainView view;
     cardsim::CardSimulator card;
     bool started = false;
 };

@@ -1,4 +1,5 @@
-// A transfer holds a closing window until it has ended; a second request while one waits changes nothing.
+// The main window during a transfer: closing it waits until the transfer has
+// ended, and a second request while one waits changes nothing.
 #include "app/frmMain.h"
 #include "channelmap/ChannelRecords.h"
 #include "core/Database.h"
@@ -69,7 +70,7 @@ void whenCardHas(const cardsim::CardSimulator& card, qsizetype frames, std::func
 
 } // namespace
 
-class tst_TransferGuard : public QObject {
+class tst_MainWindowTransfers : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { test::initTestApplication(); }
@@ -205,5 +206,5 @@ private slots:
     }
 };
 
-QZV_TEST_MAIN(tst_TransferGuard);
-#include "tst_transferguard.moc"
+QZV_TEST_MAIN(tst_MainWindowTransfers);
+#include "tst_mainwindow_transfers.moc"
