@@ -5,10 +5,10 @@
 #include "core/Dialogs.h"
 #include "core/PageQueue.h"
 #include "core/ProgramState.h"
+#include "core/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qzv {
 namespace {
@@ -26,40 +26,8 @@ bool writeDocument(const QString& target, QString& error)
         error = source.errorString();
         return false;
     }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        error = out.errorString();
-        return false;
-    }
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 16);
-        if (chunk.isEmpty()) {
-            error = source.errorString();
-            out.cancelWriting();
-            return false;
-        }
-        // A short write carries no reason: the next one, which fails, does.
-        for (qint64 done = 0; done < chunk.size();) {
-            const qint64 written = out.write(chunk.constData() + done, chunk.size() - done);
-            if (written <= 0) {
-                error = out.errorString();
-                out.cancelWriting();
-                return false;
-            }
-            done += written;
-        }
-    }
-    // The reason of a failed flush is lost once commit() closes the file.
-    if (!out.flush()) {
-        error = out.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        error = out.errorString();
-        return false;
-    }
-    return true;
+    error = copyWholeFile(source, target);
+    return error.isEmpty();
 }
 
 enum class SaveStep { Done, Again, Failed };
