@@ -17,6 +17,9 @@
 
 namespace qzv {
 
+// The installer items: one row of Install per item number 1 to 127.
+inline constexpr int LastInstallItem = 127;
+
 // Installer items are 16-bit integers: a value differs from its default only
 // when both are present and unequal as such.
 bool differsFromDefault(const QVariant& value, const QVariant& defaultValue);
