@@ -9,21 +9,11 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
-#include <QCryptographicHash>
-#include <QFile>
 #include <QTest>
 
 using namespace qzv;
 
 namespace {
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 // Long texts spread the table's rows over several pages, so the rows before the damaged page read well.
 const QString LongText = QStringLiteral("replace(hex(zeroblob(150)), '00', 'T')");
@@ -44,7 +34,7 @@ private slots:
             Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
             QVERIFY_THROWS_EXCEPTION(DbError, ModelTables(defaults).templateRows(QStringLiteral("Template_HX")));
         }
-        const QByteArray work = fileHash(Program.WorkDBPath);
+        const QByteArray work = test::fileHash(Program.WorkDBPath);
         Program.IMTemplate = QStringLiteral("Template_HX");
         try {
             Load_IM_Template();
@@ -53,7 +43,7 @@ private slots:
             QVERIFY2(error.description().contains(QStringLiteral("cannot be applied: it is damaged")),
                      qPrintable(error.description()));
         }
-        QCOMPARE(fileHash(Program.WorkDBPath), work);
+        QCOMPARE(test::fileHash(Program.WorkDBPath), work);
         QVERIFY(!Program.TemplateLoaded);
     }
 

@@ -7,8 +7,6 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
-#include <QCryptographicHash>
-#include <QFile>
 #include <QTest>
 
 using namespace qzv;
@@ -17,25 +15,13 @@ namespace {
 
 const QString DocumentTitle = QStringLiteral("QZV Configuration File");
 
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
 // A newest-generation document of chassis 44, version 20, whose item n holds
 // the value n (items above 100: n - 100), then `change` run on it.
 void makeDocument(const QString& path, const QString& change)
 {
-    QVERIFY(QFile::copy(Program.EmptyDBPath, path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    test::makeModelDocument(path, 44, 20);
     Database doc(path);
-    doc.exec(QStringLiteral("UPDATE Install SET Iactive = -1, InsVal = CASE WHEN MenuNum > 100 THEN MenuNum - 100 "
-                            "ELSE MenuNum END"));
-    doc.exec(QStringLiteral("INSERT INTO raw (Command, page, MenuItemZero, ChassisID, HVMNVRAMVer) "
-                            "VALUES (243, 64, 0, 44, 20)"));
+    doc.exec(QStringLiteral("UPDATE Install SET InsVal = CASE WHEN MenuNum > 100 THEN MenuNum - 100 ELSE MenuNum END"));
     for (const QString& statement : change.split(QStringLiteral("; "), Qt::SkipEmptyParts))
         doc.exec(statement);
 }
@@ -94,7 +80,7 @@ private slots:
         makeCurrentDocument();
         const QString path = env.path(QStringLiteral("rows.rml"));
         makeDocument(path, change);
-        const QByteArray work = fileHash(Program.WorkDBPath);
+        const QByteArray work = test::fileHash(Program.WorkDBPath);
         const ProgramState before = Program;
         {
             test::DialogScript dialogs;
@@ -103,7 +89,7 @@ private slots:
             const QString text = dialogs.shown().value(0).text;
             QVERIFY2(text.contains(reason) && text.contains(QStringLiteral("Nothing was changed.")), qPrintable(text));
         }
-        QCOMPARE(fileHash(Program.WorkDBPath), work);
+        QCOMPARE(test::fileHash(Program.WorkDBPath), work);
         QCOMPARE(Program.RMLPath, before.RMLPath);
         QCOMPARE(Program.ChassisID, before.ChassisID);
         QCOMPARE(Program.HVMNVRAMVer, before.HVMNVRAMVer);

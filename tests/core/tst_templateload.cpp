@@ -9,7 +9,6 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -19,14 +18,6 @@ using namespace qzv;
 namespace {
 
 const QString TemplateTitle = QStringLiteral("Installer Menu Template");
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 QString defaultsPath() { return QDir::toNativeSeparators(Program.DefaultsDBPath); }
 
@@ -119,13 +110,7 @@ private slots:
         test::TestEnvironment env;
         Database(Program.DefaultsDBPath).exec(QStringLiteral("UPDATE Template_HX SET InsDefault = 999 WHERE MenuNum = 20"));
         const QString path = env.path(QStringLiteral("hx.rml"));
-        QVERIFY(QFile::copy(Program.EmptyDBPath, path));
-        {
-            Database doc(path);
-            doc.exec(QStringLiteral("UPDATE Install SET InsVal = 7, Iactive = -1"));
-            doc.exec(QStringLiteral("INSERT INTO raw (Command, page, MenuItemZero, ChassisID, HVMNVRAMVer) "
-                                    "VALUES (243, 64, 0, 42, 11)"));
-        }
+        test::makeModelDocument(path, 42, 11);
         test::DialogScript dialogs;
         dialogs.expect(QString(), MsgAnswer::Ok, TemplateTitle);
         QVERIFY(openDocument(path));
@@ -160,7 +145,7 @@ private slots:
         else if (!change.isEmpty())
             Database(Program.DefaultsDBPath).exec(change);
         setWorkingItems();
-        const QByteArray work = fileHash(Program.WorkDBPath);
+        const QByteArray work = test::fileHash(Program.WorkDBPath);
         Program.IMTemplate = templateName;
         Program.LoadDefaults = true;
         test::DialogScript dialogs;
@@ -172,7 +157,7 @@ private slots:
                                                          "be applied: %3.")
                                               .arg(templateName, defaultsPath(), reason));
         }
-        QCOMPARE(fileHash(Program.WorkDBPath), work);
+        QCOMPARE(test::fileHash(Program.WorkDBPath), work);
         QVERIFY(!Program.TemplateLoaded);
         QVERIFY(Program.LoadDefaults);
     }
@@ -183,15 +168,9 @@ private slots:
         test::TestEnvironment env;
         Database(Program.DefaultsDBPath).exec(QStringLiteral("UPDATE Template_LM SET MenuNum = 5 WHERE MenuNum = 6"));
         setWorkingItems();
-        const QByteArray work = fileHash(Program.WorkDBPath);
+        const QByteArray work = test::fileHash(Program.WorkDBPath);
         const QString path = env.path(QStringLiteral("lm.rml"));
-        QVERIFY(QFile::copy(Program.EmptyDBPath, path));
-        {
-            Database doc(path);
-            doc.exec(QStringLiteral("UPDATE Install SET InsVal = 7, Iactive = -1"));
-            doc.exec(QStringLiteral("INSERT INTO raw (Command, page, MenuItemZero, ChassisID, HVMNVRAMVer) "
-                                    "VALUES (243, 64, 0, 44, 20)"));
-        }
+        test::makeModelDocument(path, 44, 20);
         test::DialogScript dialogs;
         dialogs.expect(QStringLiteral("The QZV Configuration File \"%1\" could not be opened. The Installer Menu "
                                       "template \"Template_LM\" in the data file %2 cannot be applied: it holds item 5 "
@@ -199,7 +178,7 @@ private slots:
                            .arg(QDir::toNativeSeparators(path), defaultsPath()),
                        MsgAnswer::Ok, QStringLiteral("QZV Configuration File"));
         QVERIFY(!openDocument(path));
-        QCOMPARE(fileHash(Program.WorkDBPath), work);
+        QCOMPARE(test::fileHash(Program.WorkDBPath), work);
     }
 };
 
