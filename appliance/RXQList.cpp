@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/Initial.h"
 #include "core/InstallTable.h"
 #include "core/ModelTables.h"
 #include "core/ProgramState.h"
@@ -37,6 +38,27 @@ QString installerText(const std::optional<int>& count, const QString& model)
            + model;
 }
 
+// A template that cannot serve the list, as the user is told.
+QString problemText(const DbError& error) { return error.description() + QStringLiteral(" Nothing was changed."); }
+
+// What the list builder needs of one template, read once per build.
+struct ListTemplate {
+    QList<InstallRow> items;
+    QStringList skipped;
+    QString problem;
+};
+
+ListTemplate listTemplate(const QString& templateName)
+{
+    ListTemplate t;
+    try {
+        t.items = readTemplate(templateName, &t.skipped);
+    } catch (const DbError& error) {
+        t.problem = problemText(error);
+    }
+    return t;
+}
+
 } // namespace
 
 ListModel listModel(int chassis, int version)
@@ -51,12 +73,16 @@ ListModel listModel(int chassis, int version)
     return {QStringLiteral("Unknown Model"), QStringLiteral("Default")};
 }
 
-QList<InstallRow> readTemplate(const QString& templateName)
+QList<InstallRow> readTemplate(const QString& templateName, QStringList* skipped)
 {
-    Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
-    const QList<InstallRow> items = ModelTables(defaults).templateRows(templateName).mid(0, InstallerItems);
+    QStringList skippedHere;
+    const QList<InstallRow> items = usableTemplateRows(templateName, skippedHere).mid(0, InstallerItems);
     if (items.size() < InstallerItems)
-        throw DbError(QStringLiteral("Template %1 has %2 rows").arg(templateName).arg(items.size()));
+        throw TemplateError(templateName, QStringLiteral("it has %1 rows, fewer than the %2 installer items")
+                                              .arg(items.size())
+                                              .arg(InstallerItems));
+    if (skipped)
+        *skipped = skippedHere;
     return items;
 }
 
@@ -65,11 +91,8 @@ QString templateProblem(const QString& templateName)
     try {
         readTemplate(templateName);
         return {};
-    } catch (const DbError&) {
-        return QStringLiteral("The Installer Menu template \"%1\" is missing from the reference database or has "
-                              "fewer than %2 items. Nothing was changed.")
-            .arg(templateName)
-            .arg(InstallerItems);
+    } catch (const DbError& error) {
+        return problemText(error);
     }
 }
 
@@ -125,7 +148,7 @@ QList<RXQListItem> buildRXQList()
 {
     const QList<RXQRow> rows = readRXQRows();
     QList<RXQListItem> items;
-    QHash<QString, QString> problems;   // template name -> problem, each reported once
+    QHash<QString, ListTemplate> templates;   // by name, each reported once
     bool hasMap = false;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const RXQRow& row = rows.at(i);
@@ -146,19 +169,23 @@ QList<RXQListItem> buildRXQList()
             }
             const ListModel model = listModel(row.ChassisID, row.HVMNVRAMVer);
             std::optional<int> count;
-            if (!problems.contains(model.templateName))
-                problems.insert(model.templateName, templateProblem(model.templateName));
-            if (problems.value(model.templateName).isEmpty())
-                count = countProfileModified(profileBytes(profile), readTemplate(model.templateName));
+            auto found = templates.find(model.templateName);
+            if (found == templates.end())
+                found = templates.insert(model.templateName, listTemplate(model.templateName));
+            if (found->problem.isEmpty())
+                count = countProfileModified(profileBytes(profile), found->items);
             items.append({key.text(), installerText(count, model.text)});
         } else if (row.page == TVFirstPage) {
             items.append({key.text(), QStringLiteral("TV") + listModel(row.ChassisID, row.HVMNVRAMVer).text});
         }
     }
     Program.RXQListHasMap = hasMap;
-    for (const QString& problem : std::as_const(problems))
-        if (!problem.isEmpty())
-            reportTemplateProblem(problem);
+    for (auto t = templates.cbegin(); t != templates.cend(); ++t) {
+        if (!t->problem.isEmpty())
+            reportTemplateProblem(t->problem);
+        else
+            reportSkippedDefaults(t.key(), t->skipped);
+    }
     return items;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -30,8 +31,9 @@ struct ListModel {
 };
 ListModel listModel(int chassis, int version);
 
-// Why a template table cannot serve (missing, unreadable, fewer than 127
-// rows), as a sentence for the user; empty when it can.
+// Why a template table cannot serve (it cannot be applied, see
+// usableTemplateRows, or has fewer than 127 rows), as a sentence for the user
+// that names the data file, the template and the reason; empty when it can.
 QString templateProblem(const QString& templateName);
 // Shows that sentence to the user.
 void reportTemplateProblem(const QString& problem);
@@ -42,8 +44,10 @@ void reportTemplateProblem(const QString& problem);
 // when the staging table cannot be read.
 QList<RXQListItem> buildRXQList();
 
-// The template's rows of items 1 to 127, in item order; throws DbError (see templateProblem).
-QList<InstallRow> readTemplate(const QString& templateName);
+// The template's rows of items 1 to 127, in item order, a default that no
+// item can hold read as Null and named in `skipped`; throws TemplateError
+// (see templateProblem).
+QList<InstallRow> readTemplate(const QString& templateName, QStringList* skipped = nullptr);
 
 // Items of a stored installer profile that differ from the template's
 // defaults; bytes[k] is installer item k (bytes[0] is MenuItemZero).

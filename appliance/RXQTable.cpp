@@ -96,7 +96,7 @@ QList<RXQRow> readRXQRows()
     QSqlQuery q = rxq.exec(QStringLiteral("SELECT %1 FROM RXQ ORDER BY ChassisID, HVMNVRAMVer, page, rowid")
                                .arg(fieldList()));
     QList<RXQRow> rows;
-    while (q.next())
+    while (nextRow(q))
         rows.append(rowOf(q));
     return rows;
 }
@@ -112,7 +112,7 @@ QList<RXQRow> readProfileRows(const ProfileKey& key)
                                .arg(fieldList(), pageCondition(pages)),
                            {key.chassis, key.version});
     QList<RXQRow> rows;
-    while (q.next())
+    while (nextRow(q))
         rows.append(rowOf(q));
     return rows;
 }
@@ -160,7 +160,7 @@ void Delete_RXQ_Item(const QString& Key)
     Database rxq(Program.RXQDBPath);
     QSqlQuery found = rxq.exec(QStringLiteral("SELECT 1 FROM RXQ WHERE ChassisID = ? AND HVMNVRAMVer = ? AND page = ?"),
                                {key->chassis, key->version, key->page});
-    if (!found.next())
+    if (!nextRow(found))
         return;
     rxq.exec(QStringLiteral("DELETE FROM RXQ WHERE ChassisID = ? AND HVMNVRAMVer = ? AND %1").arg(pageCondition(pages)),
              {key->chassis, key->version});

@@ -4,6 +4,7 @@
 #include "core/ChannelTable.h"
 #include "core/CodePage.h"
 #include "core/Database.h"
+#include "core/InstallTable.h"
 #include "core/ProgramState.h"
 
 #include <QStringList>
@@ -113,15 +114,57 @@ QString channelProblem(Database& doc)
     return {};
 }
 
+// The open copies installer values when the first row in item order has one,
+// so that row must be item 1: a row numbered below it, or a missing item 1,
+// would hide the values of every other item.
+bool holdsInstallerValues(Database& doc)
+{
+    QSqlQuery first = doc.exec(QStringLiteral("SELECT typeof(MenuNum) = 'integer' AND MenuNum = 1, InsVal FROM Install "
+                                              "ORDER BY MenuNum, rowid LIMIT 1"));
+    if (!nextRow(first))
+        return false;
+    if (!first.value(1).isNull())
+        return true;
+    if (first.value(0).toBool())
+        return false;
+    QSqlQuery any = doc.exec(QStringLiteral("SELECT 1 FROM Install WHERE InsVal IS NOT NULL LIMIT 1"));
+    return nextRow(any);
+}
+
+// Rows and working items are paired by position: exactly one row per item 1..127.
+QString itemNumberProblem(Database& doc)
+{
+    QSqlQuery outside = doc.exec(QStringLiteral("SELECT substr(quote(MenuNum), 1, 20) FROM Install WHERE NOT "
+                                                "(typeof(MenuNum) = 'integer' AND MenuNum BETWEEN 1 AND ?) "
+                                                "ORDER BY rowid LIMIT 1"),
+                                 {LastInstallItem});
+    if (nextRow(outside))
+        return QStringLiteral("its field MenuNum of table Install holds %1, which is no item number from 1 to %2")
+            .arg(outside.value(0).toString())
+            .arg(LastInstallItem);
+    QSqlQuery twice = doc.exec(QStringLiteral("SELECT MenuNum FROM Install GROUP BY MenuNum HAVING COUNT(*) > 1 "
+                                              "ORDER BY MenuNum LIMIT 1"));
+    if (nextRow(twice))
+        return QStringLiteral("item %1 appears more than once in its table Install").arg(twice.value(0).toInt());
+    QSqlQuery missing = doc.exec(QStringLiteral("WITH RECURSIVE item(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM item "
+                                                "WHERE n < ?) SELECT n FROM item WHERE n NOT IN "
+                                                "(SELECT MenuNum FROM Install) ORDER BY n LIMIT 1"),
+                                 {LastInstallItem});
+    if (nextRow(missing))
+        return QStringLiteral("its table Install has no row for item %1").arg(missing.value(0).toInt());
+    return {};
+}
+
 QString installProblem(Database& doc, Database& work, int rawFields)
 {
     if (QString p = doc.missingFields(QStringLiteral("Install"),
                                  {QStringLiteral("MenuNum"), QStringLiteral("InsVal"), QStringLiteral("Iactive")});
         !p.isEmpty())
         return p;
-    // Installer values are copied only when the first item has one.
-    if (!firstRowHasValue(doc, QStringLiteral("Install"), QStringLiteral("InsVal"), QStringLiteral("MenuNum")))
+    if (!holdsInstallerValues(doc))
         return {};
+    if (QString p = itemNumberProblem(doc); !p.isEmpty())
+        return p;
     if (QString p = tooManyRows(doc, work, QStringLiteral("Install")); !p.isEmpty())
         return p;
     if (QString p = outOfRange(doc, QStringLiteral("Install"), {QStringLiteral("InsVal")}, 255, true); !p.isEmpty())

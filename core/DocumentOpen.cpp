@@ -144,15 +144,22 @@ bool openDocument(const QString& path)
     Program.RMLPath = path;
     Program.RMLFileTitle = QFileInfo(path).fileName();
     Program.Saved = true;
+    QString failure;
     try {
         const ReadingFrom reading(copy);
         runOpenSequence();
+    } catch (const TemplateError& error) {
+        failure = QStringLiteral("The QZV Configuration File \"%1\" could not be opened. %2 The previous document is kept.")
+                      .arg(shownPath(path), error.description());
     } catch (const DbError&) {
+        failure = cannotOpen;
+    }
+    if (!failure.isEmpty()) {
         Program = before;
         QFile::remove(Program.WorkDBPath);
         QFile::rename(backup, Program.WorkDBPath);
         refreshMainWindow();
-        warnAboutDocument(cannotOpen);
+        warnAboutDocument(failure);
         return false;
     }
     QFile::remove(backup);

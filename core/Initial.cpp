@@ -6,6 +6,7 @@
 #include "core/ModelTables.h"
 #include "core/ProgramState.h"
 
+#include <QDir>
 #include <QList>
 
 #include <optional>
@@ -13,7 +14,40 @@
 namespace qzv {
 namespace {
 
+const QString TemplateTitle = QStringLiteral("Installer Menu Template");
+
 bool hasText(const QVariant& text) { return !text.isNull() && !text.toString().isEmpty(); }
+
+// A stored value as the user reads it in a message.
+QString shownValue(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return QLatin1Char('"') + value.toString().left(20) + QLatin1Char('"');
+    if (value.typeId() == QMetaType::QByteArray)
+        return QStringLiteral("binary data");
+    return value.toString();
+}
+
+// The working row with what the template row gives it.
+InstallRow withTemplate(InstallRow row, const InstallRow& templateRow)
+{
+    if (!templateRow.InsDefault.isNull())
+        row.InsDefault = templateRow.InsDefault;
+    if (Program.LoadDefaults) {
+        row.InsVal = row.InsDefault;
+        Program.InstallPresent = true;
+    }
+    row.Iactive = templateRow.Iactive;
+    if (templateRow.active()) {
+        if (!templateRow.Caption.isNull())
+            row.Caption = templateRow.Caption;
+        if (hasText(templateRow.OptDisable))
+            row.OptDisable = templateRow.OptDisable;
+        if (hasText(templateRow.OptCaption))
+            row.OptCaption = templateRow.OptCaption;
+    }
+    return row;
+}
 
 void showUnknownModel()
 {
@@ -37,6 +71,12 @@ std::optional<ChassisRow> findModel()
 }
 
 } // namespace
+
+TemplateError::TemplateError(const QString& templateName, const QString& problem)
+    : DbError(QStringLiteral("The Installer Menu template \"%1\" in the data file %2 cannot be applied: %3.")
+                  .arg(templateName, QDir::toNativeSeparators(Program.DefaultsDBPath), problem))
+{
+}
 
 void Lookup_Model()
 {
@@ -78,36 +118,57 @@ void Load_IM_Template()
         Program.TemplateLoaded = false;
         return;
     }
-    Database work(Program.WorkDBPath);
-    Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
-    InstallTable install(work);
-    const QList<InstallRow> items = install.rows();
-    qsizetype position = 0;
-    const Batch batch(work);
-    ModelTables(defaults).eachTemplateRow(Program.IMTemplate, [&](const InstallRow& templateRow) {
-        if (position == items.size())
-            throw DbError(QStringLiteral("Template %1 has more rows than Install").arg(Program.IMTemplate));
-        InstallRow row = items.at(position++);
-        if (!templateRow.InsDefault.isNull())
-            row.InsDefault = templateRow.InsDefault;
-        if (Program.LoadDefaults) {
-            row.InsVal = row.InsDefault;
-            Program.InstallPresent = true;
+    QStringList skipped;
+    const QList<InstallRow> templateRows = usableTemplateRows(Program.IMTemplate, skipped);
+    {
+        Database work(Program.WorkDBPath);
+        InstallTable install(work);
+        const QList<InstallRow> items = install.rows();
+        const Batch batch(work);
+        for (qsizetype i = 0; i < templateRows.size(); ++i) {
+            if (i == items.size())
+                throw TemplateError(Program.IMTemplate, QStringLiteral("it has more rows than table Install"));
+            install.setItem(withTemplate(items.at(i), templateRows.at(i)));
         }
-        row.Iactive = templateRow.Iactive;
-        if (templateRow.active()) {
-            if (!templateRow.Caption.isNull())
-                row.Caption = templateRow.Caption;
-            if (hasText(templateRow.OptDisable))
-                row.OptDisable = templateRow.OptDisable;
-            if (hasText(templateRow.OptCaption))
-                row.OptCaption = templateRow.OptCaption;
-        }
-        install.setItem(row);
-    });
+    }
     // A shorter template leaves the items after its last row as they are.
     Program.LoadDefaults = false;
     Program.TemplateLoaded = true;
+    reportSkippedDefaults(Program.IMTemplate, skipped);
+}
+
+QList<InstallRow> usableTemplateRows(const QString& name, QStringList& skipped)
+{
+    QList<InstallRow> rows;
+    try {
+        Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
+        ModelTables templates(defaults);
+        if (const QString problem = templates.templateProblem(name); !problem.isEmpty())
+            throw TemplateError(name, problem);
+        rows = templates.templateRows(name);
+    } catch (const TemplateError&) {
+        throw;
+    } catch (const DbError& error) {
+        throw TemplateError(name, error.reason());
+    }
+    for (InstallRow& row : rows) {
+        if (isItemValue(row.InsDefault))
+            continue;
+        skipped << QStringLiteral("item %1 (%2)").arg(row.MenuNum).arg(shownValue(row.InsDefault));
+        row.InsDefault = QVariant();
+    }
+    return rows;
+}
+
+void reportSkippedDefaults(const QString& name, const QStringList& skipped)
+{
+    if (skipped.isEmpty())
+        return;
+    msgBox(QStringLiteral("The Installer Menu template \"%1\" in the data file %2 gives defaults that are not "
+                          "numbers from 0 to 255: %3. These defaults were skipped; the items keep the defaults "
+                          "they had.")
+               .arg(name, QDir::toNativeSeparators(Program.DefaultsDBPath), skipped.join(QStringLiteral(", "))),
+           MsgButtons::Ok, MsgIcon::Exclamation, TemplateTitle);
 }
 
 int Get_NVRAM_Version(int& chassis)

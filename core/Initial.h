@@ -2,17 +2,40 @@
 // Module Initial: the model of the current installer values and its
 // installer-menu template, from the reference database.
 
+#include "core/Database.h"
+#include "core/InstallTable.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
 namespace qzv {
+
+// A template that cannot be applied: its description is a sentence for the
+// user that names the data file, the template and why.
+class TemplateError : public DbError {
+public:
+    TemplateError(const QString& templateName, const QString& problem);
+};
 
 // Sets ModelDesc and IMTemplate for ChassisID and HVMNVRAMVer; an unlisted
 // model gets the generic template, a warning and default marking suspended.
 void Lookup_Model();
 // Applies the template named by IMTemplate to the working Install rows.
-// Throws DbError when the template is missing or has more rows than Install
-// (the rows that pair are applied).
+// Throws TemplateError when the template cannot be applied (nothing is), or
+// has more rows than Install (the rows that pair are applied). Defaults that
+// no item can hold are skipped, named in one box.
 void Load_IM_Template();
 // The NVRAM version to assume for a chassis. An unlisted chassis 47 or 48 is
 // treated as chassis 42: `chassis` is set to 42. Throws DbError.
 int Get_NVRAM_Version(int& chassis);
+
+// The rows of template `name` in MenuNum order, as they may be applied; throws
+// TemplateError when they cannot be (also when they cannot be read). A
+// default that is not an item value (isItemValue) comes back Null, and
+// `skipped` names it ("item 20 (999)").
+QList<InstallRow> usableTemplateRows(const QString& name, QStringList& skipped);
+// One box naming the skipped defaults of template `name`; none without any.
+void reportSkippedDefaults(const QString& name, const QStringList& skipped);
 
 } // namespace qzv

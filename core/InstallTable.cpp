@@ -31,6 +31,14 @@ bool differsFromDefault(const QVariant& value, const QVariant& defaultValue)
            && static_cast<qint16>(value.toLongLong()) != static_cast<qint16>(defaultValue.toLongLong());
 }
 
+bool isItemValue(const QVariant& value)
+{
+    if (value.isNull())
+        return true;
+    const int type = value.typeId();
+    return (type == QMetaType::LongLong || type == QMetaType::Int) && value.toLongLong() >= 0 && value.toLongLong() <= 255;
+}
+
 void InstallTable::select(const QString& fields, const QString& order, const std::function<void(const InstallRow&)>& take)
 {
     QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM Install ORDER BY %2").arg(fields, order));

@@ -17,9 +17,14 @@
 
 namespace qzv {
 
+// The installer items: one row of Install per item number 1 to 127.
+inline constexpr int LastInstallItem = 127;
+
 // Installer items are 16-bit integers: a value differs from its default only
 // when both are present and unequal as such.
 bool differsFromDefault(const QVariant& value, const QVariant& defaultValue);
+// What an item can hold as stored: Null (no value) or a whole number 0 to 255.
+bool isItemValue(const QVariant& value);
 
 struct InstallRow {
     qint64 rowid = 0;

@@ -51,6 +51,29 @@ void ModelTables::requireTemplate(const QString& name)
         throw DbError(QStringLiteral("No template table %1").arg(name));
 }
 
+QString ModelTables::templateProblem(const QString& name)
+{
+    if (!db_.hasTable(name))
+        return QStringLiteral("there is no table of that name");
+    if (QString p = db_.missingFields(name, {QStringLiteral("MenuNum"), QStringLiteral("InsDefault"),
+                                             QStringLiteral("Iactive"), QStringLiteral("Caption"),
+                                             QStringLiteral("OptDisable"), QStringLiteral("OptCaption")});
+        !p.isEmpty())
+        return p;
+    const QString table = quoteName(name);
+    QSqlQuery unnumbered = db_.exec(QStringLiteral("SELECT substr(quote(MenuNum), 1, 20) FROM %1 "
+                                                   "WHERE typeof(MenuNum) <> 'integer' ORDER BY rowid LIMIT 1")
+                                        .arg(table));
+    if (nextRow(unnumbered))
+        return QStringLiteral("its field MenuNum holds %1, which is no item number").arg(unnumbered.value(0).toString());
+    QSqlQuery twice = db_.exec(QStringLiteral("SELECT MenuNum FROM %1 GROUP BY MenuNum HAVING COUNT(*) > 1 "
+                                              "ORDER BY MenuNum LIMIT 1")
+                                   .arg(table));
+    if (nextRow(twice))
+        return QStringLiteral("it holds item %1 more than once").arg(twice.value(0).toLongLong());
+    return {};
+}
+
 void ModelTables::eachTemplateRow(const QString& name, const std::function<void(const InstallRow&)>& take)
 {
     requireTemplate(name);

@@ -5,6 +5,7 @@
 #include "core/ProgramLock.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -52,6 +53,26 @@ QVariantList column(const QString& dbPath, const QString& sql, const QVariantLis
     while (q.next())
         values << q.value(0);
     return values;
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+void makeModelDocument(const QString& path, int chassis, int version)
+{
+    QFile::remove(path);
+    QVERIFY(QFile::copy(Program.EmptyDBPath, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    Database doc(path);
+    doc.exec(QStringLiteral("UPDATE Install SET InsVal = 7, Iactive = -1"));
+    doc.exec(QStringLiteral("INSERT INTO raw (Command, page, MenuItemZero, ChassisID, HVMNVRAMVer) "
+                            "VALUES (243, 64, 0, ?, ?)"),
+             {chassis, version});
 }
 
 void damageLeafPage(const QString& dbPath, const QString& table, int leaf)

@@ -4,6 +4,7 @@
 // its start values and an isolated settings store.
 
 #include <QApplication>
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -29,6 +30,14 @@ private:
 
 // The first column of every row a query returns, from the database file at `dbPath`.
 QVariantList column(const QString& dbPath, const QString& sql, const QVariantList& binds = {});
+
+// The SHA-256 of the file's bytes; empty when it cannot be read.
+QByteArray fileHash(const QString& path);
+
+// A newest-generation document of the model (chassis, version): a copy of
+// empty.mdb whose installer items are all active and hold 7, with the row of
+// raw that names the model.
+void makeModelDocument(const QString& path, int chassis, int version);
 
 // The open top-level windows of one class.
 template <typename Window>
