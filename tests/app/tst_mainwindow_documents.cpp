@@ -260,8 +260,11 @@ private slots:
         const QByteArray work = fileHash(Program.WorkDBPath);
         {
             test::DialogScript dialogs;
-            dialogs.expect(QStringLiteral("The QZV Configuration File \"%1\" could not be opened. The previous document is kept.")
-                               .arg(QDir::toNativeSeparators(path)),
+            // The box names the template that could not be applied, its data file and why.
+            dialogs.expect(QStringLiteral("The QZV Configuration File \"%1\" could not be opened. The Installer Menu "
+                                          "template \"Template_Gone\" in the data file %2 cannot be applied: there is "
+                                          "no table of that name. The previous document is kept.")
+                               .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(Program.DefaultsDBPath)),
                            MsgAnswer::Ok, DocumentTitle);
             QVERIFY(!openDocument(path));
         }

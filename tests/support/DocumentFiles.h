@@ -7,7 +7,6 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -17,14 +16,6 @@
 namespace qzv::test {
 
 inline const QString DocumentTitle = QStringLiteral("QZV Configuration File");
-
-inline QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 // The first `count` fields of raw in the newest generation.
 inline QString rawFieldList(int count)
