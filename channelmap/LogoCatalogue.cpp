@@ -91,13 +91,10 @@ QString Get_Logo_Name(int number) { return LogoLookup().name(number); }
 QList<LogoEntry> logoCatalogue()
 {
     QList<LogoEntry> entries;
-    try {
-        Database defaults(Program.DefaultsDBPath);
-        QSqlQuery q = defaults.exec(QStringLiteral("SELECT logo, logo_num, alpha FROM Logo ORDER BY ") + AlphaDescOrder);
-        while (nextRow(q))
-            entries.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toString()});
-    } catch (const DbError&) {
-    }
+    Database defaults(Program.DefaultsDBPath);
+    QSqlQuery q = defaults.exec(QStringLiteral("SELECT logo, logo_num, alpha FROM Logo ORDER BY ") + AlphaDescOrder);
+    while (nextRow(q))
+        entries.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toString()});
     return entries;
 }
 
@@ -140,7 +137,13 @@ const LogoImageList& ImlCategories()
     static std::unique_ptr<LogoImageList> list;
     static QString builtFrom;
     if (!list || builtFrom != Program.DefaultsDBPath) {
-        list = std::make_unique<LogoImageList>(logoCatalogue());
+        // Without the catalogue the pictures carry their numbers instead of their names.
+        QList<LogoEntry> catalogue;
+        try {
+            catalogue = logoCatalogue();
+        } catch (const DbError&) {
+        }
+        list = std::make_unique<LogoImageList>(catalogue);
         builtFrom = Program.DefaultsDBPath;
     }
     return *list;

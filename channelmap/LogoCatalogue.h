@@ -43,7 +43,8 @@ struct LogoEntry {
     QString alpha;   // letter group
 };
 
-// The catalogue in the order of index AlphaDesc: by letter group, then by name.
+// The catalogue in the order of index AlphaDesc: by letter group, then by
+// name. Throws DbError, also for a row that cannot be read.
 QList<LogoEntry> logoCatalogue();
 
 // The name of a catalogue text: what follows the first " - ", trimmed.

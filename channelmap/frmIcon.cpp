@@ -2,8 +2,12 @@
 
 #include "channelmap/ChannelRecords.h"
 #include "channelmap/LogoCatalogue.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/ProgramState.h"
 #include "core/Widgets.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,9 +102,19 @@ void frmIcon::Tree_View_Load()
     const QIcon menu = pictureOf(images, images.indexOf(QStringLiteral("Menu")));
 
     IconSel.clear();
+    QList<LogoEntry> catalogue;
+    try {
+        catalogue = logoCatalogue();
+    } catch (const DbError& error) {
+        // Part of the catalogue would pass for all of it: the tree stays empty.
+        showStoreFailure(error,
+                         QStringLiteral("The logo catalogue in %1 cannot be read.")
+                             .arg(QDir::toNativeSeparators(Program.DefaultsDBPath)),
+                         QStringLiteral("Database Error"));
+    }
     QTreeWidgetItem* letter = nullptr;
     // The walk delivers the rows of one letter group one after another.
-    for (const LogoEntry& entry : logoCatalogue()) {
+    for (const LogoEntry& entry : catalogue) {
         if (!letter || entry.alpha != IconSel) {
             letter = new QTreeWidgetItem(root, {entry.alpha});
             letter->setIcon(0, menu);

@@ -9,6 +9,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -123,6 +124,26 @@ private slots:
         QVERIFY(!picker.node(Get_Logo_Name(212))->icon(0).isNull());
         QVERIFY(!picker.node(QStringLiteral("0 - None"))->icon(0).isNull());
         QVERIFY(picker.node(Get_Logo_Name(230))->icon(0).isNull());
+    }
+
+    // A catalogue that cannot be read whole is said so, never shown in part.
+    void unreadableCatalogueIsSaidSo()
+    {
+        test::TestEnvironment env;
+        test::damageLeafPage(Program.DefaultsDBPath, QStringLiteral("Logo"), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, logoCatalogue());
+        frmMapEditor editor;
+        editor.show();
+        test::DialogScript dialogs;
+        dialogs.expect(QString(), MsgAnswer::Ok, QStringLiteral("Database Error")).withIcon(MsgIcon::Exclamation);
+        editor.cmdIcon->click();
+        QVERIFY(dialogs.verify());
+        QVERIFY2(dialogs.shown().value(0).text.startsWith(QStringLiteral("The logo catalogue in %1 cannot be read.")
+                                                              .arg(QDir::toNativeSeparators(Program.DefaultsDBPath))),
+                 qPrintable(dialogs.shown().value(0).text));
+        QVERIFY(editor.picker());
+        auto* tree = editor.picker()->findChild<QTreeWidget*>(QStringLiteral("TvwAlphaIcon"));
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 0);
     }
 
     void onlyLogoNodesCanBeChosen_data()
