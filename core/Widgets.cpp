@@ -1,11 +1,17 @@
 #include "core/Widgets.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -99,6 +105,58 @@ void useWindowBackground(QWidget* window)
     QPalette background = window->palette();
     background.setColor(QPalette::Window, QColor(227, 220, 200));   // &H00C8DCE3&
     window->setPalette(background);
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& tip)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(tip);
+    return button;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, bool bold)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    if (bold)
+        setBold(label, true);
+    return label;
+}
+
+QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QLatin1String(name));
+    return frame;
+}
+
+QAction* makeAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut)
+{
+    QAction* action = makeAction(menu, name, caption);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+QAction* makeAction(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+void setBold(QWidget* widget, bool bold)
+{
+    QFont font = widget->font();
+    font.setBold(bold);
+    widget->setFont(font);
+}
+
+QPushButton* withButtonFace(QPushButton* button)
+{
+    button->setStyleSheet(QStringLiteral("background-color: #F0EEDB;"));
+    return button;
 }
 
 void onChange(QListWidget* list, std::function<void()> handler)

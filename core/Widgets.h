@@ -9,7 +9,13 @@
 #include <functional>
 
 class QAbstractButton;
+class QAction;
+class QGroupBox;
+class QKeySequence;
+class QLabel;
 class QListWidget;
+class QMenu;
+class QPushButton;
 class QRadioButton;
 
 namespace qzv {
@@ -24,6 +30,16 @@ bool showPainted(QWidget* window, int timeoutMs = 500);
 void useWindowBackground(QWidget* window);
 // A length of the form design in twips as pixels at 100 % scale (15 twips a pixel).
 constexpr int twips(int value) { return (value + 7) / 15; }
+
+// Controls named as the program names them. A label shows its caption as plain text.
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& tip = {});
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, bool bold = false);
+QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption);
+QAction* makeAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut);
+QAction* makeAction(QMenu* menu, const char* name, const QString& caption);
+void setBold(QWidget* widget, bool bold);
+// The command buttons' face colour of the main and installer windows, &H00DBEEF0&.
+QPushButton* withButtonFace(QPushButton* button);
 
 // Change handlers. The program's cascades expect a control's handler to run
 // whenever its value is set, by the user or from code: for a list, a combo box

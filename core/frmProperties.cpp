@@ -43,9 +43,10 @@ QComboBox* makeList(QWidget* parent, const char* name)
     return named(new QComboBox(parent), name);   // not editable: a drop-down list
 }
 
-QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption)
+// The line settings, shown but not for editing.
+QGroupBox* disabledFrame(QWidget* parent, const char* name, const QString& caption)
 {
-    QGroupBox* frame = named(new QGroupBox(caption, parent), name);
+    QGroupBox* frame = makeFrame(parent, name, caption);
     frame->setEnabled(false);
     return frame;
 }
@@ -91,11 +92,11 @@ frmProperties::frmProperties(QWidget* parent) : QWidget(parent, Qt::Dialog)
     cmdOK = named(new QPushButton(QStringLiteral("OK"), fraSettings), "cmdOK");
     cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), fraSettings), "cmdCancel");
 
-    Frame1 = makeFrame(fraSettings, "Frame1", QStringLiteral("Maximum Speed"));
+    Frame1 = disabledFrame(fraSettings, "Frame1", QStringLiteral("Maximum Speed"));
     cboSpeed = makeList(Frame1, "cboSpeed");
     (new QVBoxLayout(Frame1))->addWidget(cboSpeed);
 
-    fraConnection = makeFrame(fraSettings, "fraConnection", QStringLiteral("Connection Preferences"));
+    fraConnection = disabledFrame(fraSettings, "fraConnection", QStringLiteral("Connection Preferences"));
     cboDataBits = makeList(fraConnection, "cboDataBits");
     cboParity = makeList(fraConnection, "cboParity");
     cboStopBits = makeList(fraConnection, "cboStopBits");
@@ -104,9 +105,9 @@ frmProperties::frmProperties(QWidget* parent) : QWidget(parent, Qt::Dialog)
     connection->addRow(QStringLiteral("Parity:"), cboParity);
     connection->addRow(QStringLiteral("Stop Bits:"), cboStopBits);
 
-    Frame7 = makeFrame(fraSettings, "Frame7", QStringLiteral("&Echo"));
+    Frame7 = disabledFrame(fraSettings, "Frame7", QStringLiteral("&Echo"));
     optEcho = makeOptions(Frame7, "optEcho", {QStringLiteral("Off"), QStringLiteral("On")});
-    Frame5 = makeFrame(fraSettings, "Frame5", QStringLiteral("&Flow Control"));
+    Frame5 = disabledFrame(fraSettings, "Frame5", QStringLiteral("&Flow Control"));
     optFlow = makeOptions(Frame5, "optFlow",
                           {QStringLiteral("None"), QStringLiteral("Xon/Xoff"), QStringLiteral("RTS"),
                            QStringLiteral("Xon/RTS")});

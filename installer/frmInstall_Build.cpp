@@ -44,26 +44,11 @@ protected:
     }
 };
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, bool bold = false)
+// A command button of the window, in the face colour, its caption larger where the form has it so.
+QPushButton* makeCommandButton(QWidget* parent, const char* name, const QString& caption, const QString& tip,
+                               bool large = false)
 {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    if (bold) {
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-    }
-    return label;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& tip,
-                        bool large = false)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(tip);
-    button->setStyleSheet(QStringLiteral("background-color: #F0EEDB;"));   // &H00DBEEF0&
+    QPushButton* button = withButtonFace(makeButton(parent, name, caption, tip));
     if (large) {
         QFont font = button->font();
         font.setPointSize(12);
@@ -71,7 +56,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     }
     return button;
 }
-
 QPixmap markerPixmap()
 {
     QPixmap pixmap(12, 12);
@@ -459,17 +443,17 @@ void frmInstall::buildStatusArea()
 
     cmdFrame = new QFrame(client);
     cmdFrame->setObjectName(QStringLiteral("cmdFrame"));
-    cmdTemplate = makeButton(cmdFrame, "cmdTemplate", QStringLiteral("Create Template"),
+    cmdTemplate = makeCommandButton(cmdFrame, "cmdTemplate", QStringLiteral("Create Template"),
                              QStringLiteral("Restores Installer Menu items to default values"));
     cmdTemplate->setEnabled(false);
-    cmdLoop_Mode = makeButton(cmdFrame, "cmdLoop_Mode", QStringLiteral("IR Remote Access OFF"),
+    cmdLoop_Mode = makeCommandButton(cmdFrame, "cmdLoop_Mode", QStringLiteral("IR Remote Access OFF"),
         QStringLiteral("Determines access to TV's Main Setup Menu while QZV card is installed"));
-    cmdSend_Installer = makeButton(cmdFrame, "cmdSend_Installer", QStringLiteral("&Write"),
+    cmdSend_Installer = makeCommandButton(cmdFrame, "cmdSend_Installer", QStringLiteral("&Write"),
         QStringLiteral("Transfers Installer Menu values to the QZV card and TV from the QZV Configuration Application"),
         true);
-    cmdGet_Installer = makeButton(cmdFrame, "cmdGet_Installer", QStringLiteral("&Read"),
+    cmdGet_Installer = makeCommandButton(cmdFrame, "cmdGet_Installer", QStringLiteral("&Read"),
         QStringLiteral("Transfers Installer Menu values from the QZV card to the QZV Configuration Application"), true);
-    cmdLearn = makeButton(cmdFrame, "cmdLearn", QStringLiteral("&Learn"),
+    cmdLearn = makeCommandButton(cmdFrame, "cmdLearn", QStringLiteral("&Learn"),
         QStringLiteral("Transfers Installer Menu values from the TV and QZV card to the QZV Configuration Application"),
         true);
     auto* buttons = new QHBoxLayout(cmdFrame);
