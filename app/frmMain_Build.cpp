@@ -5,12 +5,14 @@
 #include "core/CardLink.h"
 #include "core/Widgets.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace qzv {

@@ -1,14 +1,12 @@
 #include "installer/frmInstall.h"
 
 #include "core/CardLink.h"
-#include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Documents.h"
 #include "core/MainView.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/TransferGuard.h"
-#include "core/WindowSwitcher.h"
 #include "core/Widgets.h"
 #include "core/frmProperties.h"
 #include "core/frmSplash.h"
@@ -16,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -23,7 +22,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTabBar>
 
 namespace qzv::installer {
 namespace {
@@ -113,7 +111,6 @@ void frmInstall::Form_Load()
     const QSignalBlocker blocker(tabRTF);
     tabRTF->setCurrentIndex(0);
 }
-
 
 void frmInstall::borrowBars()
 {

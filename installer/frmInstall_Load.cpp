@@ -3,7 +3,6 @@
 // their part.
 #include "installer/frmInstall.h"
 
-#include "core/Database.h"
 #include "core/ProgramState.h"
 #include "core/Widgets.h"
 #include "installer/InstallTable.h"
