@@ -192,6 +192,7 @@ bool Create_RXQ(const QString& path, QString* failure)
         const RXQHeader header{{companyName(), rightsNotice(), productTitle(), versionLine()},
                                Program.RXQIPAddr,
                                applianceView().listTexts()};
+        releaseCaptionWindow();
         bytes = writeRXQFile(header, readRXQRows());
     } catch (const DbError& error) {
         return fail(error.reason());

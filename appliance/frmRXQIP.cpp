@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "core/Widgets.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -104,6 +105,10 @@ frmRXQIP::frmRXQIP(QWidget* parent) : QWidget(parent, Qt::Dialog)
     QWidget::setTabOrder(OKButton, CancelButton);
     QWidget::setTabOrder(CancelButton, cmdDefaultIP);
 
+    OKButton->setDefault(true);
+    CancelButton->setAutoDefault(true);
+    cmdDefaultIP->setAutoDefault(true);
+
     connect(OKButton, &QPushButton::clicked, this, &frmRXQIP::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &frmRXQIP::CancelButton_Click);
     connect(cmdDefaultIP, &QPushButton::clicked, this, &frmRXQIP::cmdDefaultIP_Click);
@@ -154,6 +159,16 @@ void frmRXQIP::runPendingCheck()
         txtIP_LostFocus(index);
 }
 
+bool frmRXQIP::leftForAButton(const QFocusEvent& event) const
+{
+    // A box left by a click on OK, Cancel or Default is not checked on leaving: a
+    // message there would swallow the click, and OK checks every box itself while
+    // Cancel and Default replace or drop the edits anyway.
+    const QWidget* next = QApplication::focusWidget();
+    return event.reason() == Qt::MouseFocusReason &&
+           (next == OKButton || next == CancelButton || next == cmdDefaultIP);
+}
+
 void frmRXQIP::cmdDefaultIP_Click()
 {
     for (int i = 0; i < 4; ++i)
@@ -199,7 +214,8 @@ bool frmRXQIP::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut: {
         // Only a move to another control of this window counts as leaving the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (restoringFocus_ || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (restoringFocus_ || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            leftForAButton(*static_cast<QFocusEvent*>(event)))
             break;
         pendingCheck_ = index;
         QTimer::singleShot(0, this, &frmRXQIP::runPendingCheck);
@@ -217,6 +233,18 @@ bool frmRXQIP::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmRXQIP::keyPressEvent(QKeyEvent* event)
+{
+    // Return in a box presses OK, the default button; a focused button takes its own.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (!qobject_cast<QPushButton*>(QApplication::focusWidget())) {
+            OKButton->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 frmRXQIP* showRXQIPDialog() { return showModeless(loadedDialog, nullptr); }

@@ -6,7 +6,9 @@
 
 #include <array>
 
+class QFocusEvent;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -38,10 +40,12 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Form_Load();
     void runPendingCheck();
+    bool leftForAButton(const QFocusEvent& event) const;
     void refuse(int index, const QString& text);
 
     // A box that lost the focus is checked once the focus has settled.

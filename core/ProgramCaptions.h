@@ -11,4 +11,8 @@ QString companyName();
 QString versionLine();   // "Version 5.5.8"
 QString rightsNotice();
 
+// The captions are the splash window's: a writer of a .rxq file that has taken
+// them unloads that window, so an About box open meanwhile closes.
+void releaseCaptionWindow();
+
 } // namespace qzv

@@ -69,6 +69,14 @@ Item slider(int n, const char* title, Page page, const char* box, int low, int h
     return item;
 }
 
+// A large step of 5 with ticks every `tick` positions (the small step is 1).
+Item stepped(Item item, int tick)
+{
+    item.sliderLargeStep = 5;
+    item.sliderTickInterval = tick;
+    return item;
+}
+
 Item checks(int n, const char* title, Page page, const char* box, std::vector<Member> members, ItemGroup group)
 {
     Item item{n, QString::fromUtf8(title), page, QString::fromUtf8(box), ItemKind::Check};
@@ -167,7 +175,7 @@ std::vector<Item> buildCatalogue()
     add(with(checks(118, "#118 Power Savings", U, "chkPwrSave", captions({"MPI Slot", "Embedded Vexnet"}),
                     ItemGroup::AudioMenu),
              {label("lblPwrSave", "TV Standby Mode Only", P::Above)}, 0, " #118 Power Saving"));
-    add(with(slider(120, "#120 Pseudo Power Off", U, "sldPsdoPwrOff", 1, 255, ItemGroup::DataChannel),
+    add(with(stepped(slider(120, "#120 Pseudo Power Off", U, "sldPsdoPwrOff", 1, 255, ItemGroup::DataChannel), 20),
              {{K::CheckBox, QStringLiteral("chkPsdoPwrOff"), QStringLiteral("Disabled")}}, 0));
 
     // Tuning page
@@ -210,16 +218,16 @@ std::vector<Item> buildCatalogue()
     }
 
     // Audio page
-    add(with(slider(7, "#7 Start Volume", A, "sldStartVol", 0, 63, ItemGroup::Volume),
+    add(with(stepped(slider(7, "#7 Start Volume", A, "sldStartVol", 0, 63, ItemGroup::Volume), 1),
              {label("lblStVolMin", "0"), label("lblStVolMax", "63", P::SameRow),
               label("lblStVolDisplayed", "Displayed Volume Setting"), label("lblStVolConverted", "", P::SameRow),
               {K::CheckBox, QStringLiteral("chkStartVol"), QStringLiteral("Use last Volume")}},
              20));
-    add(with(slider(8, "#8 Minimum Volume", A, "sldMinVol", 0, 63, ItemGroup::Volume),
+    add(with(stepped(slider(8, "#8 Minimum Volume", A, "sldMinVol", 0, 63, ItemGroup::Volume), 1),
              {label("lblMinVolMin", "0"), label("lblMinVolMax", "63", P::SameRow),
               label("lblMinVolDisplayed", "Displayed Volume Setting"), label("lblMinVolConverted", "", P::SameRow)},
              0));
-    add(with(slider(9, "#9 Maximum Volume", A, "sldMaxVol", 0, 63, ItemGroup::Volume),
+    add(with(stepped(slider(9, "#9 Maximum Volume", A, "sldMaxVol", 0, 63, ItemGroup::Volume), 1),
              {label("lblMaxVolMin", "0"), label("lblMaxVolMax", "63", P::SameRow),
               label("lblMaxVolDisplayed", "Displayed Volume Setting"), label("lblMaxVolConverted", "", P::SameRow)},
              63));

@@ -72,6 +72,8 @@ struct Item {
     std::vector<Member> members = {};    // option or check members, list rows
     int sliderMin = 0;
     int sliderMax = 0;
+    int sliderLargeStep = 0;     // 0: the toolkit's own
+    int sliderTickInterval = 0;  // 0: no ticks
     std::vector<Companion> companions = {};
     QString indexText = {};   // when it differs from " " + title
     bool frameHidden = false; // 12, 25, 102

@@ -159,6 +159,13 @@ private:
         case ItemKind::Slider: {
             auto* slider = named(new QSlider(Qt::Horizontal, frame_), item_.boxName);
             slider->setRange(item_.sliderMin, item_.sliderMax);
+            slider->setSingleStep(1);
+            if (item_.sliderLargeStep > 0)
+                slider->setPageStep(item_.sliderLargeStep);
+            if (item_.sliderTickInterval > 0) {
+                slider->setTickPosition(QSlider::TicksBelow);
+                slider->setTickInterval(item_.sliderTickInterval);
+            }
             slider->setMinimumWidth(140);
             return slider;
         }

@@ -6,6 +6,7 @@
 #include "channelmap/ChannelRecords.h"
 #include "core/ProgramCaptions.h"
 #include "core/ProgramState.h"
+#include "core/frmSplash.h"
 #include "tests/appliance/RXQTestRows.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 
 using namespace qzv;
@@ -366,6 +368,19 @@ private slots:
         QVERIFY(written.contains(InstallerLine + "\r\n"));
         QVERIFY(!written.contains('x' + QByteArray("xxxx")));
         QCOMPARE(readRXQRows().last().checksum, 0x8F);
+    }
+
+    // Writing a file takes the splash window's captions and unloads it: an open About box closes.
+    void writingAFileClosesTheAboutBox()
+    {
+        test::TestEnvironment env;
+        showAboutBox();
+        QPointer<frmSplash> about = splashWindow();
+        QVERIFY(about && about->isVisible());
+
+        QVERIFY(Create_RXQ(env.path(QStringLiteral("RXQ/about.rxq"))));
+
+        QTRY_VERIFY(!about);
     }
 
     void saveAsksBeforeReplacingAndCanBeCancelled()

@@ -217,6 +217,78 @@ private slots:
         QCOMPARE(Program.RXQIPAddr, QStringLiteral("192.168.1.50"));
     }
 
+    // The user empties a box and presses OK with the mouse or Return: OK's own check
+    // runs (one message), the boxes come back from the address, the dialog stays.
+    void okReachedAfterEmptyingABox_data()
+    {
+        QTest::addColumn<bool>("byReturn");
+        QTest::newRow("click") << false;
+        QTest::newRow("Return") << true;
+    }
+    void okReachedAfterEmptyingABox()
+    {
+        QFETCH(bool, byReturn);
+        Program.RXQIPAddr = QStringLiteral("192.168.1.50");
+        QPointer<frmRXQIP> dialog = showRXQIPDialog();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QLineEdit* box = dialog->txtIP[3];
+        box->setFocus();
+        box->clear();
+        test::DialogScript dialogs;
+        dialogs.expect(NoDigit, MsgAnswer::Ok, QStringLiteral("Invalid Entry"));
+
+        if (byReturn) {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            // Events settle between press and release, as they do under a real hand.
+            QTest::mousePress(dialog->OKButton, Qt::LeftButton);
+            QTest::qWait(20);
+            QTest::mouseRelease(dialog->OKButton, Qt::LeftButton);
+        }
+        QTest::qWait(20);
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(octets(*dialog), (QStringList{"192", "168", "1", "50"}));
+        QCOMPARE(Program.RXQIPAddr, QStringLiteral("192.168.1.50"));
+    }
+
+    // OK is the default button: Return in a box stores the address and closes.
+    void returnPressesOK()
+    {
+        QPointer<frmRXQIP> dialog = showRXQIPDialog();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(dialog->OKButton->isDefault());
+        dialog->txtIP[3]->setFocus();
+        dialog->txtIP[3]->setText(QStringLiteral("7"));
+        QSignalSpy changed(dialog.data(), &frmRXQIP::addressChanged);
+
+        QTest::keyClick(dialog->txtIP[3], Qt::Key_Return);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(Program.RXQIPAddr, QStringLiteral("10.20.1.7"));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!dialog);
+    }
+
+    // Tabbing out of an empty box is still refused on leaving.
+    void tabbingToOKStillChecksTheBox()
+    {
+        QPointer<frmRXQIP> dialog = showRXQIPDialog();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        dialog->txtIP[3]->setFocus();
+        dialog->txtIP[3]->clear();
+        test::DialogScript dialogs;
+        dialogs.expect(NoDigit, MsgAnswer::Ok, QStringLiteral("Invalid Entry"));
+
+        QTest::keyClick(dialog->txtIP[3], Qt::Key_Tab);
+        QTest::qWait(20);
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(QApplication::focusWidget(), dialog->txtIP[3]);
+    }
+
     // The box that still has the focus never lost it: OK checks its range too.
     void okRefusesAnOctetAbove255()
     {

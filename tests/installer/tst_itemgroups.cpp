@@ -470,6 +470,45 @@ private slots:
         QCOMPARE(named<QLabel>(w, "lblStVolConverted")->text(), QStringLiteral("0"));
     }
 
+    // The keyboard's large step is 5 and the small one 1; ticks as designed.
+    void sliderStepsAndTicks_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("tick");
+        QTest::newRow("start volume, PageUp") << 7 << "sldStartVol" << 0 << int(Qt::Key_PageUp) << 5 << 1;
+        QTest::newRow("minimum volume, PageUp") << 8 << "sldMinVol" << 10 << int(Qt::Key_PageUp) << 15 << 1;
+        QTest::newRow("maximum volume, PageDown") << 9 << "sldMaxVol" << 63 << int(Qt::Key_PageDown) << 58 << 1;
+        QTest::newRow("maximum volume, Left") << 9 << "sldMaxVol" << 63 << int(Qt::Key_Left) << 62 << 1;
+        QTest::newRow("pseudo power off, PageUp") << 120 << "sldPsdoPwrOff" << 1 << int(Qt::Key_PageUp) << 6 << 20;
+        QTest::newRow("pseudo power off, Right") << 120 << "sldPsdoPwrOff" << 1 << int(Qt::Key_Right) << 2 << 20;
+    }
+    void sliderStepsAndTicks()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, slider);
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, stored);
+        QFETCH(int, tick);
+        test::TestEnvironment env;
+        applyModel();
+        setRow(item, QStringLiteral("InsVal = %1").arg(from));
+        test::DialogScript dialogs;
+        frmInstall w;
+        auto* control = named<QSlider>(w, slider.toLatin1().constData());
+        QCOMPARE(control->sliderPosition(), from);
+
+        QTest::keyClick(control, Qt::Key(key));
+
+        QCOMPARE(insVal(item), QVariant(stored));
+        QCOMPARE(control->tickInterval(), tick);
+        QVERIFY(control->tickPosition() != QSlider::NoTicks);
+    }
+
     void backlightLevelsAndModes()
     {
         test::TestEnvironment env;
