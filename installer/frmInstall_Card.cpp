@@ -67,8 +67,10 @@ void frmInstall::cmdLoop_Mode_Click()
     if (!setRemoteAccess(switchOn))
         return;
     cmdLoop_Mode->setText(switchOn ? QStringLiteral("IR Remote Access ON") : QStringLiteral("IR Remote Access OFF"));
-    for (QPushButton* button : {cmdGet_Installer, cmdSend_Installer, cmdLearn, cmdTemplate})
+    for (QPushButton* button : {cmdGet_Installer, cmdSend_Installer, cmdLearn})
         button->setEnabled(!switchOn);
+    // Installer Defaults without a template would do nothing: it stays off then.
+    cmdTemplate->setEnabled(!switchOn && (Program.FactoryMode || Program.TemplateLoaded));
     LoopModeOff = !switchOn;
 }
 

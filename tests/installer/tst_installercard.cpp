@@ -434,8 +434,15 @@ private slots:
 
     // ---- IR remote access ----
 
+    void remoteAccessOnAndOff_data()
+    {
+        QTest::addColumn<bool>("withTemplate");
+        QTest::newRow("template loaded") << true;
+        QTest::newRow("no template") << false;
+    }
     void remoteAccessOnAndOff()
     {
+        QFETCH(bool, withTemplate);
         test::CardFixture fx;
         QVERIFY(fx.started);
         applyModel();
@@ -461,7 +468,7 @@ private slots:
         QCOMPARE(insVal(3), QVariant(2));
         QVERIFY(!w.cmdTemplate->isEnabled());
 
-        Program.TemplateLoaded = false;
+        Program.TemplateLoaded = withTemplate;
         QTest::mouseClick(w.cmdLoop_Mode, Qt::LeftButton);
 
         QCOMPARE(fx.wire().last(), QStringLiteral("B0 B0"));
@@ -469,7 +476,10 @@ private slots:
         QCOMPARE(w.cmdLoop_Mode->text(), QStringLiteral("IR Remote Access OFF"));
         QVERIFY(w.LoopModeOff);
         for (QPushButton* button : transferButtons(w))
-            QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+            if (button != w.cmdTemplate)
+                QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+        // Installer Defaults only where it can act.
+        QCOMPARE(w.cmdTemplate->isEnabled(), withTemplate);
         QVERIFY(dialogs.verify());
     }
 
