@@ -118,9 +118,10 @@ void frmInstall::borrowBars()
     QWidget* strip = mainView().borrowStatusBar();
     if (!progress || !strip)
         return;
-    progress->setParent(centralWidget());
-    progress->move(fraInstallStatus->x() + twips(340), fraInstallStatus->y() + twips(430));
-    progress->resize(cmdFrame->x() - progress->x() - 12, progress->height());
+    // Inside the status frame, so that the frame can never cover it; up to the buttons.
+    progress->setParent(fraInstallStatus);
+    progress->move(twips(340), twips(430));
+    progress->resize(cmdFrame->x() - fraInstallStatus->x() - progress->x() - 12, progress->height());
     mainView().setProgressRange(0, 7);
     mainView().setProgressValue(0);
     progress->show();

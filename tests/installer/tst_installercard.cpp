@@ -1,6 +1,7 @@
 // The installer window with the card: its Read, Write and Learn buttons, the
 // marking of values that differ from the model's default, Installer Defaults,
 // the template maker and IR remote access.
+#include "app/frmMain.h"
 #include "core/Database.h"
 #include "core/ProgramState.h"
 #include "installer/InstallerLayout.h"
@@ -17,11 +18,15 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
+#include <memory>
 #include <set>
 
 using namespace qzv;
@@ -82,6 +87,32 @@ QVariantList templateTable(const QString& table)
                                        "quote(Caption)||quote(OptDisable)||quote(OptCaption) FROM %1 ORDER BY rowid")
                             .arg(table));
 }
+
+// The values a progress bar paints, distinct in a row, and whether it was on view each time.
+class PaintWatch final : public QObject {
+public:
+    PaintWatch(QProgressBar* bar, std::function<bool()> onView) : bar_(bar), onView_(std::move(onView))
+    {
+        bar->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (bar_->value() > 0 && (values.isEmpty() || values.last() != bar_->value()))
+                values << bar_->value();
+            maximum = std::max(maximum, bar_->maximum());
+            alwaysOnView = alwaysOnView && onView_();
+        }
+        return false;
+    }
+    QList<int> values;
+    int maximum = 0;
+    bool alwaysOnView = true;
+
+private:
+    QProgressBar* bar_;
+    std::function<bool()> onView_;
+};
 
 QList<QPushButton*> transferButtons(const frmInstall& w)
 {
@@ -433,6 +464,56 @@ private slots:
     }
 
     // ---- IR remote access ----
+
+    // The main window's progress bar, lent to this window: in the status frame,
+    // visible and uncovered, 0 to 7, moving during Read and Write; 0 to 30 during Learn.
+    void borrowedProgressBarShowsTheTransfer_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("Read") << "cmdGet_Installer" << 7;
+        QTest::newRow("Write") << "cmdSend_Installer" << 7;
+        QTest::newRow("Learn") << "cmdLearn" << 30;
+    }
+    void borrowedProgressBarShowsTheTransfer()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, maximum);
+        test::CardFixture fx;
+        QVERIFY(fx.started);
+        test::prepareInstallerCard(fx.card, false, 42, 12, defaultsMenu(QStringLiteral("Template_HX")));
+        applyModel(42, 12);
+        test::DialogScript dialogs;
+        if (button == QLatin1String("cmdLearn"))
+            dialogs.expect(test::InstallerLearnQuestion, MsgAnswer::Yes, test::InstallerLearnTitle);
+        frmMain main;
+        main.show();
+        const std::unique_ptr<frmInstall> window(showInstallerWindow());
+        frmInstall* w = window.get();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QProgressBar* bar = main.Progressbar1;
+        QCOMPARE(bar->parentWidget(), w->fraInstallStatus);
+        QCOMPARE(bar->maximum(), 7);
+        const auto onView = [w, bar] {
+            const QRect place(bar->mapTo(w, QPoint(0, 0)), bar->size());
+            const QRect frame(w->fraInstallStatus->mapTo(w, QPoint(0, 0)), w->fraInstallStatus->size());
+            return bar->isVisible() && bar->width() > 40 && frame.contains(place) &&
+                   w->childAt(place.center()) == bar;
+        };
+        QVERIFY(onView());
+
+        // What the user sees is what the bar paints.
+        PaintWatch painted(bar, onView);
+        QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(painted.alwaysOnView);
+        QCOMPARE(painted.maximum, maximum);
+        QVERIFY2(painted.values.size() > 2, qPrintable(QString::number(painted.values.size())));
+        QCOMPARE(painted.values.last(), maximum);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(bar->maximum(), 7);
+    }
 
     void remoteAccessOnAndOff_data()
     {
