@@ -59,7 +59,7 @@ public:
         std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
         return MsgAnswer::Ok;
     }
-    std::optional<QString> file(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<FileChoice> file(const FileDialogRequest&) override { return std::nullopt; }
     int boxes = 0;
 };
 

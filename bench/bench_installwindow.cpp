@@ -35,7 +35,7 @@ public:
         std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
         return MsgAnswer::Ok;
     }
-    std::optional<QString> file(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<FileChoice> file(const FileDialogRequest&) override { return std::nullopt; }
 };
 
 double median(std::vector<double> values)

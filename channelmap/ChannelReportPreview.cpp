@@ -162,7 +162,6 @@ void ChannelReportPreview::exportPdf_Click()
     const QString title = QFileInfo(Program.RMLFileTitle).completeBaseName();
     request.fileName = (title.isEmpty() ? QStringLiteral("Channel Map") : title) + QStringLiteral(".pdf");
     request.filters = {QStringLiteral("PDF Files (*.pdf)")};
-    request.defaultSuffix = QStringLiteral("pdf");
     request.confirmOverwrite = true;
     const std::optional<QString> path = fileDialog(request);
     if (!path)

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace qzv {
 namespace {
@@ -34,7 +36,7 @@ public:
         }
     }
 
-    std::optional<QString> file(const FileDialogRequest& r) override
+    std::optional<FileChoice> file(const FileDialogRequest& r) override
     {
         QFileDialog dialog(QApplication::activeWindow(), r.title, r.initialFolder);
         dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -42,16 +44,20 @@ public:
         // The program asks its own replace question, unless the caller leaves it to the dialog.
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
         dialog.setNameFilters(r.filters);
-        if (r.filterIndex >= 0 && r.filterIndex < r.filters.size())
+        // The dialog's own replace question must see the name with its extension.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& filter) { dialog.setDefaultSuffix(filterSuffix(filter)); });
+        if (r.filterIndex >= 0 && r.filterIndex < r.filters.size()) {
             dialog.selectNameFilter(r.filters.at(r.filterIndex));
-        dialog.setDefaultSuffix(r.defaultSuffix);
+            dialog.setDefaultSuffix(filterSuffix(r.filters.at(r.filterIndex)));
+        }
         if (!r.fileName.isEmpty())
             dialog.selectFile(r.fileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
-        return dialog.selectedFiles().constFirst();
+        return FileChoice{dialog.selectedFiles().constFirst(),
+                          static_cast<int>(r.filters.indexOf(dialog.selectedNameFilter()))};
     }
-
 private:
     static QMessageBox::StandardButton buttonOf(MsgAnswer answer)
     {
@@ -107,9 +113,23 @@ void showStoreFailure(const DbError& error, const QString& text, const QString& 
     msgBox(shown, MsgButtons::Ok, MsgIcon::Exclamation, title);
 }
 
+QString filterSuffix(const QString& filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    return pattern.match(filter).captured(1);
+}
+
 std::optional<QString> fileDialog(const FileDialogRequest& request)
 {
-    return backend()->file(request);
+    const std::optional<FileChoice> choice = backend()->file(request);
+    if (!choice)
+        return std::nullopt;
+    QString path = choice->path;
+    const QString suffix = filterSuffix(request.filters.value(choice->filterIndex));
+    const QFileInfo typed(path);
+    if (request.save && !suffix.isEmpty() && !typed.fileName().contains(QLatin1Char('.')) && !typed.isDir())
+        path += QLatin1Char('.') + suffix;
+    return path;
 }
 
 } // namespace qzv

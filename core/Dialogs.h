@@ -34,16 +34,21 @@ struct FileDialogRequest {
     QString fileName;           // proposed name in initialFolder; empty: none
     QStringList filters;        // e.g. "QZV Files (*.rml)"
     int filterIndex = 0;        // selected filter, 0-based
-    QString defaultSuffix;
     bool confirmOverwrite = false;   // most callers ask their own replace question
+};
+
+// What the user chose in a file dialog.
+struct FileChoice {
+    QString path;
+    int filterIndex = 0;   // the filter in use as the user chose
 };
 
 class DialogBackend {
 public:
     virtual ~DialogBackend() = default;
     virtual MsgAnswer message(const MessageRequest& request) = 0;
-    // The chosen full path, or nothing when the user cancelled.
-    virtual std::optional<QString> file(const FileDialogRequest& request) = 0;
+    // The chosen full path as typed, or nothing when the user cancelled.
+    virtual std::optional<FileChoice> file(const FileDialogRequest& request) = 0;
 };
 
 // Installs a backend; returns the previous one. Null restores the Qt backend.
@@ -52,7 +57,11 @@ std::unique_ptr<DialogBackend> setDialogBackend(std::unique_ptr<DialogBackend> b
 MsgAnswer msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                  MsgIcon icon = MsgIcon::None, const QString& title = DefaultTitle);
 MsgAnswer msgBox(const MessageRequest& request);
+// The chosen path; a name typed without an extension in a Save dialog gets the
+// chosen filter's (room101 -> room101.rml), so that the file is listed again.
 std::optional<QString> fileDialog(const FileDialogRequest& request);
+// The extension a filter such as "QZV Files (*.rml)" gives; empty for "All Files (*)".
+QString filterSuffix(const QString& filter);
 
 // A failure of a data file in an exclamation box. With a text: the text, then
 // the store's reason in words; without: the store's own description alone.

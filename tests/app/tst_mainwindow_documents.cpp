@@ -41,6 +41,23 @@ private slots:
         startupTimings().splashPauseSecs = 0;   // the splash window's second is not what these tests look at
     }
 
+    // A name typed without its extension is saved as a .rml file, which Open lists.
+    void saveAsAddsTheDocumentsExtension()
+    {
+        test::TestEnvironment env;
+        frmMain main;
+        Program.MapPresent = true;
+        {
+            test::DialogScript dialogs;
+            dialogs.expectFile(env.path(QStringLiteral("room101")));
+            main.MnuSave_Click();
+        }
+        QVERIFY(Program.Saved);
+        QCOMPARE(main.lblRMLFileText->text(), QStringLiteral("room101.rml"));
+        QVERIFY(!QFile::exists(env.path(QStringLiteral("room101"))));
+        QVERIFY(QDir(env.folder()).entryList({QStringLiteral("*.rml")}).contains(QStringLiteral("room101.rml")));
+    }
+
     void saveThenOpenRestoresTheDocument()
     {
         test::TestEnvironment env;

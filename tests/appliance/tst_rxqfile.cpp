@@ -420,6 +420,21 @@ private slots:
 
     // A save that the disk refuses names the file and the reason, keeps the
     // old file byte for byte and leaves the list unsaved.
+    // A name typed without its extension is saved as a .rxq file.
+    void saveAddsTheListsExtension()
+    {
+        test::TestEnvironment env;
+        insertRXQRows({summary(3), row(42, 12, 58)});
+        test::DialogScript dialogs;
+        dialogs.expectFile(env.path(QStringLiteral("RXQ/lobby")));
+        Save_RXQ();
+        QVERIFY(dialogs.verify());
+        QVERIFY(Program.RXQListSaved);
+        QCOMPARE(Appliance().RXQFileTitle, QStringLiteral("lobby.rxq"));
+        QVERIFY(QFile::exists(env.path(QStringLiteral("RXQ/lobby.rxq"))));
+        QVERIFY(!QFile::exists(env.path(QStringLiteral("RXQ/lobby"))));
+    }
+
     void saveOnAFullDiskKeepsTheOldFile()
     {
         test::TestEnvironment env;

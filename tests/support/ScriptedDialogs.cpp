@@ -48,7 +48,7 @@ MsgAnswer ScriptedDialogs::message(const MessageRequest& request)
     return expected.answer;
 }
 
-std::optional<QString> ScriptedDialogs::file(const FileDialogRequest& request)
+std::optional<FileChoice> ScriptedDialogs::file(const FileDialogRequest& request)
 {
     fileDialogs.append(request);
     if (expectedFiles.isEmpty()) {
@@ -58,7 +58,9 @@ std::optional<QString> ScriptedDialogs::file(const FileDialogRequest& request)
     const ExpectedFile expected = expectedFiles.takeFirst();
     if (expected.onAnswer)
         expected.onAnswer();
-    return expected.path;
+    if (!expected.path)
+        return std::nullopt;
+    return FileChoice{*expected.path, expected.filterIndex.value_or(request.filterIndex)};
 }
 
 DialogScript::DialogScript()
@@ -103,7 +105,14 @@ DialogScript& DialogScript::withIcon(MsgIcon icon)
 
 DialogScript& DialogScript::expectFile(std::optional<QString> path, std::function<void()> onAnswer)
 {
-    backend_->expectedFiles.append({std::move(path), std::move(onAnswer)});
+    backend_->expectedFiles.append({std::move(path), std::move(onAnswer), std::nullopt});
+    return *this;
+}
+
+DialogScript& DialogScript::withFilter(int index)
+{
+    Q_ASSERT(!backend_->expectedFiles.isEmpty());
+    backend_->expectedFiles.last().filterIndex = index;
     return *this;
 }
 

@@ -22,14 +22,15 @@ struct ExpectedBox {
 };
 
 struct ExpectedFile {
-    std::optional<QString> path;   // nullopt: the user cancels
+    std::optional<QString> path;   // nullopt: the user cancels; else the name as typed
     std::function<void()> onAnswer;   // runs as the dialog is answered, when given
+    std::optional<int> filterIndex;   // the filter the user picked; nullopt: the one proposed
 };
 
 class ScriptedDialogs final : public DialogBackend {
 public:
     MsgAnswer message(const MessageRequest& request) override;
-    std::optional<QString> file(const FileDialogRequest& request) override;
+    std::optional<FileChoice> file(const FileDialogRequest& request) override;
 
     QList<ExpectedBox> expectedBoxes;
     QList<ExpectedFile> expectedFiles;
@@ -53,6 +54,8 @@ public:
     DialogScript& withButtons(MsgButtons buttons);
     DialogScript& withIcon(MsgIcon icon);
     DialogScript& expectFile(std::optional<QString> path, std::function<void()> onAnswer = {});
+    // The file expected last is chosen with this filter picked.
+    DialogScript& withFilter(int index);
 
     const QList<MessageRequest>& shown() const { return backend_->shown; }
     const QList<FileDialogRequest>& fileDialogs() const { return backend_->fileDialogs; }
