@@ -5,11 +5,13 @@
 #include "core/SerialPort.h"
 #include "core/Widgets.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,9 +81,10 @@ frmProperties::frmProperties(QWidget* parent) : QWidget(parent, Qt::Dialog)
     tabSettings = named(new QTabWidget(this), "tabSettings");
     fraSettings = named(new QWidget, "fraSettings");
 
-    Label1 = named(new QLabel(QStringLiteral("Port:"), fraSettings), "Label1");
+    Label1 = named(new QLabel(QStringLiteral("&Port:"), fraSettings), "Label1");
     cboPort = makeList(fraSettings, "cboPort");
-    lblDevice = named(new QLabel(QStringLiteral("Device:"), fraSettings), "lblDevice");
+    Label1->setBuddy(cboPort);
+    lblDevice = named(new QLabel(QStringLiteral("&Device:"), fraSettings), "lblDevice");
     cboDevice = named(new QComboBox(fraSettings), "cboDevice");
     cboDevice->setEditable(true);
     cboDevice->setInsertPolicy(QComboBox::NoInsert);
@@ -91,6 +94,8 @@ frmProperties::frmProperties(QWidget* parent) : QWidget(parent, Qt::Dialog)
     lblDevice->setBuddy(cboDevice);
     cmdOK = named(new QPushButton(QStringLiteral("OK"), fraSettings), "cmdOK");
     cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), fraSettings), "cmdCancel");
+    cmdOK->setDefault(true);
+    cmdCancel->setAutoDefault(true);
 
     Frame1 = disabledFrame(fraSettings, "Frame1", QStringLiteral("Maximum Speed"));
     cboSpeed = makeList(Frame1, "cboSpeed");
@@ -156,6 +161,22 @@ void frmProperties::Form_Load()
     Show_Port_Settings();
     adjustSize();
     centreOnScreen(this);
+    cboPort->setFocus(Qt::OtherFocusReason);
+}
+
+void frmProperties::keyPressEvent(QKeyEvent* event)
+{
+    // Return presses OK, the default button, unless a button has the focus; Escape is Cancel.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !qobject_cast<QPushButton*>(QApplication::focusWidget())) {
+        cmdOK->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdCancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmProperties::selectPort(int port)

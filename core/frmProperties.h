@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -51,6 +52,9 @@ public:
 
     // False while the window sets the port list itself.
     bool PortEventsArmed = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Form_Load();

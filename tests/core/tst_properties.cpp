@@ -8,6 +8,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -182,15 +183,23 @@ private slots:
         QPointer<frmProperties> alive = dialog;
         dialog->show();
 
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        // From the keyboard: the port list has the focus, Alt+D reaches the device.
+        QCOMPARE(QApplication::focusWidget(), dialog->cboPort);
+        QTest::keyClick(dialog, Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), dialog->cboDevice);
         dialog->cboDevice->lineEdit()->selectAll();
         QTest::keyClicks(dialog->cboDevice->lineEdit(), f.card.devicePath());
-        QTest::keyClick(dialog->cboDevice->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(dialog->cboDevice->lineEdit(), Qt::Key_Tab);
 
         QCOMPARE(commPort().devicePath(1), f.card.devicePath());
         QVERIFY(!commPort().PortOpen());   // opened as a test and closed again
         QVERIFY(!QSettings().contains(QStringLiteral("Ports/COM1")));
 
-        dialog->cmdOK->click();
+        // Return in the device box presses OK, the default button.
+        QVERIFY(dialog->cmdOK->isDefault());
+        dialog->cboDevice->lineEdit()->setFocus();
+        QTest::keyClick(dialog->cboDevice->lineEdit(), Qt::Key_Return);
 
         QCOMPARE(QSettings().value(QStringLiteral("Ports/COM1")).toString(), f.card.devicePath());
         QCOMPARE(stored("CommPort"), QVariant(QStringLiteral("1")));
