@@ -89,7 +89,9 @@ bool showPainted(QWidget* window, int timeoutMs)
     return handle && handle->isExposed();
 }
 
-void centreOnScreen(QWidget* window)
+namespace {
+
+void centreNow(QWidget* window)
 {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -97,6 +99,37 @@ void centreOnScreen(QWidget* window)
     const QRect area = screen->geometry();
     const QSize size = window->frameGeometry().size();
     window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+// Centres its window when the window is shown: by then the window has the size
+// its finished layout gives it, and it is not on screen yet.
+class CentreAtShow final : public QObject {
+public:
+    explicit CentreAtShow(QWidget* window) : QObject(window)
+    {
+        window->setProperty(Pending, true);
+        window->installEventFilter(this);
+    }
+    static constexpr const char* Pending = "qzvCentreAtShow";
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            centreNow(static_cast<QWidget*>(watched));
+            watched->setProperty(Pending, QVariant());
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void centreOnScreen(QWidget* window)
+{
+    centreNow(window);
+    if (!window->isVisible() && !window->property(CentreAtShow::Pending).toBool())
+        new CentreAtShow(window);
 }
 
 void useWindowBackground(QWidget* window)

@@ -21,6 +21,7 @@ class QRadioButton;
 namespace qzv {
 
 // Left = (screen width - window width) / 2, Top = (screen height - window height) / 2.
+// A window not shown yet is centred as it is shown, at the size its layout gives it then.
 void centreOnScreen(QWidget* window);
 // Shows the window and lets the window system expose it, so that it is
 // painted before the caller blocks; waits timeoutMs at the most. False when

@@ -2,6 +2,8 @@
 #include "core/Database.h"
 #include "core/ProgramState.h"
 #include "app/frmMain.h"
+#include "appliance/frmRXQ.h"
+#include "installer/frmInstall.h"
 #include "core/frmSplash.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -38,6 +41,37 @@ class tst_MainWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { test::initTestApplication(); }
+
+    // Each main window opens centred at the size its finished layout gives it.
+    void mainWindowsOpenCentred_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("main") << "frmMain";
+        QTest::newRow("installer") << "frmInstall";
+        QTest::newRow("appliance") << "frmRXQ";
+    }
+    void mainWindowsOpenCentred()
+    {
+        QFETCH(QString, window);
+        test::TestEnvironment env;
+        test::DialogScript dialogs;
+        frmMain main;
+        main.show();
+        if (window == QLatin1String("frmInstall"))
+            main.MnuInstall->trigger();
+        else if (window == QLatin1String("frmRXQ"))
+            main.MnuRXQ->trigger();
+        QTRY_COMPARE(QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QString(), window);
+        QWidget* shown = QApplication::activeWindow();
+        const QPoint screenCentre = shown->screen()->geometry().center();
+        const QPoint windowCentre = shown->frameGeometry().center();
+        // A few pixels for the frame the platform adds.
+        QVERIFY2(std::abs(windowCentre.x() - screenCentre.x()) <= 4 && std::abs(windowCentre.y() - screenCentre.y()) <= 4,
+                 qPrintable(QStringLiteral("%1 x %2 at %3, %4").arg(shown->width()).arg(shown->height())
+                                .arg(shown->x()).arg(shown->y())));
+        if (shown != &main)
+            delete shown;
+    }
 
     void loadBuildsFrame()
     {
