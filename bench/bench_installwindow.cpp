@@ -28,16 +28,6 @@ namespace {
 
 constexpr int Runs = 15;
 
-class CountingDialogs final : public DialogBackend {
-public:
-    MsgAnswer message(const MessageRequest& request) override
-    {
-        std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
-        return MsgAnswer::Ok;
-    }
-    std::optional<FileChoice> file(const FileDialogRequest&) override { return std::nullopt; }
-};
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -48,6 +38,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
+    bench::chooseOffscreenPlatform();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("QZV"));
     QApplication::setApplicationName(QStringLiteral("QZV"));
@@ -59,7 +50,7 @@ int main(int argc, char** argv)
     if (!bench::prepareProgramFolder(dir, {QStringLiteral("empty.mdb"), QStringLiteral("defaults.mdb"),
                                            QStringLiteral("report.mdb"), QStringLiteral("RXQ.mdb")}))
         return 1;
-    setDialogBackend(std::make_unique<CountingDialogs>());
+    setDialogBackend(std::make_unique<bench::CountingDialogs>());
 
     // A listed model's template, every default taken as the value.
     Program.ChassisID = 42;
