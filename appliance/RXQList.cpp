@@ -1,5 +1,6 @@
 #include "appliance/RXQList.h"
 
+#include "core/ChannelRow.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Initial.h"
@@ -142,6 +143,22 @@ int countProfileModified(const std::array<std::optional<int>, 128>& bytes, const
         count += counts ? 1 : 0;
     }
     return count;
+}
+
+QStringList longestListTexts()
+{
+    QStringList models{listModel(-1, -1).text};
+    try {
+        Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
+        for (const ChassisRow& model : ModelTables(defaults).newestModelsFirst())
+            models << model.ModelText;
+    } catch (const DbError&) {
+        // Without the reference database every profile is an unknown model.
+    }
+    QStringList texts{QStringLiteral("%1 Mapped Channels").arg(MaxChannels)};
+    for (const QString& model : models)
+        texts << installerText(InstallerItems, model) << QStringLiteral("TV") + model;
+    return texts;
 }
 
 QList<RXQListItem> buildRXQList()

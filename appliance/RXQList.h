@@ -44,6 +44,12 @@ void reportTemplateProblem(const QString& problem);
 // when the staging table cannot be read.
 QList<RXQListItem> buildRXQList();
 
+// The longest texts an item of the list can have: the channel map at its full
+// count and, for every model of the reference database (and an unknown one),
+// its installer entry with every item changed and its TV entry. The window is
+// made wide enough for them.
+QStringList longestListTexts();
+
 // The template's rows of items 1 to 127, in item order, a default that no
 // item can hold read as Null and named in `skipped`; throws TemplateError
 // (see templateProblem).

@@ -45,6 +45,8 @@ frmRXQ::frmRXQ(QWidget* parent) : QMainWindow(parent)
     useWindowBackground(this);
     buildControls();
     buildMenus();
+    resize(860, 520);
+    growToLayout(this);
     connectHandlers();
     guardDocumentEntries(this);
     loadedRXQ = this;

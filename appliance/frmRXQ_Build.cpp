@@ -2,6 +2,7 @@
 // menus, and the handlers they are bound to.
 #include "appliance/frmRXQ.h"
 
+#include "appliance/RXQList.h"
 #include "core/Widgets.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -57,7 +59,6 @@ void frmRXQ::buildControls()
 
     for (QObject* watched : std::initializer_list<QObject*>{lblMappedCH, lblChannelEntries, lblInstall, txtRXQIPAddr})
         watched->installEventFilter(this);
-    resize(860, 520);
 }
 
 void frmRXQ::buildChannelMapFrame()
@@ -148,6 +149,12 @@ void frmRXQ::buildConfigurationFrame()
     lvwRXQFile->setColumnCount(1);
     lvwRXQFile->setHeaderLabels({QString()});
     lvwRXQFile->header()->setStretchLastSection(true);
+    // Wide enough for the longest entry it can hold, beside a full list's scroll bar.
+    int widest = 0;
+    for (const QString& text : longestListTexts())
+        widest = std::max(widest, lvwRXQFile->fontMetrics().horizontalAdvance(text));
+    lvwRXQFile->setMinimumWidth(widest + 16 + 2 * lvwRXQFile->frameWidth() +
+                                lvwRXQFile->verticalScrollBar()->sizeHint().width());
     cmdDelete_RXQ = makeButton(fraRXQFileCommands, "cmdDelete_RXQ", QStringLiteral("Remove Item"),
                                QStringLiteral("Click to remove an item from the RXQ Configuration list"));
 

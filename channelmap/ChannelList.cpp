@@ -6,6 +6,7 @@
 #include "core/ProgramState.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 namespace qzv {
@@ -39,8 +40,13 @@ void createChannelColumns(QTreeWidget* list)
     list->setHeaderHidden(false);
     list->header()->setSectionsClickable(false);
     // The given widths, widened where the running font needs more for the header text.
-    for (int i = 0; i < ColumnCount; ++i)
+    int total = 0;
+    for (int i = 0; i < ColumnCount; ++i) {
         list->setColumnWidth(i, qMax(Columns[i].twips / 15, list->header()->sectionSizeHint(i)));
+        total += list->columnWidth(i);
+    }
+    // Every column in view without scrolling sideways, beside a full list's scroll bar.
+    list->setMinimumWidth(total + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width());
 }
 
 void loadChannelRows(QTreeWidget* list)

@@ -9,7 +9,10 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -130,6 +133,18 @@ void centreOnScreen(QWidget* window)
     centreNow(window);
     if (!window->isVisible() && !window->property(CentreAtShow::Pending).toBool())
         new CentreAtShow(window);
+}
+
+void growToLayout(QMainWindow* window)
+{
+    const int width = std::max(window->width(), window->minimumSizeHint().width());
+    const QLayout* layout = window->centralWidget() ? window->centralWidget()->layout() : nullptr;
+    int height = window->height();
+    if (layout && layout->hasHeightForWidth()) {
+        const int bar = window->menuBar() ? window->menuBar()->sizeHint().height() : 0;
+        height = std::max(height, layout->totalHeightForWidth(width) + bar);
+    }
+    window->resize(width, std::max(height, window->minimumSizeHint().height()));
 }
 
 void useWindowBackground(QWidget* window)

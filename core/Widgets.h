@@ -18,11 +18,16 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 
+class QMainWindow;
+
 namespace qzv {
 
 // Left = (screen width - window width) / 2, Top = (screen height - window height) / 2.
 // A window not shown yet is centred as it is shown, at the size its layout gives it then.
 void centreOnScreen(QWidget* window);
+// Grows the window to the size its layout needs at its present width, word-wrapped
+// texts included (the layout's own minimum leaves those out).
+void growToLayout(QMainWindow* window);
 // Shows the window and lets the window system expose it, so that it is
 // painted before the caller blocks; waits timeoutMs at the most. False when
 // the window was not exposed by then.

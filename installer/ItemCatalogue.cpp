@@ -34,6 +34,13 @@ Companion label(const char* name, const char* caption = "", P place = P::Below, 
     return {K::Label, QString::fromUtf8(name), QString::fromUtf8(caption), {}, {}, hidden, place};
 }
 
+// A label whose text the program changes: the frame keeps room for each of `texts`.
+Companion showing(Companion label, QStringList texts)
+{
+    label.shows = std::move(texts);
+    return label;
+}
+
 Companion labelAt(const char* name, const char* caption, int member)
 {
     return {K::Label, QString::fromUtf8(name), QString::fromUtf8(caption), {}, {}, false, P::BeforeMember, member};
@@ -166,7 +173,7 @@ std::vector<Item> buildCatalogue()
     add(def(option(84, "#84 V-Chip Permanent", U, "optVchipPerm", disabledEnabled()), 0));
     add(def(option(90, "#90 Key Lock", U, "optKeyLock", disabledEnabled()), 0));
     add(with(combo(99, "#99 Back Lighting", U, "cboBacklight", ValueRule::Number, ItemGroup::Backlight),
-             {label("lblBacklight", "Manual Setting", P::Above),
+             {showing(label("lblBacklight", "Manual Setting", P::Above), {"Manual Setting", "Manual Static", "Manual Dynamic"}),
               {K::OptionGroup, QStringLiteral("optBacklight"), {}, captions({"Auto Static", "Auto Dynamic", "User Set"})}},
              201));
     add(with(checks(101, "#101 IR Feedback", U, "chkIRFeedback", captions({"Disabled", "Disabled"}),
@@ -181,7 +188,7 @@ std::vector<Item> buildCatalogue()
     // Tuning page
     add(def(option(3, "#3 Tuning Band", T, "optBand", captions({"Broadcast", "CATV", "HRC", "IRC"})), 1));
     add(with(combo(4, "#4 Start Channel", T, "cboStartChannel", ValueRule::Number, ItemGroup::StartChannel),
-             {label("lblStartChannel", "", P::After, true), label("lblStartAux", "Set Item #46", P::After, true)}, 255));
+             {showing(label("lblStartChannel", "", P::After, true), {"Aux Input", "Last Channel", "Analog", "Digital"}), label("lblStartAux", "Set Item #46", P::After, true)}, 255));
     add(def(option(5, "#5 Channel Lock", T, "optChLock", disabledEnabled()), 0));
     add(def(option(28, "#28 Channel Override", T, "optChOverride", disabledEnabled()), 0));
     {
@@ -202,10 +209,10 @@ std::vector<Item> buildCatalogue()
     }
     add(def(option(103, "#103 ATSC Mode", T, "optATSCMode", captions({"Virtual", "Physical"})), 0));
     add(with(combo(104, "#104 Start Ch Minor ", T, "cboATSCMinor", ValueRule::RowIndex, ItemGroup::StartChannel),
-             {label("lblStartMinor", "Digital (ATSC)", P::After)}, 0, " #104 ATSC Start Minor"));
+             {showing(label("lblStartMinor", "Digital (ATSC)", P::After), {"Analog", "Digital"})}, 0, " #104 ATSC Start Minor"));
     add(def(option(107, "#107 Banner Mode", T, "optBanner", captions({"Small", "Full"})), 1));
     add(with(combo(119, "#119 Data Channel", T, "cboDataChannel", ValueRule::Number, ItemGroup::DataChannel),
-             {label("lblDataChannel", "Disabled", P::After)}, 0));
+             {showing(label("lblDataChannel", "Disabled", P::After), {"Disabled", "Enabled"})}, 0));
     add(with(combo(121, "A:T RF Wake for Update", T, "cboRFWakeHr", ValueRule::Number, ItemGroup::DataChannel),
              {label("lblRFWakeHr", "#121 Hour", P::Before), label("lblWakeColon", ":", P::After),
               label("lblRFWakeMin", "#122 Min", P::After)},
@@ -220,16 +227,16 @@ std::vector<Item> buildCatalogue()
     // Audio page
     add(with(stepped(slider(7, "#7 Start Volume", A, "sldStartVol", 0, 63, ItemGroup::Volume), 1),
              {label("lblStVolMin", "0"), label("lblStVolMax", "63", P::SameRow),
-              label("lblStVolDisplayed", "Displayed Volume Setting"), label("lblStVolConverted", "", P::SameRow),
+              label("lblStVolDisplayed", "Displayed Volume Setting"), showing(label("lblStVolConverted", "", P::SameRow), {"100"}),
               {K::CheckBox, QStringLiteral("chkStartVol"), QStringLiteral("Use last Volume")}},
              20));
     add(with(stepped(slider(8, "#8 Minimum Volume", A, "sldMinVol", 0, 63, ItemGroup::Volume), 1),
              {label("lblMinVolMin", "0"), label("lblMinVolMax", "63", P::SameRow),
-              label("lblMinVolDisplayed", "Displayed Volume Setting"), label("lblMinVolConverted", "", P::SameRow)},
+              label("lblMinVolDisplayed", "Displayed Volume Setting"), showing(label("lblMinVolConverted", "", P::SameRow), {"100"})},
              0));
     add(with(stepped(slider(9, "#9 Maximum Volume", A, "sldMaxVol", 0, 63, ItemGroup::Volume), 1),
              {label("lblMaxVolMin", "0"), label("lblMaxVolMax", "63", P::SameRow),
-              label("lblMaxVolDisplayed", "Displayed Volume Setting"), label("lblMaxVolConverted", "", P::SameRow)},
+              label("lblMaxVolDisplayed", "Displayed Volume Setting"), showing(label("lblMaxVolConverted", "", P::SameRow), {"100"})},
              63));
     add(def(option(10, "#10 Mute Disable", A, "optMuteDis", captions({"Mute OK", "No Mute"})), 0));
     add(with(combo(49, "#49 Disable Audio Menu", A, "cboDisAudioMenu", ValueRule::RowIndex, ItemGroup::AudioMenu),

@@ -59,6 +59,7 @@ struct Companion {
     bool hidden = false;
     Place place = Place::Below;
     int member = -1;
+    QStringList shows = {};             // texts the program gives a label later
 };
 
 struct Item {

@@ -93,10 +93,15 @@ void frmInstall::buildPages()
 void frmInstall::buildIndexPage()
 {
     QGroupBox* page = pages_.at(0);
+    // Wide enough for the entry's own text and for the caption the shipped data
+    // gives it in its place (" #115 Panel Maximum Volume"), in the entries' font,
+    // beside the frame and margins of a text box.
+    const QFontMetrics entryText(normalFont());
     int width = twips(2250);
     for (const Item& item : itemCatalogue())
         if (item.bound())
-            width = std::max(width, fontMetrics().horizontalAdvance(item.indexEntryText()) + 12);
+            width = std::max({width, entryText.horizontalAdvance(item.indexEntryText()) + 16,
+                              entryText.horizontalAdvance(QLatin1Char(' ') + item.shippedCaption()) + 16});
     const int pitch = std::max(twips(2540), width + twips(150));
     auto makeEntry = [this, width](const Item& item, QWidget* parent) {
         auto* entry = new IndexEntry(item.indexEntryText(), parent);
@@ -281,6 +286,10 @@ void frmInstall::layoutPages()
         }
         pageWidth = std::max(pageWidth, x + 2);
     }
+    // The Index page's grid as well, with its left margin on the right.
+    for (const auto& [n, entry] : entries_)
+        if (entry->parentWidget() == pages_.at(0))
+            pageWidth = std::max(pageWidth, entry->geometry().right() + 1 + twips(320));
     // Frames that are never shown keep a size of their own.
     for (const auto& [n, frame] : frames_)
         if (frame->geometry().isEmpty() || frame->property("qzvDesignHidden").toBool())

@@ -147,6 +147,8 @@ private:
             auto* combo = named(new DropDownList(frame_), item_.boxName);
             combo->setEditable(false);
             combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            // Measured with its rows, which the window puts in again as it loads.
+            combo->addItems(comboRows(item_.menuNum, 0, 0));
             return combo;
         }
         case ItemKind::List: {
@@ -193,7 +195,16 @@ private:
     QWidget* makeCompanion(const Companion& c, QWidget* parent, QBoxLayout* into)
     {
         switch (c.kind) {
-        case Companion::Kind::Label: return keep(makeLabel(parent, c.name, c.caption));
+        case Companion::Kind::Label: {
+            QLabel* label = keep(makeLabel(parent, c.name, c.caption));
+            // Room for the widest text the program puts in later.
+            int widest = 0;
+            for (const QString& text : c.shows)
+                widest = std::max(widest, label->fontMetrics().horizontalAdvance(text));
+            if (widest > 0)
+                label->setMinimumWidth(widest + 2 * label->margin());
+            return label;
+        }
         case Companion::Kind::CheckBox: return named(new QCheckBox(c.caption, parent), c.name);
         case Companion::Kind::SubFrame: {
             auto* sub = named(new QGroupBox(c.caption, parent), c.name);
