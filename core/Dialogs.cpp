@@ -44,12 +44,13 @@ public:
         // The program asks its own replace question, unless the caller leaves it to the dialog.
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
         dialog.setNameFilters(r.filters);
-        // The dialog's own replace question must see the name with its extension.
-        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                         [&dialog](const QString& filter) { dialog.setDefaultSuffix(filterSuffix(filter)); });
-        if (r.filterIndex >= 0 && r.filterIndex < r.filters.size()) {
+        if (r.filterIndex >= 0 && r.filterIndex < r.filters.size())
             dialog.selectNameFilter(r.filters.at(r.filterIndex));
-            dialog.setDefaultSuffix(filterSuffix(r.filters.at(r.filterIndex)));
+        if (r.save) {
+            // The dialog's own replace question must see the name with its extension.
+            dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter()));
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                             [&dialog](const QString& filter) { dialog.setDefaultSuffix(filterSuffix(filter)); });
         }
         if (!r.fileName.isEmpty())
             dialog.selectFile(r.fileName);
