@@ -48,7 +48,7 @@ public:
             dialog.selectNameFilter(r.filters.at(r.filterIndex));
         if (r.save) {
             // The dialog's own replace question must see the name with its extension.
-            dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter()));
+            dialog.setDefaultSuffix(filterSuffix(r.filters.value(r.filterIndex)));
             QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                              [&dialog](const QString& filter) { dialog.setDefaultSuffix(filterSuffix(filter)); });
         }
@@ -56,8 +56,9 @@ public:
             dialog.selectFile(r.fileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
-        return FileChoice{dialog.selectedFiles().constFirst(),
-                          static_cast<int>(r.filters.indexOf(dialog.selectedNameFilter()))};
+        // A filter the dialog reports in another spelling counts as the one proposed.
+        const int chosen = static_cast<int>(r.filters.indexOf(dialog.selectedNameFilter()));
+        return FileChoice{dialog.selectedFiles().constFirst(), chosen >= 0 ? chosen : r.filterIndex};
     }
 private:
     static QMessageBox::StandardButton buttonOf(MsgAnswer answer)

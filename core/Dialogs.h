@@ -47,7 +47,8 @@ class DialogBackend {
 public:
     virtual ~DialogBackend() = default;
     virtual MsgAnswer message(const MessageRequest& request) = 0;
-    // The chosen full path as typed, or nothing when the user cancelled.
+    // The chosen full path (an extension the backend adds itself is kept), or
+    // nothing when the user cancelled.
     virtual std::optional<FileChoice> file(const FileDialogRequest& request) = 0;
 };
 

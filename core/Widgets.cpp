@@ -101,7 +101,10 @@ void centreNow(QWidget* window)
         return;
     const QRect area = screen->geometry();
     const QSize size = window->frameGeometry().size();
-    window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    // A window larger than the screen keeps its title bar and menus on it.
+    const QRect usable = screen->availableGeometry();
+    window->move(std::max(usable.left(), area.x() + (area.width() - size.width()) / 2),
+                 std::max(usable.top(), area.y() + (area.height() - size.height()) / 2));
 }
 
 // Centres its window when the window is shown: by then the window has the size

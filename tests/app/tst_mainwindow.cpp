@@ -42,7 +42,8 @@ class tst_MainWindow : public QObject {
 private slots:
     void initTestCase() { test::initTestApplication(); }
 
-    // Each main window opens centred at the size its finished layout gives it.
+    // Each main window opens centred at the size its finished layout gives it,
+    // its title bar on the screen when it is larger than the screen.
     void mainWindowsOpenCentred_data()
     {
         QTest::addColumn<QString>("window");
@@ -63,12 +64,19 @@ private slots:
             main.MnuRXQ->trigger();
         QTRY_COMPARE(QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QString(), window);
         QWidget* shown = QApplication::activeWindow();
-        const QPoint screenCentre = shown->screen()->geometry().center();
-        const QPoint windowCentre = shown->frameGeometry().center();
+        const QRect screen = shown->screen()->geometry();
+        const QRect frame = shown->frameGeometry();
+        // Centred along each side where it fits; its edge on the screen's where it is larger.
         // A few pixels for the frame the platform adds.
-        QVERIFY2(std::abs(windowCentre.x() - screenCentre.x()) <= 4 && std::abs(windowCentre.y() - screenCentre.y()) <= 4,
-                 qPrintable(QStringLiteral("%1 x %2 at %3, %4").arg(shown->width()).arg(shown->height())
-                                .arg(shown->x()).arg(shown->y())));
+        const auto placed = [](int screenStart, int screenLength, int start, int length) {
+            if (length > screenLength)
+                return std::abs(start - screenStart) <= 4;
+            return std::abs((start + length / 2) - (screenStart + screenLength / 2)) <= 4;
+        };
+        QVERIFY2(placed(screen.x(), screen.width(), frame.x(), frame.width()) &&
+                     placed(screen.y(), screen.height(), frame.y(), frame.height()),
+                 qPrintable(QStringLiteral("%1 x %2 at %3, %4 on %5 x %6").arg(frame.width()).arg(frame.height())
+                                .arg(frame.x()).arg(frame.y()).arg(screen.width()).arg(screen.height())));
         if (shown != &main)
             delete shown;
     }

@@ -418,8 +418,6 @@ private slots:
         QVERIFY(Program.RXQSaveCancelled);
     }
 
-    // A save that the disk refuses names the file and the reason, keeps the
-    // old file byte for byte and leaves the list unsaved.
     // A name typed without its extension is saved as a .rxq file.
     void saveAddsTheListsExtension()
     {
@@ -435,6 +433,8 @@ private slots:
         QVERIFY(!QFile::exists(env.path(QStringLiteral("RXQ/lobby"))));
     }
 
+    // A save that the disk refuses names the file and the reason, keeps the
+    // old file byte for byte and leaves the list unsaved.
     void saveOnAFullDiskKeepsTheOldFile()
     {
         test::TestEnvironment env;

@@ -83,16 +83,19 @@ private slots:
     {
         QTest::addColumn<QVariant>("store");
         QTest::addColumn<int>("port");
-        QTest::newRow("nothing stored") << QVariant() << 1;
-        QTest::newRow("stored 4") << QVariant(QStringLiteral("4")) << 4;
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("nothing stored") << QVariant() << 1 << false;
+        QTest::newRow("stored 4") << QVariant(QStringLiteral("4")) << 4 << false;
+        QTest::newRow("stored 4, Escape") << QVariant(QStringLiteral("4")) << 4 << true;
         // Not a port the component takes: it keeps the one it has.
-        QTest::newRow("stored 99") << QVariant(QStringLiteral("99")) << 2;
+        QTest::newRow("stored 99") << QVariant(QStringLiteral("99")) << 2 << false;
     }
 
     void cancelReturnsToTheStoredPort()
     {
         QFETCH(QVariant, store);
         QFETCH(int, port);
+        QFETCH(bool, byEscape);
         test::CardFixture f;
         QVERIFY(f.started);
         test::mapPort(2, f.card.devicePath());
@@ -105,7 +108,10 @@ private slots:
         dialog->cboPort->setCurrentIndex(1);
         QCOMPARE(commPort().CommPort(), 2);
 
-        dialog->cmdCancel->click();
+        if (byEscape)
+            QTest::keyClick(dialog->cboPort, Qt::Key_Escape);
+        else
+            dialog->cmdCancel->click();
 
         QCOMPARE(commPort().CommPort(), port);
         QCOMPARE(stored("CommPort"), store);
