@@ -237,14 +237,8 @@ bool frmRXQIP::eventFilter(QObject* watched, QEvent* event)
 
 void frmRXQIP::keyPressEvent(QKeyEvent* event)
 {
-    // Return in a box presses OK, the default button; a focused button takes its own.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!qobject_cast<QPushButton*>(QApplication::focusWidget())) {
-            OKButton->click();
-            return;
-        }
-    }
-    QWidget::keyPressEvent(event);
+    if (!pressOnReturn(event, OKButton))
+        QWidget::keyPressEvent(event);
 }
 
 frmRXQIP* showRXQIPDialog() { return showModeless(loadedDialog, nullptr); }

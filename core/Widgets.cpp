@@ -1,6 +1,7 @@
 #include "core/Widgets.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -136,6 +137,16 @@ void centreOnScreen(QWidget* window)
     centreNow(window);
     if (!window->isVisible() && !window->property(CentreAtShow::Pending).toBool())
         new CentreAtShow(window);
+}
+
+bool pressOnReturn(QKeyEvent* event, QPushButton* button)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // A focused button takes Return itself.
+    if (!enter || qobject_cast<QPushButton*>(QApplication::focusWidget()))
+        return false;
+    button->click();
+    return true;
 }
 
 void growToLayout(QMainWindow* window)

@@ -11,6 +11,7 @@
 class QAbstractButton;
 class QAction;
 class QGroupBox;
+class QKeyEvent;
 class QKeySequence;
 class QLabel;
 class QListWidget;
@@ -25,6 +26,9 @@ namespace qzv {
 // Left = (screen width - window width) / 2, Top = (screen height - window height) / 2.
 // A window not shown yet is centred as it is shown, at the size its layout gives it then.
 void centreOnScreen(QWidget* window);
+// A dialog built on a plain widget has no default button of its own: Return or
+// Enter pressed outside its buttons clicks `button`. True when it did.
+bool pressOnReturn(QKeyEvent* event, QPushButton* button);
 // Grows the window to the size its layout needs at its present width, word-wrapped
 // texts included (the layout's own minimum leaves those out).
 void growToLayout(QMainWindow* window);

@@ -5,7 +5,6 @@
 #include "core/SerialPort.h"
 #include "core/Widgets.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
@@ -166,12 +165,8 @@ void frmProperties::Form_Load()
 
 void frmProperties::keyPressEvent(QKeyEvent* event)
 {
-    // Return presses OK, the default button, unless a button has the focus; Escape is Cancel.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !qobject_cast<QPushButton*>(QApplication::focusWidget())) {
-        cmdOK->click();
+    if (pressOnReturn(event, cmdOK))
         return;
-    }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         cmdCancel->click();
         return;

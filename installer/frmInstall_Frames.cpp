@@ -161,7 +161,6 @@ private:
         case ItemKind::Slider: {
             auto* slider = named(new QSlider(Qt::Horizontal, frame_), item_.boxName);
             slider->setRange(item_.sliderMin, item_.sliderMax);
-            slider->setSingleStep(1);
             if (item_.sliderLargeStep > 0)
                 slider->setPageStep(item_.sliderLargeStep);
             if (item_.sliderTickInterval > 0) {

@@ -240,12 +240,12 @@ private slots:
         if (byReturn) {
             QTest::keyClick(box, Qt::Key_Return);
         } else {
-            // Events settle between press and release, as they do under a real hand.
+            // The deferred leave check gets its turn between press and release, as under a real hand.
             QTest::mousePress(dialog->OKButton, Qt::LeftButton);
-            QTest::qWait(20);
+            QCoreApplication::processEvents();
             QTest::mouseRelease(dialog->OKButton, Qt::LeftButton);
         }
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
 
         QVERIFY(dialogs.verify());
         QVERIFY(dialog);
@@ -283,7 +283,7 @@ private slots:
         dialogs.expect(NoDigit, MsgAnswer::Ok, QStringLiteral("Invalid Entry"));
 
         QTest::keyClick(dialog->txtIP[3], Qt::Key_Tab);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
 
         QVERIFY(dialogs.verify());
         QCOMPARE(QApplication::focusWidget(), dialog->txtIP[3]);
