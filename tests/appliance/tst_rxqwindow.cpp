@@ -199,7 +199,8 @@ private slots:
         QVERIFY(!window->cmdCopy_To_Install->isEnabled());
     }
 
-    void removeAndNewAskNothing()
+    // Remove asks nothing; New asks first for the list that Remove left unsaved.
+    void removeAndNew()
     {
         Windows w;
         test::DialogScript dialogs;
@@ -217,7 +218,10 @@ private slots:
         QVERIFY(!Program.RXQListSaved);
         QVERIFY(!window->cmdSave_RXQ->isEnabled());
         QCOMPARE(window->lvwRXQFile->headerItem()->text(0), QString());
+        QVERIFY(dialogs.verify());
+        dialogs.expect(RxqQuestion, MsgAnswer::No, QStringLiteral("RXQ Configuration File"));
         window->cmdNew_RXQ->click();
+        QVERIFY(dialogs.verify());
         QVERIFY(itemTexts(*window).isEmpty());
         QVERIFY(Program.RXQListSaved);
         QVERIFY(!window->lvwRXQFile->isEnabled());
