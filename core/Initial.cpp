@@ -124,14 +124,12 @@ void Load_IM_Template()
         Database work(Program.WorkDBPath);
         InstallTable install(work);
         const QList<InstallRow> items = install.rows();
+        if (templateRows.size() > items.size())
+            throw TemplateError(Program.IMTemplate, QStringLiteral("it has more rows than table Install"));
         const Batch batch(work);
-        for (qsizetype i = 0; i < templateRows.size(); ++i) {
-            if (i == items.size())
-                throw TemplateError(Program.IMTemplate, QStringLiteral("it has more rows than table Install"));
+        for (qsizetype i = 0; i < templateRows.size(); ++i)
             install.setItem(withTemplate(items.at(i), templateRows.at(i)));
-        }
     }
-    // A shorter template leaves the items after its last row as they are.
     Program.LoadDefaults = false;
     Program.TemplateLoaded = true;
     reportSkippedDefaults(Program.IMTemplate, skipped);

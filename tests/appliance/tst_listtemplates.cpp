@@ -76,7 +76,7 @@ private slots:
         QTest::newRow("an item twice") << "UPDATE Template_LM SET MenuNum = 26 WHERE MenuNum = 27"
                                        << "it holds item 26 more than once";
         QTest::newRow("short") << "DELETE FROM Template_LM WHERE MenuNum > 100"
-                               << "it has 100 rows, fewer than the 127 installer items";
+                               << "it has no row for item 101";
         QTest::newRow("field missing") << "ALTER TABLE Template_LM DROP COLUMN Iactive"
                                        << "its table Template_LM has no field Iactive";
     }

@@ -131,7 +131,14 @@ private slots:
         QTest::newRow("an item twice") << "Template_HX" << "UPDATE Template_HX SET MenuNum = 26 WHERE MenuNum = 27"
                                        << "it holds item 26 more than once";
         QTest::newRow("item number as text") << "Template_HX" << "UPDATE Template_HX SET MenuNum = 'x' WHERE MenuNum = 27"
-                                             << "its field MenuNum holds 'x', which is no item number";
+                                             << "its field MenuNum holds 'x', which is no item number from 1 to 127";
+        // Applied by position, the rows after a missing one would each land on the item before their own.
+        QTest::newRow("an item missing") << "Template_HX" << "DELETE FROM Template_HX WHERE MenuNum = 5"
+                                         << "it has no row for item 5";
+        QTest::newRow("an item above the last") << "Template_HX" << "UPDATE Template_HX SET MenuNum = 128 WHERE MenuNum = 127"
+                                                << "its field MenuNum holds 128, which is no item number from 1 to 127";
+        QTest::newRow("item 0") << "Template_HX" << "INSERT INTO Template_HX (MenuNum, InsDefault, Iactive) VALUES (0, 1, -1)"
+                                << "its field MenuNum holds 0, which is no item number from 1 to 127";
         QTest::newRow("no reference database") << "Template_HX" << "#remove" << "it does not exist";
     }
     void unusableTemplateIsNamedAndNothingApplied()
