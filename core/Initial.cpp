@@ -34,7 +34,9 @@ InstallRow withTemplate(InstallRow row, const InstallRow& templateRow)
     if (!templateRow.InsDefault.isNull())
         row.InsDefault = templateRow.InsDefault;
     if (Program.LoadDefaults) {
-        row.InsVal = row.InsDefault;
+        // No default is no value to load: the item keeps the one it has.
+        if (!row.InsDefault.isNull())
+            row.InsVal = row.InsDefault;
         Program.InstallPresent = true;
     }
     row.Iactive = templateRow.Iactive;
@@ -163,8 +165,9 @@ void reportSkippedDefaults(const QString& name, const QStringList& skipped)
     if (skipped.isEmpty())
         return;
     msgBox(QStringLiteral("The Installer Menu template \"%1\" in the data file %2 gives defaults that are not "
-                          "numbers from 0 to 255: %3. These defaults were skipped; the items keep the defaults "
-                          "they had.")
+                          "numbers from 0 to 255: %3. These defaults were skipped: each of these items keeps the "
+                          "default it had before, if it had one; an item without a default keeps its value when "
+                          "the defaults are loaded.")
                .arg(name, QDir::toNativeSeparators(Program.DefaultsDBPath), skipped.join(QStringLiteral(", "))),
            MsgButtons::Ok, MsgIcon::Exclamation, TemplateTitle);
 }

@@ -194,6 +194,10 @@ private slots:
             Database work(Program.WorkDBPath);
             work.exec(QStringLiteral("UPDATE Install SET InsVal = 55, InsDefault = 4, Caption = 'Old', "
                                      "OptDisable = '0', OptCaption = 'Z' WHERE MenuNum <= 3"));
+            // Item 4: no default in the template nor in the working row, so none to load.
+            defaults.exec(QStringLiteral("UPDATE Template_T SET InsDefault = NULL WHERE MenuNum = 4"));
+            work.exec(QStringLiteral("UPDATE Install SET InsVal = 55, InsDefault = NULL, Caption = 'Old', "
+                                     "OptDisable = NULL, OptCaption = NULL WHERE MenuNum = 4"));
         }
         Program.IMTemplate = QStringLiteral("Template_T");
         Program.LoadDefaults = loadDefaults;
@@ -205,6 +209,7 @@ private slots:
         QCOMPARE(installRow(0), QStringLiteral("%1 7 -1 'Cap' '1,2' 'A,B'").arg(loadDefaults ? "7" : "55"));
         QCOMPARE(installRow(1), QStringLiteral("%1 4 -1 'Old' '0' 'Z'").arg(loadDefaults ? "4" : "55"));
         QCOMPARE(installRow(2), QStringLiteral("%1 9 0 'Old' '0' 'Z'").arg(loadDefaults ? "9" : "55"));
+        QCOMPARE(installRow(3), QStringLiteral("55 NULL -1 'Old' NULL NULL"));
         QCOMPARE(installRow(126), QStringLiteral("%1 30 -1 NULL NULL NULL").arg(loadDefaults ? "30" : "NULL"));
     }
 

@@ -94,7 +94,9 @@ private slots:
         test::DialogScript dialogs;
         dialogs.expect(QStringLiteral("The Installer Menu template \"Template_PQ\" in the data file %1 gives defaults "
                                       "that are not numbers from 0 to 255: item 9 (300), item 120 (-1). These "
-                                      "defaults were skipped; the items keep the defaults they had.")
+                                      "defaults were skipped: each of these items keeps the default it had before, "
+                                      "if it had one; an item without a default keeps its value when the defaults "
+                                      "are loaded.")
                            .arg(defaultsPath()),
                        MsgAnswer::Ok, TemplateTitle);
         Load_IM_Template();
