@@ -9,6 +9,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace qzv;
 
 namespace {
@@ -85,6 +91,52 @@ private slots:
         }
         QCOMPARE(reason, QStringLiteral("File too large"));
         QCOMPARE(readFile(path), old);
+    }
+
+    // Room for part of the bytes: the write that reaches the limit is cut short,
+    // and the one after it fails with the reason.
+    void writeCutShortSaysWhy_data() { sizes_data(); }
+    void writeCutShortSaysWhy()
+    {
+        QFETCH(int, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.rxq"));
+        const QByteArray old(5000, 'o');
+        writeFile(path, old);
+        QString reason;
+        {
+            test::FullDisk disk(1, size / 2);
+            reason = writeWholeFile(path, QByteArray(size, 'n'));
+        }
+        QCOMPARE(reason, QStringLiteral("File too large"));
+        QCOMPARE(readFile(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("list.rxq")});
+    }
+
+    // A program that ignores the signal as at start-up lives on past the limit
+    // and has the reason; without that the signal ends it.
+    void fileSizeLimitIsAnErrorNotTheEnd()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.rxq"));
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            ignoreFileSizeSignal();
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 10;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const QString reason = writeWholeFile(path, QByteArray(100, 'n'));
+            _exit(reason == QLatin1String("File too large") ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(!WIFSIGNALED(status), qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status))));
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     void folderThatCannotHoldTheFileIsNamedAsTheReason()
