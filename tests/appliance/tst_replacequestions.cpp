@@ -8,6 +8,7 @@
 #include "appliance/frmRXQ.h"
 #include "core/ProgramState.h"
 #include "installer/frmInstall.h"
+#include "tests/appliance/MainWindows.h"
 #include "tests/appliance/RXQTestRows.h"
 #include "tests/support/DocumentFiles.h"
 #include "tests/support/FullDisk.h"
@@ -34,23 +35,7 @@ const QString ListTitle = QStringLiteral("RXQ Configuration File");
 
 enum class Window { Main, Installer, Appliance };
 
-// The main window loaded; the other main windows closed again as when switching.
-struct Windows {
-    test::TestEnvironment env;
-    std::unique_ptr<frmMain> main = std::make_unique<frmMain>();
-    ~Windows()
-    {
-        if (installer::frmInstall* window = installer::frmInstall::instance()) {
-            window->InstallSwitching = true;
-            window->close();
-        }
-        if (frmRXQ* window = frmRXQ::instance()) {
-            Program.RXQSwitching = true;
-            window->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using Windows = test::MainWindows;
 
 QWidget* show(Windows& w, Window kind)
 {
@@ -70,6 +55,15 @@ enum class Answer { Yes, YesThenCancel, YesOnAFullDisk, YesWithoutMap, No, Cance
 
 bool goesOn(Answer answer) { return answer == Answer::Yes || answer == Answer::No; }
 
+MsgAnswer toQuestion(Answer answer)
+{
+    switch (answer) {
+    case Answer::No: return MsgAnswer::No;
+    case Answer::Cancel: return MsgAnswer::Cancel;
+    default: return MsgAnswer::Yes;
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Window)
@@ -82,7 +76,6 @@ private slots:
     {
         test::initTestApplication();
         startupTimings().splashPauseSecs = 0;
-        frmRXQ::HighlightSeconds = 0;
     }
 
     void changedDocumentIsAskedFirst_data()
@@ -118,10 +111,7 @@ private slots:
         {
             std::unique_ptr<test::FullDisk> disk;
             test::DialogScript dialogs;
-            dialogs.expect(DocumentQuestion, answer == Answer::Cancel ? MsgAnswer::Cancel
-                                             : answer == Answer::No   ? MsgAnswer::No
-                                                                      : MsgAnswer::Yes,
-                           test::DocumentTitle)
+            dialogs.expect(DocumentQuestion, toQuestion(answer), test::DocumentTitle)
                 .withButtons(MsgButtons::YesNoCancel)
                 .withIcon(MsgIcon::None);
             if (answer == Answer::Yes)
@@ -177,10 +167,7 @@ private slots:
         QVERIFY(button && button->isEnabled());
         {
             test::DialogScript dialogs;
-            dialogs.expect(ListQuestion, answer == Answer::Cancel ? MsgAnswer::Cancel
-                                         : answer == Answer::No   ? MsgAnswer::No
-                                                                  : MsgAnswer::Yes,
-                           ListTitle)
+            dialogs.expect(ListQuestion, toQuestion(answer), ListTitle)
                 .withButtons(MsgButtons::YesNoCancel)
                 .withIcon(MsgIcon::None);
             if (answer == Answer::Yes)

@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "app/frmMain.h"
 #include "installer/frmInstall.h"
+#include "tests/appliance/MainWindows.h"
 #include "tests/appliance/RXQTestRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -60,24 +61,7 @@ void addChannels(int count)
 }
 
 
-// A test environment with the main window loaded and hidden, as while the appliance window is shown.
-struct Windows {
-    test::TestEnvironment env;
-    std::unique_ptr<frmMain> main = std::make_unique<frmMain>();
-    Windows() { frmRXQ::HighlightSeconds = 0; }
-    ~Windows()
-    {
-        if (installer::frmInstall* window = installer::frmInstall::instance()) {
-            window->InstallSwitching = true;
-            window->close();
-        }
-        if (frmRXQ* window = frmRXQ::instance()) {
-            Program.RXQSwitching = true;
-            window->close();
-        }
-        flushDeletes();
-    }
-};
+using Windows = test::MainWindows;
 
 } // namespace
 

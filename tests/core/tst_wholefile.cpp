@@ -37,7 +37,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 class tst_WholeFile : public QObject {
     Q_OBJECT
 private slots:
-    // Small files sit in the buffer until the end; large ones are written as they come.
+    // Sizes below and above a file buffer: where a buffered write would behave otherwise.
     void sizes_data()
     {
         QTest::addColumn<int>("size");
@@ -64,17 +64,28 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("list.rxq")});
     }
 
-    void failureKeepsTheOldFileAndSaysWhy_data() { sizes_data(); }
+    // With no room left every byte is refused; with some, the write that
+    // reaches the limit is cut short first, and the one after it has the reason.
+    void failureKeepsTheOldFileAndSaysWhy_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("room");
+        QTest::newRow("buffered") << 100 << 0;
+        QTest::newRow("larger than the buffer") << 200000 << 0;
+        QTest::newRow("buffered, cut short") << 100 << 50;
+        QTest::newRow("larger than the buffer, cut short") << 200000 << 100000;
+    }
     void failureKeepsTheOldFileAndSaysWhy()
     {
         QFETCH(int, size);
+        QFETCH(int, room);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.rxq"));
         const QByteArray old(5000, 'o');
         writeFile(path, old);
         QString reason;
         {
-            test::FullDisk disk;
+            test::FullDisk disk(1, room);
             reason = writeWholeFile(path, QByteArray(size, 'n'));
             QCOMPARE(disk.refused(), 1);
         }
@@ -86,31 +97,11 @@ private slots:
         source.setData(QByteArray(size, 'c'));
         QVERIFY(source.open(QIODevice::ReadOnly));
         {
-            test::FullDisk disk;
+            test::FullDisk disk(1, room);
             reason = copyWholeFile(source, path);
         }
         QCOMPARE(reason, QStringLiteral("File too large"));
         QCOMPARE(readFile(path), old);
-    }
-
-    // Room for part of the bytes: the write that reaches the limit is cut short,
-    // and the one after it fails with the reason.
-    void writeCutShortSaysWhy_data() { sizes_data(); }
-    void writeCutShortSaysWhy()
-    {
-        QFETCH(int, size);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("list.rxq"));
-        const QByteArray old(5000, 'o');
-        writeFile(path, old);
-        QString reason;
-        {
-            test::FullDisk disk(1, size / 2);
-            reason = writeWholeFile(path, QByteArray(size, 'n'));
-        }
-        QCOMPARE(reason, QStringLiteral("File too large"));
-        QCOMPARE(readFile(path), old);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("list.rxq")});
     }
 
     // A program that ignores the signal as at start-up lives on past the limit
