@@ -55,13 +55,18 @@ enum class Answer { Yes, YesThenCancel, YesOnAFullDisk, YesWithoutMap, No, Cance
 
 bool goesOn(Answer answer) { return answer == Answer::Yes || answer == Answer::No; }
 
-MsgAnswer toQuestion(Answer answer)
+// The question with its answer, and the Save dialog that Yes brings.
+void expectQuestion(test::DialogScript& dialogs, const QString& text, const QString& title, Answer answer,
+                    const QString& saved)
 {
-    switch (answer) {
-    case Answer::No: return MsgAnswer::No;
-    case Answer::Cancel: return MsgAnswer::Cancel;
-    default: return MsgAnswer::Yes;
-    }
+    const MsgAnswer given = answer == Answer::No       ? MsgAnswer::No
+                            : answer == Answer::Cancel ? MsgAnswer::Cancel
+                                                       : MsgAnswer::Yes;
+    dialogs.expect(text, given, title).withButtons(MsgButtons::YesNoCancel).withIcon(MsgIcon::None);
+    if (answer == Answer::Yes || answer == Answer::YesOnAFullDisk)
+        dialogs.expectFile(saved);
+    if (answer == Answer::YesThenCancel)
+        dialogs.expectFile(std::nullopt);
 }
 
 } // namespace
@@ -111,16 +116,10 @@ private slots:
         {
             std::unique_ptr<test::FullDisk> disk;
             test::DialogScript dialogs;
-            dialogs.expect(DocumentQuestion, toQuestion(answer), test::DocumentTitle)
-                .withButtons(MsgButtons::YesNoCancel)
-                .withIcon(MsgIcon::None);
-            if (answer == Answer::Yes)
-                dialogs.expectFile(saved);
-            if (answer == Answer::YesThenCancel)
-                dialogs.expectFile(std::nullopt);
+            expectQuestion(dialogs, DocumentQuestion, test::DocumentTitle, answer, saved);
             if (answer == Answer::YesOnAFullDisk) {
                 disk = std::make_unique<test::FullDisk>();
-                dialogs.expectFile(saved).expect(QString(), MsgAnswer::Ok, test::DocumentTitle);
+                dialogs.expect(QString(), MsgAnswer::Ok, test::DocumentTitle);
             }
             if (goesOn(answer) && entry == QLatin1String("MnuOpen"))
                 dialogs.expectFile(std::nullopt);   // the Open dialog, cancelled
@@ -167,13 +166,7 @@ private slots:
         QVERIFY(button && button->isEnabled());
         {
             test::DialogScript dialogs;
-            dialogs.expect(ListQuestion, toQuestion(answer), ListTitle)
-                .withButtons(MsgButtons::YesNoCancel)
-                .withIcon(MsgIcon::None);
-            if (answer == Answer::Yes)
-                dialogs.expectFile(saved);
-            if (answer == Answer::YesThenCancel)
-                dialogs.expectFile(std::nullopt);
+            expectQuestion(dialogs, ListQuestion, ListTitle, answer, saved);
             if (answer == Answer::YesWithoutMap)
                 dialogs.expect(QStringLiteral("RXQ Configuration List missing Channel Map. Channel Map required in "
                                               "list to save to RXQ Configuration File."),
