@@ -157,12 +157,23 @@ void frmMain::Check_RML_Status()
 
 void frmMain::MnuNew_Click()
 {
+    if (!documentMayBeReplaced())
+        return;
     Reset_All();
     LVW_MAP();
     Check_RML_Status();
 }
 
-void frmMain::MnuOpen_Click() { Open_RML(); }
+void frmMain::MnuOpen_Click()
+{
+    const bool changed = !Program.Saved;
+    if (!documentMayBeReplaced())
+        return;
+    // A save made first shows its file name, also when the open is then cancelled.
+    if (changed)
+        Check_RML_Status();
+    Open_RML();
+}
 
 void frmMain::MnuSave_Click()
 {
@@ -213,34 +224,11 @@ bool frmMain::Form_Unload()
     Program.RXQSaveCancelled = false;
     Program.RMLSaveCancelled = false;
 
-    if (!Program.RXQListSaved) {
-        switch (msgBox(QStringLiteral("Do you want to save the RXQ Configuration List changes to a RXQ "
-                                      "Configuration File (.rxq)?"),
-                       MsgButtons::YesNoCancel, MsgIcon::None, QStringLiteral("RXQ Configuration File"))) {
-        case MsgAnswer::Yes:
-            if (!Program.RXQListHasMap) {
-                msgBox(QStringLiteral("RXQ Configuration List missing Channel Map. Channel Map required in "
-                                      "list to save to RXQ Configuration File."),
-                       MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Missing Channel Map"));
-                Program.CancelExit = true;
-            } else {
-                Save_RXQ();
-            }
-            break;
-        case MsgAnswer::No: Program.CancelExit = false; break;
-        default: Program.CancelExit = true; break;
-        }
-    }
-
-    if (!Program.Saved && !Program.CancelExit) {
-        switch (msgBox(QStringLiteral("Do you want to save the Channel Map or Installer Menu changes to a QZV "
-                                      "Configuration File (.rml)?"),
-                       MsgButtons::YesNoCancel, MsgIcon::None, QStringLiteral("QZV Configuration File"))) {
-        case MsgAnswer::Yes: Save_RML(); break;
-        case MsgAnswer::No: Program.CancelExit = false; break;
-        default: Program.CancelExit = true; break;
-        }
-    }
+    // A list save that was cancelled or failed still lets the document question come; the exit is off anyway.
+    if (askToSaveList() == SaveFirst::Cancelled)
+        Program.CancelExit = true;
+    if (!Program.CancelExit && askToSaveDocument() == SaveFirst::Cancelled)
+        Program.CancelExit = true;
 
     const bool cancel = Program.RMLSaveCancelled || Program.RXQSaveCancelled || Program.CancelExit;
     Program.CancelExit = cancel;

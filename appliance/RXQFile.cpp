@@ -206,7 +206,7 @@ bool Create_RXQ(const QString& path, QString* failure)
     return true;
 }
 
-bool RXQ_File_In(const QString& path)
+bool RXQ_File_In(const QString& path, const QString& title)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
@@ -217,6 +217,13 @@ bool RXQ_File_In(const QString& path)
     else
         contents = readRXQFile(file.readAll());
     file.close();
+    // Not a single record: no list at all, so the one shown stays.
+    if (contents.error == RXQFileContents::Error::None && contents.rows.isEmpty()) {
+        fileCorrupted(QStringLiteral("The file holds no RXQ Configuration List: it is corrupted! The list is kept as "
+                                     "it was."));
+        return false;
+    }
+    Appliance().RXQFileTitle = title;
     bool ok = contents.error == RXQFileContents::Error::None;
     try {
         Clear_RXQ_Table();
@@ -252,8 +259,7 @@ void Open_RXQ()
     const std::optional<QString> chosen = fileDialog(request);
     if (!chosen)
         return;
-    Appliance().RXQFileTitle = QFileInfo(*chosen).fileName();
-    RXQ_File_In(*chosen);
+    RXQ_File_In(*chosen, QFileInfo(*chosen).fileName());
 }
 
 void Save_RXQ()
@@ -281,14 +287,39 @@ void Save_RXQ()
                       QStringLiteral("Filename Already Exists"))
                    != MsgAnswer::Yes)
             continue;
+        // The list shows the new name once written; a failed save keeps the old one.
+        const QString previousTitle = Appliance().RXQFileTitle;
         Appliance().RXQFileTitle = QFileInfo(*chosen).fileName();
         if (QString reason; !Create_RXQ(*chosen, &reason)) {
+            Appliance().RXQFileTitle = previousTitle;
             msgBox(QStringLiteral("The RXQ Configuration File \"%1\" could not be written: %2.")
                        .arg(QDir::toNativeSeparators(*chosen), reason),
                    MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("RXQ Configuration File"));
             Program.RXQSaveCancelled = true;
         }
         return;
+    }
+}
+
+SaveFirst askToSaveList()
+{
+    if (Program.RXQListSaved)
+        return SaveFirst::GoOn;
+    switch (msgBox(QStringLiteral("Do you want to save the RXQ Configuration List changes to a RXQ Configuration "
+                                  "File (.rxq)?"),
+                   MsgButtons::YesNoCancel, MsgIcon::None, QStringLiteral("RXQ Configuration File"))) {
+    case MsgAnswer::Yes:
+        if (!Program.RXQListHasMap) {
+            msgBox(QStringLiteral("RXQ Configuration List missing Channel Map. Channel Map required in list to save "
+                                  "to RXQ Configuration File."),
+                   MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Missing Channel Map"));
+            return SaveFirst::Cancelled;
+        }
+        Program.RXQSaveCancelled = false;
+        Save_RXQ();
+        return Program.RXQSaveCancelled ? SaveFirst::NotSaved : SaveFirst::GoOn;
+    case MsgAnswer::No: return SaveFirst::GoOn;
+    default: return SaveFirst::Cancelled;
     }
 }
 

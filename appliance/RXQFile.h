@@ -8,6 +8,7 @@
 
 #include "appliance/RXQTable.h"
 #include "core/CardPages.h"
+#include "core/Documents.h"
 
 #include <QByteArray>
 #include <QList>
@@ -62,16 +63,26 @@ bool isApplianceAddress(const QString& text);
 // was on failure), then marks the list saved. Refuses the program's own data
 // files. False when nothing was written, with the reason in words in `failure`.
 bool Create_RXQ(const QString& path, QString* failure = nullptr);
-// Replaces the staging table with the records of the file and takes its
-// address, then rebuilds the list. A file that cannot be opened changes
-// nothing; a damaged one, or one longer than any list, is reported and leaves
-// the table empty. True when the file was read without error.
-bool RXQ_File_In(const QString& path);
+// Replaces the staging table with the records of the file, takes its
+// address and `title` as the list's file title, then rebuilds the list. A
+// file that cannot be opened changes nothing; one without a single record is
+// reported and changes nothing; a damaged one, or one longer than any list,
+// is reported and leaves the table empty. True when the file was read
+// without error.
+bool RXQ_File_In(const QString& path, const QString& title);
 
 // The Open and Save dialogs of the list.
 void Open_RXQ();
 // Sets RXQSaveCancelled when the user cancels or the save fails.
 void Save_RXQ();
+
+// The shutdown's question for an unsaved list (Yes/No/Cancel, titled "RXQ
+// Configuration File"); Yes runs Save_RXQ, or for a list without a channel
+// map says that it cannot be saved (Cancelled). Asks only when RXQListSaved
+// is not set.
+SaveFirst askToSaveList();
+// Before New or Open replaces the list: the same question; true only to go on.
+inline bool listMayBeReplaced() { return askToSaveList() == SaveFirst::GoOn; }
 
 // Unloads the appliance window when it is loaded.
 void closeApplianceWindow();

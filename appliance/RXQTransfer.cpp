@@ -251,8 +251,7 @@ void receiveRXQConfiguration(RXQTransferView& view)
                               "Open config.rxq file now?"),
                MsgButtons::YesNo, MsgIcon::None, QStringLiteral("RXQ Configuration List")) != MsgAnswer::Yes)
         return;
-    Appliance().RXQFileTitle = QStringLiteral("config.rxq");
-    RXQ_File_In(Program.RXQConfigPath);
+    RXQ_File_In(Program.RXQConfigPath, QStringLiteral("config.rxq"));
 }
 
 void setRXQClock(RXQTransferView& view, bool dst)

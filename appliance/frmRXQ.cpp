@@ -243,6 +243,8 @@ void frmRXQ::lvwRXQFile_DblClick(QTreeWidgetItem* item)
 
 void frmRXQ::cmdNew_RXQ_Click()
 {
+    if (!listMayBeReplaced())
+        return;
     try {
         Clear_RXQ_Table();
     } catch (const DbError&) {
@@ -378,7 +380,8 @@ void frmRXQ::cmdDefault_Click()
 void frmRXQ::cmdOpen_RXQ_Click()
 {
     disableSelectionButtons();
-    Open_RXQ();
+    if (listMayBeReplaced())
+        Open_RXQ();
 }
 
 void frmRXQ::cmdSave_RXQ_Click()
@@ -391,12 +394,16 @@ void frmRXQ::cmdSave_RXQ_Click()
 
 void frmRXQ::MnuNew_Click()
 {
+    if (!documentMayBeReplaced())
+        return;
     Reset_All();
     Update_Current_Settings();
 }
 
 void frmRXQ::MnuOpen_Click()
 {
+    if (!documentMayBeReplaced())
+        return;
     Open_RML();
     Update_Current_Settings();
 }

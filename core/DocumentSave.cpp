@@ -87,4 +87,20 @@ void Save_RML()
         Program.RMLSaveCancelled = true;
 }
 
+SaveFirst askToSaveDocument()
+{
+    if (Program.Saved)
+        return SaveFirst::GoOn;
+    switch (msgBox(QStringLiteral("Do you want to save the Channel Map or Installer Menu changes to a QZV "
+                                  "Configuration File (.rml)?"),
+                   MsgButtons::YesNoCancel, MsgIcon::None, QStringLiteral("QZV Configuration File"))) {
+    case MsgAnswer::Yes:
+        Program.RMLSaveCancelled = false;
+        Save_RML();
+        return Program.RMLSaveCancelled ? SaveFirst::NotSaved : SaveFirst::GoOn;
+    case MsgAnswer::No: return SaveFirst::GoOn;
+    default: return SaveFirst::Cancelled;
+    }
+}
+
 } // namespace qzv

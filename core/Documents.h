@@ -14,6 +14,18 @@ void Save_RML();
 // File > Open: an Open dialog, then openDocument on the chosen file.
 void Open_RML();
 
+// The answer to a question to save a changed document or list first.
+enum class SaveFirst {
+    GoOn,        // No, or Yes and the save happened
+    Cancelled,   // Cancel, or Yes where the save cannot be made
+    NotSaved,    // Yes, but the save was cancelled or failed
+};
+// The shutdown's question for a changed document (Yes/No/Cancel, titled "QZV
+// Configuration File"); Yes runs Save_RML. Asks only when Saved is not set.
+SaveFirst askToSaveDocument();
+// Before New or Open replaces the document: the same question; true only to go on.
+inline bool documentMayBeReplaced() { return askToSaveDocument() == SaveFirst::GoOn; }
+
 // The document-open sequence, shared by File > Open and the command line; they
 // read the document at RMLPath and throw DbError on failure.
 void Open_Copy_Channels();

@@ -34,7 +34,9 @@ InstallRow withTemplate(InstallRow row, const InstallRow& templateRow)
     if (!templateRow.InsDefault.isNull())
         row.InsDefault = templateRow.InsDefault;
     if (Program.LoadDefaults) {
-        row.InsVal = row.InsDefault;
+        // No default is no value to load: the item keeps the one it has.
+        if (!row.InsDefault.isNull())
+            row.InsVal = row.InsDefault;
         Program.InstallPresent = true;
     }
     row.Iactive = templateRow.Iactive;
@@ -124,14 +126,12 @@ void Load_IM_Template()
         Database work(Program.WorkDBPath);
         InstallTable install(work);
         const QList<InstallRow> items = install.rows();
+        if (templateRows.size() > items.size())
+            throw TemplateError(Program.IMTemplate, QStringLiteral("it has more rows than table Install"));
         const Batch batch(work);
-        for (qsizetype i = 0; i < templateRows.size(); ++i) {
-            if (i == items.size())
-                throw TemplateError(Program.IMTemplate, QStringLiteral("it has more rows than table Install"));
+        for (qsizetype i = 0; i < templateRows.size(); ++i)
             install.setItem(withTemplate(items.at(i), templateRows.at(i)));
-        }
     }
-    // A shorter template leaves the items after its last row as they are.
     Program.LoadDefaults = false;
     Program.TemplateLoaded = true;
     reportSkippedDefaults(Program.IMTemplate, skipped);
@@ -165,8 +165,9 @@ void reportSkippedDefaults(const QString& name, const QStringList& skipped)
     if (skipped.isEmpty())
         return;
     msgBox(QStringLiteral("The Installer Menu template \"%1\" in the data file %2 gives defaults that are not "
-                          "numbers from 0 to 255: %3. These defaults were skipped; the items keep the defaults "
-                          "they had.")
+                          "numbers from 0 to 255: %3. These defaults were skipped: each of these items keeps the "
+                          "default it had before, if it had one; an item without a default keeps its value when "
+                          "the defaults are loaded.")
                .arg(name, QDir::toNativeSeparators(Program.DefaultsDBPath), skipped.join(QStringLiteral(", "))),
            MsgButtons::Ok, MsgIcon::Exclamation, TemplateTitle);
 }

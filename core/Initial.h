@@ -22,9 +22,9 @@ public:
 // model gets the generic template, a warning and default marking suspended.
 void Lookup_Model();
 // Applies the template named by IMTemplate to the working Install rows.
-// Throws TemplateError when the template cannot be applied (nothing is), or
-// has more rows than Install (the rows that pair are applied). Defaults that
-// no item can hold are skipped, named in one box.
+// Throws TemplateError when the template cannot be applied (nothing is): not
+// one row per item, or more rows than Install. Defaults that no item can hold
+// are skipped, named in one box.
 void Load_IM_Template();
 // The NVRAM version to assume for a chassis. An unlisted chassis 47 or 48 is
 // treated as chassis 42: `chassis` is set to 42. Throws DbError.

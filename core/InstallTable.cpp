@@ -104,7 +104,10 @@ bool InstallTable::storeValue(int menuNum, const QVariant& value)
     return true;
 }
 
-void InstallTable::valuesFromDefaults() { db_.exec(QStringLiteral("UPDATE Install SET InsVal = InsDefault")); }
+void InstallTable::valuesFromDefaults()
+{
+    db_.exec(QStringLiteral("UPDATE Install SET InsVal = InsDefault WHERE InsDefault IS NOT NULL"));
+}
 
 void InstallTable::setItem(const InstallRow& row)
 {

@@ -69,7 +69,7 @@ public:
     void setValueAndFlag(qint64 rowid, const QVariant& value, const QVariant& active);
     // The value of the item's first row; false when the table has no row for it.
     bool storeValue(int menuNum, const QVariant& value);
-    // Every item's default becomes its value.
+    // Every item's default becomes its value; an item without one keeps its value.
     void valuesFromDefaults();
     // What a template gives an item: InsVal, InsDefault, Iactive, Caption,
     // OptDisable and OptCaption of the row with row.rowid.

@@ -39,8 +39,9 @@ public:
     // Template tables: a name comes from data, so it is only ever a quoted
     // name, and reading or clearing a table that does not exist throws.
     // Why the template cannot be applied to Install rows in MenuNum order, in
-    // words, or "" when it can: no such table, a field missing, a row without
-    // a whole item number, an item twice. Its length is the caller's to judge.
+    // words, or "" when it can: no such table, a field missing, anything but
+    // exactly one row per item 1 to LastInstallItem (a row without an item
+    // number in that range, an item twice, an item missing).
     QString templateProblem(const QString& name);
     // The template's rows handed over one by one in MenuNum order, with
     // MenuNum, InsDefault, Iactive, Caption, OptDisable and OptCaption.

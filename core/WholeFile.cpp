@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QSaveFile>
 
+#include <csignal>
+
 namespace qzv {
 namespace {
 
@@ -24,7 +26,8 @@ template <typename Fill>
 QString writeThrough(const QString& path, Fill fill)
 {
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered: a write cut short inside a buffer's flush would lose its reason ("Unknown error").
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return out.errorString();
     if (const auto& hook = beforeWholeFileWrite())
         hook();
@@ -70,6 +73,8 @@ QString copyWholeFile(QIODevice& source, const QString& path)
         return true;
     });
 }
+
+void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::function<void()>& beforeWholeFileWrite()
 {

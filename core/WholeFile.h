@@ -19,6 +19,12 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes);
 // The same for the rest of what `source` holds, read in pieces.
 QString copyWholeFile(QIODevice& source, const QString& path);
 
+// A write past the process's file size limit raises SIGXFSZ, which would end
+// the program with unsaved work and a stale lock: ignored, the write fails
+// with EFBIG ("File too large") and is reported as any other. Called first
+// thing at start-up.
+void ignoreFileSizeSignal();
+
 // For tests: runs once the temporary file is open, before any byte is
 // written, so that a test can make the disk refuse them.
 std::function<void()>& beforeWholeFileWrite();

@@ -227,6 +227,8 @@ void frmInstall::txtIndex_Click(int Index)
 
 void frmInstall::MnuNew_Click()
 {
+    if (!documentMayBeReplaced())
+        return;
     Reset_All();
     Update_Status();
     Load_Control_Value();
@@ -234,6 +236,8 @@ void frmInstall::MnuNew_Click()
 
 void frmInstall::MnuOpen_Click()
 {
+    if (!documentMayBeReplaced())
+        return;
     Open_RML();
     Update_Status();
     Load_Control_Value();

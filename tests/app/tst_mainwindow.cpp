@@ -154,10 +154,14 @@ private slots:
         QVERIFY(!main.MnuWrite->isEnabled());
     }
 
-    void newReplacesChangedDocumentWithoutAsking()
+    // Answered No, the question before New lets the changed document go.
+    void newAnsweredNoReplacesChangedDocument()
     {
         test::TestEnvironment env;
-        test::DialogScript dialogs;   // no box expected
+        test::DialogScript dialogs;
+        dialogs.expect(QStringLiteral("Do you want to save the Channel Map or Installer Menu changes to a QZV "
+                                      "Configuration File (.rml)?"),
+                       MsgAnswer::No, QStringLiteral("QZV Configuration File"));
         frmMain main;
         {
             Database work(Program.WorkDBPath);

@@ -105,6 +105,10 @@ private slots:
         QVERIFY(text.contains("/ 141 Mapped Channels "));
         QVERIFY(text.contains("/ IM (Items Default) HX-3200 Series v11 "));
 
+        // The map read from the card was never saved as a document.
+        dialogs.expect(QStringLiteral("Do you want to save the Channel Map or Installer Menu changes to a QZV "
+                                      "Configuration File (.rml)?"),
+                       MsgAnswer::No, QStringLiteral("QZV Configuration File"));
         window->MnuNew_Click();
         window->cmdNew_RXQ->click();
         QCOMPARE(Program.ChannelCount, 0);

@@ -47,7 +47,9 @@ private slots:
         test::DialogScript dialogs;
         dialogs.expect(QStringLiteral("The Installer Menu template \"Template_HX\" in the data file %1 gives defaults "
                                       "that are not numbers from 0 to 255: item 20 (999), item 21 (\"abc\"). These "
-                                      "defaults were skipped; the items keep the defaults they had.")
+                                      "defaults were skipped: each of these items keeps the default it had before, "
+                                      "if it had one; an item without a default keeps its value when the defaults "
+                                      "are loaded.")
                            .arg(defaultsPath()),
                        MsgAnswer::Ok, TemplateTitle);
         const QList<RXQListItem> items = buildRXQList();
@@ -76,7 +78,7 @@ private slots:
         QTest::newRow("an item twice") << "UPDATE Template_LM SET MenuNum = 26 WHERE MenuNum = 27"
                                        << "it holds item 26 more than once";
         QTest::newRow("short") << "DELETE FROM Template_LM WHERE MenuNum > 100"
-                               << "it has 100 rows, fewer than the 127 installer items";
+                               << "it has no row for item 101";
         QTest::newRow("field missing") << "ALTER TABLE Template_LM DROP COLUMN Iactive"
                                        << "its table Template_LM has no field Iactive";
     }

@@ -284,7 +284,7 @@ private slots:
         original += "L9";
         const QByteArray file = original;
         writeFile(env.path(QStringLiteral("RXQ/in.rxq")), file);
-        QVERIFY(RXQ_File_In(env.path(QStringLiteral("RXQ/in.rxq"))));
+        QVERIFY(RXQ_File_In(env.path(QStringLiteral("RXQ/in.rxq")), QStringLiteral("in.rxq")));
         QCOMPARE(Program.RXQIPAddr, QStringLiteral("10.0.0.7"));
         QVERIFY(Program.RXQListHasMap);
         QVERIFY(Program.RXQListSaved);
@@ -322,7 +322,7 @@ private slots:
         writeFile(path, header("10.0.0.9", {"0 Mapped Channels"}) + damage + "\r\n" + EmptySummaryLine + "\r\nL9");
         test::DialogScript dialogs;
         dialogs.expect(message, MsgAnswer::Ok, QStringLiteral("File Corrupted"));
-        QVERIFY(!RXQ_File_In(path));
+        QVERIFY(!RXQ_File_In(path, QStringLiteral("bad.rxq")));
         QVERIFY(dialogs.verify());
         QCOMPARE(dialogs.shown().first().icon, MsgIcon::Exclamation);
         QVERIFY(readRXQRows().isEmpty());
@@ -332,12 +332,46 @@ private slots:
         QCOMPARE(Program.RXQIPAddr, QStringLiteral("10.0.0.9"));
     }
 
+    // Without a single record the file holds no list: refused, and the list,
+    // its file title and the address stay as they were.
+    void fileWithoutAListIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("one line of text") << QByteArray("hello\n");
+        QTest::newRow("header and L9 only") << header("10.0.0.9") + "L9";
+        QTest::newRow("bytes without a record line") << QByteArray(4000, '\x93') + "\r\n/ IP Addr:  10.0.0.9\r\n";
+    }
+    void fileWithoutAListIsRefused()
+    {
+        QFETCH(QByteArray, file);
+        test::TestEnvironment env;
+        insertRXQRows({summary(3)});
+        Program.RXQListHasMap = true;
+        Program.RXQListSaved = true;
+        Program.RXQIPAddr = QStringLiteral("10.1.1.1");
+        Appliance().RXQFileTitle = QStringLiteral("kept.rxq");
+        const QString path = env.path(QStringLiteral("RXQ/nolist.rxq"));
+        writeFile(path, file);
+        test::DialogScript dialogs;
+        dialogs.expectFile(path);
+        dialogs.expect(QStringLiteral("The file holds no RXQ Configuration List: it is corrupted! The list is kept as "
+                                      "it was."),
+                       MsgAnswer::Ok, QStringLiteral("File Corrupted"))
+            .withIcon(MsgIcon::Exclamation);
+        Open_RXQ();
+        QVERIFY(dialogs.verify());
+        QCOMPARE(readRXQRows(), QList<RXQRow>{summary(3)});
+        QVERIFY(Program.RXQListHasMap);
+        QCOMPARE(Appliance().RXQFileTitle, QStringLiteral("kept.rxq"));
+        QCOMPARE(Program.RXQIPAddr, QStringLiteral("10.1.1.1"));
+    }
+
     void fileThatCannotBeOpenedChangesNothing()
     {
         test::TestEnvironment env;
         test::DialogScript dialogs;
         insertRXQRows({summary(3)});
-        QVERIFY(!RXQ_File_In(env.path(QStringLiteral("RXQ/missing.rxq"))));
+        QVERIFY(!RXQ_File_In(env.path(QStringLiteral("RXQ/missing.rxq")), QStringLiteral("missing.rxq")));
         QCOMPARE(readRXQRows().size(), 1);
     }
 
@@ -444,6 +478,7 @@ private slots:
         writeFile(path, old);
         Program.RXQListSaved = false;
         Program.RXQSaveCancelled = false;
+        Appliance().RXQFileTitle = QStringLiteral("earlier.rxq");
         test::DialogScript dialogs;
         dialogs.expectFile(path).expect(QStringLiteral("Do want to replace the existing file?"), MsgAnswer::Yes);
         dialogs.expect(QStringLiteral("The RXQ Configuration File \"%1\" could not be written: File too large.")
@@ -459,6 +494,7 @@ private slots:
         QCOMPARE(readFile(path), old);
         QVERIFY(!Program.RXQListSaved);
         QVERIFY(Program.RXQSaveCancelled);
+        QCOMPARE(Appliance().RXQFileTitle, QStringLiteral("earlier.rxq"));
         QCOMPARE(QDir(env.path(QStringLiteral("RXQ"))).entryList(QDir::Files), QStringList{QStringLiteral("site.rxq")});
     }
 
@@ -477,7 +513,7 @@ private slots:
         const QString address = Program.RXQIPAddr;
         test::DialogScript dialogs;
         dialogs.expect(QString(), MsgAnswer::Ok, QStringLiteral("File Corrupted")).withIcon(MsgIcon::Exclamation);
-        QVERIFY(!RXQ_File_In(path));
+        QVERIFY(!RXQ_File_In(path, QStringLiteral("bad.rxq")));
         QVERIFY(dialogs.verify());
         QVERIFY(readRXQRows().isEmpty());
         QCOMPARE(Program.RXQIPAddr, address);

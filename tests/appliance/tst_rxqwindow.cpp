@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "app/frmMain.h"
 #include "installer/frmInstall.h"
+#include "tests/appliance/MainWindows.h"
 #include "tests/appliance/RXQTestRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -60,24 +61,7 @@ void addChannels(int count)
 }
 
 
-// A test environment with the main window loaded and hidden, as while the appliance window is shown.
-struct Windows {
-    test::TestEnvironment env;
-    std::unique_ptr<frmMain> main = std::make_unique<frmMain>();
-    Windows() { frmRXQ::HighlightSeconds = 0; }
-    ~Windows()
-    {
-        if (installer::frmInstall* window = installer::frmInstall::instance()) {
-            window->InstallSwitching = true;
-            window->close();
-        }
-        if (frmRXQ* window = frmRXQ::instance()) {
-            Program.RXQSwitching = true;
-            window->close();
-        }
-        flushDeletes();
-    }
-};
+using Windows = test::MainWindows;
 
 } // namespace
 
@@ -199,7 +183,8 @@ private slots:
         QVERIFY(!window->cmdCopy_To_Install->isEnabled());
     }
 
-    void removeAndNewAskNothing()
+    // Remove asks nothing; New asks first for the list that Remove left unsaved.
+    void removeAndNew()
     {
         Windows w;
         test::DialogScript dialogs;
@@ -217,7 +202,10 @@ private slots:
         QVERIFY(!Program.RXQListSaved);
         QVERIFY(!window->cmdSave_RXQ->isEnabled());
         QCOMPARE(window->lvwRXQFile->headerItem()->text(0), QString());
+        QVERIFY(dialogs.verify());
+        dialogs.expect(RxqQuestion, MsgAnswer::No, QStringLiteral("RXQ Configuration File"));
         window->cmdNew_RXQ->click();
+        QVERIFY(dialogs.verify());
         QVERIFY(itemTexts(*window).isEmpty());
         QVERIFY(Program.RXQListSaved);
         QVERIFY(!window->lvwRXQFile->isEnabled());

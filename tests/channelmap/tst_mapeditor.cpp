@@ -815,6 +815,9 @@ private slots:
         test::DialogScript dialogs;
         main.cmdSend_Channel_Map->click();
         QVERIFY(!Program.CommError);
+        dialogs.expect(QStringLiteral("Do you want to save the Channel Map or Installer Menu changes to a QZV "
+                                      "Configuration File (.rml)?"),
+                       MsgAnswer::No, QStringLiteral("QZV Configuration File"));
         main.MnuNew_Click();
         QCOMPARE(storedCount(), 0);
         main.cmdGet_Channel_Map->click();

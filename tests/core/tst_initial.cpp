@@ -24,8 +24,7 @@ QString unknownModelText(int chassis, int version)
 
 const QString UnknownTitle = QStringLiteral("Unknown Model Chassis ID");
 
-// A template in the private defaults.mdb with `rows` rows numbered from 101,
-// so that pairing by position and not by item number shows.
+// A template in the private defaults.mdb with `rows` rows for items 1 on.
 void createTemplate(const QString& name, int rows)
 {
     Database defaults(Program.DefaultsDBPath);
@@ -34,7 +33,7 @@ void createTemplate(const QString& name, int rows)
                       .arg(quoteName(name)));
     for (int i = rows; i >= 1; --i)   // added in reverse: the walk follows MenuNum, not insertion order
         defaults.exec(QStringLiteral("INSERT INTO %1 (MenuNum, InsDefault, Iactive) VALUES (?, 30, -1)").arg(quoteName(name)),
-                      {100 + i});
+                      {i});
 }
 
 QString installRow(int position)
@@ -187,14 +186,18 @@ private slots:
             Database defaults(Program.DefaultsDBPath);
             // Item 1: every field given. Item 2: Nulls and empty texts keep. Item 3: inactive.
             defaults.exec(QStringLiteral("UPDATE Template_T SET InsDefault = 7, Caption = 'Cap', OptDisable = '1,2', "
-                                         "OptCaption = 'A,B' WHERE MenuNum = 101"));
+                                         "OptCaption = 'A,B' WHERE MenuNum = 1"));
             defaults.exec(QStringLiteral("UPDATE Template_T SET InsDefault = NULL, OptDisable = '', OptCaption = '' "
-                                         "WHERE MenuNum = 102"));
+                                         "WHERE MenuNum = 2"));
             defaults.exec(QStringLiteral("UPDATE Template_T SET InsDefault = 9, Iactive = 0, Caption = 'New', "
-                                         "OptDisable = '3' WHERE MenuNum = 103"));
+                                         "OptDisable = '3' WHERE MenuNum = 3"));
             Database work(Program.WorkDBPath);
             work.exec(QStringLiteral("UPDATE Install SET InsVal = 55, InsDefault = 4, Caption = 'Old', "
                                      "OptDisable = '0', OptCaption = 'Z' WHERE MenuNum <= 3"));
+            // Item 4: no default in the template nor in the working row, so none to load.
+            defaults.exec(QStringLiteral("UPDATE Template_T SET InsDefault = NULL WHERE MenuNum = 4"));
+            work.exec(QStringLiteral("UPDATE Install SET InsVal = 55, InsDefault = NULL, Caption = 'Old', "
+                                     "OptDisable = NULL, OptCaption = NULL WHERE MenuNum = 4"));
         }
         Program.IMTemplate = QStringLiteral("Template_T");
         Program.LoadDefaults = loadDefaults;
@@ -206,6 +209,7 @@ private slots:
         QCOMPARE(installRow(0), QStringLiteral("%1 7 -1 'Cap' '1,2' 'A,B'").arg(loadDefaults ? "7" : "55"));
         QCOMPARE(installRow(1), QStringLiteral("%1 4 -1 'Old' '0' 'Z'").arg(loadDefaults ? "4" : "55"));
         QCOMPARE(installRow(2), QStringLiteral("%1 9 0 'Old' '0' 'Z'").arg(loadDefaults ? "9" : "55"));
+        QCOMPARE(installRow(3), QStringLiteral("55 NULL -1 'Old' NULL NULL"));
         QCOMPARE(installRow(126), QStringLiteral("%1 30 -1 NULL NULL NULL").arg(loadDefaults ? "30" : "NULL"));
     }
 
@@ -217,25 +221,6 @@ private slots:
         Program.TemplateLoaded = true;
         Load_IM_Template();
         QVERIFY(!Program.TemplateLoaded);
-    }
-
-    void shortTemplateLeavesTheLaterItems()
-    {
-        test::TestEnvironment env;
-        createTemplate(QStringLiteral("Template_Short"), 3);
-        {
-            Database work(Program.WorkDBPath);
-            work.exec(QStringLiteral("UPDATE Install SET InsVal = 55, InsDefault = 4, Iactive = 0, Caption = 'Old'"));
-        }
-        Program.IMTemplate = QStringLiteral("Template_Short");
-        Program.LoadDefaults = true;
-        Load_IM_Template();
-        QVERIFY(Program.TemplateLoaded);
-        QVERIFY(!Program.LoadDefaults);
-        QVERIFY(Program.InstallPresent);
-        QCOMPARE(installRow(2), QStringLiteral("30 30 -1 'Old' NULL NULL"));
-        QCOMPARE(installRow(3), QStringLiteral("55 4 0 'Old' NULL NULL"));
-        QCOMPARE(installRow(126), QStringLiteral("55 4 0 'Old' NULL NULL"));
     }
 
     void shippedTemplatesFitInstall()
@@ -263,16 +248,18 @@ private slots:
         }
     }
 
-    void badTemplateFailsAfterPairing_data()
+    void badTemplateAppliesNothing_data()
     {
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("applied");
         QTest::newRow("missing table") << "No\"; DROP TABLE Logo; --" << 0 << 0;
-        QTest::newRow("long template") << "Template_Long" << 130 << 127;
+        QTest::newRow("short template") << "Template_Short" << 3 << 0;
+        QTest::newRow("long template") << "Template_Long" << 130 << 0;
     }
 
-    void badTemplateFailsAfterPairing()
+    // Nothing of a template that is not one row per item is applied.
+    void badTemplateAppliesNothing()
     {
         QFETCH(QString, templateName);
         QFETCH(int, rows);

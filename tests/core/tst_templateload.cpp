@@ -94,7 +94,9 @@ private slots:
         test::DialogScript dialogs;
         dialogs.expect(QStringLiteral("The Installer Menu template \"Template_PQ\" in the data file %1 gives defaults "
                                       "that are not numbers from 0 to 255: item 9 (300), item 120 (-1). These "
-                                      "defaults were skipped; the items keep the defaults they had.")
+                                      "defaults were skipped: each of these items keeps the default it had before, "
+                                      "if it had one; an item without a default keeps its value when the defaults "
+                                      "are loaded.")
                            .arg(defaultsPath()),
                        MsgAnswer::Ok, TemplateTitle);
         Load_IM_Template();
@@ -131,7 +133,14 @@ private slots:
         QTest::newRow("an item twice") << "Template_HX" << "UPDATE Template_HX SET MenuNum = 26 WHERE MenuNum = 27"
                                        << "it holds item 26 more than once";
         QTest::newRow("item number as text") << "Template_HX" << "UPDATE Template_HX SET MenuNum = 'x' WHERE MenuNum = 27"
-                                             << "its field MenuNum holds 'x', which is no item number";
+                                             << "its field MenuNum holds 'x', which is no item number from 1 to 127";
+        // Applied by position, the rows after a missing one would each land on the item before their own.
+        QTest::newRow("an item missing") << "Template_HX" << "DELETE FROM Template_HX WHERE MenuNum = 5"
+                                         << "it has no row for item 5";
+        QTest::newRow("an item above the last") << "Template_HX" << "UPDATE Template_HX SET MenuNum = 128 WHERE MenuNum = 127"
+                                                << "its field MenuNum holds 128, which is no item number from 1 to 127";
+        QTest::newRow("item 0") << "Template_HX" << "INSERT INTO Template_HX (MenuNum, InsDefault, Iactive) VALUES (0, 1, -1)"
+                                << "its field MenuNum holds 0, which is no item number from 1 to 127";
         QTest::newRow("no reference database") << "Template_HX" << "#remove" << "it does not exist";
     }
     void unusableTemplateIsNamedAndNothingApplied()

@@ -9,6 +9,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace qzv;
 
 namespace {
@@ -31,7 +37,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 class tst_WholeFile : public QObject {
     Q_OBJECT
 private slots:
-    // Small files sit in the buffer until the end; large ones are written as they come.
+    // Sizes below and above a file buffer: where a buffered write would behave otherwise.
     void sizes_data()
     {
         QTest::addColumn<int>("size");
@@ -58,17 +64,28 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("list.rxq")});
     }
 
-    void failureKeepsTheOldFileAndSaysWhy_data() { sizes_data(); }
+    // With no room left every byte is refused; with some, the write that
+    // reaches the limit is cut short first, and the one after it has the reason.
+    void failureKeepsTheOldFileAndSaysWhy_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("room");
+        QTest::newRow("buffered") << 100 << 0;
+        QTest::newRow("larger than the buffer") << 200000 << 0;
+        QTest::newRow("buffered, cut short") << 100 << 50;
+        QTest::newRow("larger than the buffer, cut short") << 200000 << 100000;
+    }
     void failureKeepsTheOldFileAndSaysWhy()
     {
         QFETCH(int, size);
+        QFETCH(int, room);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.rxq"));
         const QByteArray old(5000, 'o');
         writeFile(path, old);
         QString reason;
         {
-            test::FullDisk disk;
+            test::FullDisk disk(1, room);
             reason = writeWholeFile(path, QByteArray(size, 'n'));
             QCOMPARE(disk.refused(), 1);
         }
@@ -80,11 +97,37 @@ private slots:
         source.setData(QByteArray(size, 'c'));
         QVERIFY(source.open(QIODevice::ReadOnly));
         {
-            test::FullDisk disk;
+            test::FullDisk disk(1, room);
             reason = copyWholeFile(source, path);
         }
         QCOMPARE(reason, QStringLiteral("File too large"));
         QCOMPARE(readFile(path), old);
+    }
+
+    // A program that ignores the signal as at start-up lives on past the limit
+    // and has the reason; without that the signal ends it.
+    void fileSizeLimitIsAnErrorNotTheEnd()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.rxq"));
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            ignoreFileSizeSignal();
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 10;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const QString reason = writeWholeFile(path, QByteArray(100, 'n'));
+            _exit(reason == QLatin1String("File too large") ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(!WIFSIGNALED(status), qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status))));
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     void folderThatCannotHoldTheFileIsNamedAsTheReason()

@@ -361,6 +361,8 @@ private slots:
         applyModel();
         setRow(3, QStringLiteral("InsVal = 2"));
         setRow(11, QStringLiteral("InsVal = 1"));
+        // Maximum Volume without a default (a skipped one): no default is no value to load.
+        setRow(9, QStringLiteral("InsVal = 40, InsDefault = NULL"));
         Program.TemplateLoaded = withTemplate;
         Program.InstallPresent = false;
         Program.Saved = true;
@@ -377,6 +379,7 @@ private slots:
         QVERIFY(dialogs.verify());
         QCOMPARE(insVal(3), QVariant(applied ? 1 : 2));
         QCOMPARE(insVal(11), QVariant(applied ? 0 : 1));
+        QCOMPARE(insVal(9), QVariant(40));
         QCOMPARE(Program.Saved, !applied);
         QCOMPARE(Program.InstallPresent, applied);
         QCOMPARE(w.lblRMLFileText->text(), applied ? QString() : QStringLiteral("Lobby.rml"));

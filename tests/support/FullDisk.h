@@ -1,8 +1,10 @@
 #pragma once
 // While alive, whole-file writes of the program fail as on a full disk, from
 // the `from`-th on: once its temporary file is open, the file size limit drops
-// to nothing, so its bytes are refused ("File too large") and the commit never
-// happens. The limit stays down until the end of the scope.
+// to `room` bytes (nothing by default), so the bytes beyond are refused ("File
+// too large") and the commit never happens; with some room, the write that
+// reaches the limit is cut short first, as on a nearly full disk. The limit
+// stays down until the end of the scope.
 
 #include "core/WholeFile.h"
 
@@ -14,15 +16,15 @@ namespace qzv::test {
 
 class FullDisk {
 public:
-    explicit FullDisk(int from = 1)
+    explicit FullDisk(int from = 1, rlim_t room = 0)
     {
         getrlimit(RLIMIT_FSIZE, &unlimited_);
         previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        beforeWholeFileWrite() = [this, from] {
+        beforeWholeFileWrite() = [this, from, room] {
             if (++writes_ < from)
                 return;
             rlimit none = unlimited_;
-            none.rlim_cur = 0;
+            none.rlim_cur = room;
             setrlimit(RLIMIT_FSIZE, &none);
             ++refused_;
         };
