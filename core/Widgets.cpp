@@ -149,6 +149,14 @@ bool pressOnReturn(QKeyEvent* event, QPushButton* button)
     return true;
 }
 
+bool pressOnEscape(QKeyEvent* event, QPushButton* button)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
+        return false;
+    button->click();
+    return true;
+}
+
 void growToLayout(QMainWindow* window)
 {
     const int width = std::max(window->width(), window->minimumSizeHint().width());

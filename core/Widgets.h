@@ -29,6 +29,8 @@ void centreOnScreen(QWidget* window);
 // A dialog built on a plain widget has no default button of its own: Return or
 // Enter pressed outside its buttons clicks `button`. True when it did.
 bool pressOnReturn(QKeyEvent* event, QPushButton* button);
+// Nor does Escape cancel it: Escape without a modifier clicks `button`. True when it did.
+bool pressOnEscape(QKeyEvent* event, QPushButton* button);
 // Grows the window to the size its layout needs at its present width, word-wrapped
 // texts included (the layout's own minimum leaves those out).
 void growToLayout(QMainWindow* window);
