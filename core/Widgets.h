@@ -2,6 +2,7 @@
 // Small helpers for the windows.
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QWidget>
@@ -13,7 +14,6 @@ class QAction;
 class QGroupBox;
 class QKeyEvent;
 class QKeySequence;
-class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -76,6 +76,25 @@ public:
     using QComboBox::QComboBox;
     std::function<void()> onDropDown;
     void showPopup() override;
+};
+
+// A one-line label for an outside text of any length: it never asks its layout
+// for the text's width, so that a long text cannot widen the window; what does
+// not fit ends in an ellipsis, and then the whole text is its tool tip.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+    void setFullText(const QString& text);
+    const QString& fullText() const { return fullText_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showFitting();
+    QString fullText_;
 };
 
 // A list view of keyed rows: "item click" comes for a row clicked by the user
