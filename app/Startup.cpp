@@ -28,6 +28,43 @@ void fatal(const QString& text)
     msgBox(text, MsgButtons::Ok, MsgIcon::Critical, DefaultTitle);
 }
 
+QString& shippedFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+// A new private program folder (QZV_PROGRAM_DIR) gets the shipped data files it
+// lacks; one that is there is never replaced. A file the shipped folder lacks
+// too is left to the data-file check, which names it.
+bool provideDataFiles()
+{
+    const QDir shipped(shippedFolder());
+    for (const QString& path : {Program.EmptyDBPath, Program.DefaultsDBPath, Program.ReportDBPath, Program.RXQDBPath}) {
+        const QString source = shipped.filePath(QFileInfo(path).fileName());
+        if (QFileInfo::exists(path) || !QFileInfo(source).isFile())
+            continue;
+        // Copied beside it first, so that an interrupted copy never passes for the
+        // file; the copy is writable whatever the shipped file's mode (QFile::copy).
+        const QString temporary = path + QStringLiteral(".new");
+        QFile::remove(temporary);
+        QFile file(source);
+        QString reason;
+        if (!file.copy(temporary)) {
+            reason = file.errorString();
+        } else if (QFile copied(temporary); !copied.rename(path)) {
+            reason = copied.errorString();
+        }
+        if (!reason.isEmpty()) {
+            QFile::remove(temporary);
+            fatal(QStringLiteral("The data file %1 cannot be copied into the program folder %2 (%3). QZV cannot start.")
+                      .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(Program.ProgramFolder), reason));
+            return false;
+        }
+    }
+    return true;
+}
+
 // Copies empty.mdb over dravon.mdb; the old working database stays until the copy is complete.
 bool replaceWorkingDatabase()
 {
@@ -94,6 +131,14 @@ QString programFolder()
     return overridden.isEmpty() ? QCoreApplication::applicationDirPath() : QDir(overridden).absolutePath();
 }
 
+QString shippedFolder()
+{
+    const QString& overridden = shippedFolderOverride();
+    return overridden.isEmpty() ? QCoreApplication::applicationDirPath() : overridden;
+}
+
+void setShippedFolder(const QString& folder) { shippedFolderOverride() = folder; }
+
 QString commandLineOf(const QStringList& arguments)
 {
     return arguments.mid(1).join(QLatin1Char(' '));
@@ -103,7 +148,9 @@ bool Main(const QStringList& arguments)
 {
     Program.FactoryMode = false;
     buildDataPaths(programFolder());
-    if (!lockProgramFolder())
+    // A folder that cannot be made is named by the lock, which needs it.
+    QDir().mkpath(Program.ProgramFolder + QStringLiteral("/RXQ"));
+    if (!lockProgramFolder() || !provideDataFiles())
         return false;
     if (const QString problem = dataFilesProblem(); !problem.isEmpty()) {
         fatal(problem);

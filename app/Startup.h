@@ -18,6 +18,12 @@ StartupTimings& startupTimings();
 // The program folder: QZV_PROGRAM_DIR when set, else the executable's folder.
 QString programFolder();
 
+// Where start-up takes the data files that the program folder lacks: the
+// executable's own folder, where the build puts them, unless a test names
+// another (empty: the executable's folder again).
+QString shippedFolder();
+void setShippedFolder(const QString& folder);
+
 // Runs start-up. Returns false when the program cannot run and must end.
 bool Main(const QStringList& arguments);
 

@@ -144,7 +144,7 @@ public:
     DropDownList* cboBroadcastRate = nullptr;
     QPushButton* cmdBroadcastRate = nullptr;
     QGroupBox* fraRXQFirmware = nullptr;
-    QLabel* lblFWver = nullptr;
+    ElidedLabel* lblFWver = nullptr;
     QPushButton* cmdRXQFirmware = nullptr;
 
     QGroupBox* fraIPAddr = nullptr;

@@ -237,7 +237,7 @@ bool frmRXQIP::eventFilter(QObject* watched, QEvent* event)
 
 void frmRXQIP::keyPressEvent(QKeyEvent* event)
 {
-    if (!pressOnReturn(event, OKButton))
+    if (!pressOnReturn(event, OKButton) && !pressOnEscape(event, CancelButton))
         QWidget::keyPressEvent(event);
 }
 

@@ -228,7 +228,9 @@ void frmRXQ::buildApplianceFrames()
     rateLayout->addWidget(cmdBroadcastRate, 1, 1);
 
     fraRXQFirmware = makeFrame(fraRXQFileCommands, "fraRXQFirmware", QStringLiteral("RXQ Firmware Version"));
-    lblFWver = makeLabel(fraRXQFirmware, "lblFWver", QString());
+    // The appliance's text may be as long as 64 characters: it must not widen the window.
+    lblFWver = new ElidedLabel(fraRXQFirmware);
+    lblFWver->setObjectName(QStringLiteral("lblFWver"));
     cmdRXQFirmware = makeButton(fraRXQFirmware, "cmdRXQFirmware", QStringLiteral("Get FW"),
                                 QStringLiteral("Click to get the version of Firmware in the RXQ"));
     auto* firmwareLayout = new QHBoxLayout(fraRXQFirmware);

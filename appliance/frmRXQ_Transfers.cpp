@@ -99,9 +99,8 @@ void frmRXQ::showToolBusy()
 
 void frmRXQ::setFirmwareVersion(const QString& text)
 {
-    // The appliance's text, shown as it stands.
-    lblFWver->setTextFormat(Qt::PlainText);
-    lblFWver->setText(text);
+    // The appliance's text, shown as it stands (plain text), as far as it fits.
+    lblFWver->setFullText(text);
 }
 
 void frmRXQ::showAddressDialog()

@@ -58,6 +58,10 @@ void frmIcon::buildControls()
     cmdOK->setEnabled(false);
     cmdCancel = button("cmdCancel", QStringLiteral("Clear"));
     cmdExit = button("cmdExit", QStringLiteral("E&xit"));
+    // Return outside the buttons presses OK; a focused button takes it itself.
+    cmdOK->setDefault(true);
+    cmdCancel->setAutoDefault(true);
+    cmdExit->setAutoDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdOK);
@@ -162,6 +166,13 @@ void frmIcon::cmdCancel_Click()
 }
 
 void frmIcon::cmdExit_Click() { backToEditor(); }
+
+void frmIcon::keyPressEvent(QKeyEvent* event)
+{
+    // Return chooses the logo as OK does (nothing while OK is off); Escape leaves as Exit does.
+    if (!pressOnReturn(event, cmdOK) && !pressOnEscape(event, cmdExit))
+        QWidget::keyPressEvent(event);
+}
 
 void frmIcon::backToEditor()
 {

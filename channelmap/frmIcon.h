@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QKeyEvent;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -40,6 +41,9 @@ signals:
     void logoChosen(std::optional<int> number, const QString& name);
     // Cancel: no logo.
     void logoCleared();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();

@@ -3,13 +3,77 @@
 #include "core/Database.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace qzv {
 namespace {
+
+// The file a name typed in an Open dialog stands for: the name as typed when
+// it exists or has an extension; else, when that file exists, the name with the
+// filter's extension, as a Save dialog wrote it (room101 -> room101.rml).
+QString openedFile(const QString& typed, const QString& suffix)
+{
+    const QFileInfo info(typed);
+    if (suffix.isEmpty() || info.exists() || info.fileName().contains(QLatin1Char('.')))
+        return typed;
+    const QString withSuffix = typed + QLatin1Char('.') + suffix;
+    return QFileInfo(withSuffix).isFile() ? withSuffix : typed;
+}
+
+// Qt's Open dialog greys Open out for a name that does not exist and refuses it
+// before it returns: a name that stands for a saved file is taken as that file.
+class FileDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        // selectFile() leaves the name alone while the user is typing in it.
+        if (const QString opened = standsFor(); !opened.isEmpty()) {
+            if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(opened);
+            else
+                selectFile(opened);
+        }
+        QFileDialog::accept();
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QFileDialog::showEvent(event);
+        // The dialog's own widgets exist once it is shown (none for a native dialog).
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (hooked_ || acceptMode() != AcceptOpen || !name || !buttons)
+            return;
+        hooked_ = true;
+        // Runs after the dialog's own update of the button, which is connected first.
+        connect(name, &QLineEdit::textChanged, this, [this, buttons] {
+            if (QPushButton* open = buttons->button(QDialogButtonBox::Open); open && !standsFor().isEmpty())
+                open->setEnabled(true);
+        });
+    }
+
+private:
+    // The saved file that the one name typed in an Open dialog stands for; "" when none.
+    QString standsFor() const
+    {
+        const QStringList typed = selectedFiles();
+        if (acceptMode() != AcceptOpen || typed.size() != 1)
+            return {};
+        const QString opened = openedFile(typed.constFirst(), filterSuffix(selectedNameFilter()));
+        return opened != typed.constFirst() ? opened : QString();
+    }
+
+    bool hooked_ = false;
+};
 
 class QtDialogBackend final : public DialogBackend {
 public:
@@ -38,27 +102,12 @@ public:
 
     std::optional<FileChoice> file(const FileDialogRequest& r) override
     {
-        QFileDialog dialog(QApplication::activeWindow(), r.title, r.initialFolder);
-        dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        // The program asks its own replace question, unless the caller leaves it to the dialog.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
-        dialog.setNameFilters(r.filters);
-        if (r.filterIndex >= 0 && r.filterIndex < r.filters.size())
-            dialog.selectNameFilter(r.filters.at(r.filterIndex));
-        if (r.save) {
-            // The dialog's own replace question must see the name with its extension.
-            dialog.setDefaultSuffix(filterSuffix(r.filters.value(r.filterIndex)));
-            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                             [&dialog](const QString& filter) { dialog.setDefaultSuffix(filterSuffix(filter)); });
-        }
-        if (!r.fileName.isEmpty())
-            dialog.selectFile(r.fileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const std::unique_ptr<QFileDialog> dialog = makeFileDialog(r, QApplication::activeWindow());
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return std::nullopt;
         // A filter the dialog reports in another spelling counts as the one proposed.
-        const int chosen = static_cast<int>(r.filters.indexOf(dialog.selectedNameFilter()));
-        return FileChoice{dialog.selectedFiles().constFirst(), chosen >= 0 ? chosen : r.filterIndex};
+        const int chosen = static_cast<int>(r.filters.indexOf(dialog->selectedNameFilter()));
+        return FileChoice{dialog->selectedFiles().constFirst(), chosen >= 0 ? chosen : r.filterIndex};
     }
 private:
     static QMessageBox::StandardButton buttonOf(MsgAnswer answer)
@@ -93,6 +142,28 @@ std::unique_ptr<DialogBackend>& backend()
 }
 
 } // namespace
+
+std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& r, QWidget* parent)
+{
+    auto dialog = std::make_unique<FileDialog>(parent, r.title, r.initialFolder);
+    dialog->setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The program asks its own replace question, unless the caller leaves it to the dialog.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
+    dialog->setNameFilters(r.filters);
+    if (r.filterIndex >= 0 && r.filterIndex < r.filters.size())
+        dialog->selectNameFilter(r.filters.at(r.filterIndex));
+    if (r.save) {
+        // The dialog's own replace question must see the name with its extension.
+        dialog->setDefaultSuffix(filterSuffix(r.filters.value(r.filterIndex)));
+        QFileDialog* shown = dialog.get();
+        QObject::connect(shown, &QFileDialog::filterSelected, shown,
+                         [shown](const QString& filter) { shown->setDefaultSuffix(filterSuffix(filter)); });
+    }
+    if (!r.fileName.isEmpty())
+        dialog->selectFile(r.fileName);
+    return dialog;
+}
 
 std::unique_ptr<DialogBackend> setDialogBackend(std::unique_ptr<DialogBackend> next)
 {
@@ -129,7 +200,9 @@ std::optional<QString> fileDialog(const FileDialogRequest& request)
     QString path = choice->path;
     const QString suffix = filterSuffix(request.filters.value(choice->filterIndex));
     const QFileInfo typed(path);
-    if (request.save && !suffix.isEmpty() && !typed.fileName().contains(QLatin1Char('.')) && !typed.isDir())
+    if (!request.save)
+        return openedFile(path, suffix);
+    if (!suffix.isEmpty() && !typed.fileName().contains(QLatin1Char('.')) && !typed.isDir())
         path += QLatin1Char('.') + suffix;
     return path;
 }

@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 
+class QFileDialog;
+class QWidget;
+
 namespace qzv {
 
 class DbError;
@@ -52,6 +55,9 @@ public:
     virtual std::optional<FileChoice> file(const FileDialogRequest& request) = 0;
 };
 
+// The Qt dialog that the Qt backend shows for the request, not yet shown.
+std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QWidget* parent = nullptr);
+
 // Installs a backend; returns the previous one. Null restores the Qt backend.
 std::unique_ptr<DialogBackend> setDialogBackend(std::unique_ptr<DialogBackend> backend);
 
@@ -60,6 +66,8 @@ MsgAnswer msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
 MsgAnswer msgBox(const MessageRequest& request);
 // The chosen path; a name typed without an extension in a Save dialog gets the
 // chosen filter's (room101 -> room101.rml), so that the file is listed again.
+// In an Open dialog such a name that does not exist stands for the file with
+// that extension, when there is one.
 std::optional<QString> fileDialog(const FileDialogRequest& request);
 // The extension a filter such as "QZV Files (*.rml)" gives; empty for "All Files (*)".
 QString filterSuffix(const QString& filter);

@@ -7,6 +7,7 @@
 #include "core/InstallTable.h"
 #include "core/ProgramState.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace qzv {
@@ -223,6 +224,9 @@ QString tvSetupProblem(Database& doc, Database& work)
 
 QString documentProblem(const QString& path)
 {
+    // SQLite would take it for a database without tables.
+    if (QFileInfo(path).size() == 0)
+        return QStringLiteral("it is an empty file (0 bytes), not a document");
     try {
         Database doc(path, Database::Access::ReadOnly);
         // A damaged page may hide rows from every later query: refuse it first.

@@ -149,6 +149,49 @@ bool pressOnReturn(QKeyEvent* event, QPushButton* button)
     return true;
 }
 
+bool pressOnEscape(QKeyEvent* event, QPushButton* button)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
+        return false;
+    button->click();
+    return true;
+}
+
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+void ElidedLabel::setFullText(const QString& text)
+{
+    fullText_ = text;
+    showFitting();
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    // As narrow as the ellipsis, one line high.
+    const QMargins frame = contentsMargins();
+    return {fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) + 2 * margin() + frame.left() + frame.right(),
+            fontMetrics().height() + 2 * margin() + frame.top() + frame.bottom()};
+}
+
+QSize ElidedLabel::sizeHint() const { return minimumSizeHint(); }
+
+void ElidedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    showFitting();
+}
+
+void ElidedLabel::showFitting()
+{
+    const int room = contentsRect().width() - 2 * margin() - std::max(0, indent());
+    const QString shown = fontMetrics().elidedText(fullText_, Qt::ElideRight, std::max(0, room));
+    setText(shown);
+    setToolTip(shown == fullText_ ? QString() : fullText_);
+}
+
 void growToLayout(QMainWindow* window)
 {
     const int width = std::max(window->width(), window->minimumSizeHint().width());

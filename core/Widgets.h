@@ -2,6 +2,7 @@
 // Small helpers for the windows.
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QWidget>
@@ -13,7 +14,6 @@ class QAction;
 class QGroupBox;
 class QKeyEvent;
 class QKeySequence;
-class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -29,6 +29,8 @@ void centreOnScreen(QWidget* window);
 // A dialog built on a plain widget has no default button of its own: Return or
 // Enter pressed outside its buttons clicks `button`. True when it did.
 bool pressOnReturn(QKeyEvent* event, QPushButton* button);
+// Nor does Escape cancel it: Escape without a modifier clicks `button`. True when it did.
+bool pressOnEscape(QKeyEvent* event, QPushButton* button);
 // Grows the window to the size its layout needs at its present width, word-wrapped
 // texts included (the layout's own minimum leaves those out).
 void growToLayout(QMainWindow* window);
@@ -74,6 +76,25 @@ public:
     using QComboBox::QComboBox;
     std::function<void()> onDropDown;
     void showPopup() override;
+};
+
+// A one-line label for an outside text of any length: it never asks its layout
+// for the text's width, so that a long text cannot widen the window; what does
+// not fit ends in an ellipsis, and then the whole text is its tool tip.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+    void setFullText(const QString& text);
+    const QString& fullText() const { return fullText_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showFitting();
+    QString fullText_;
 };
 
 // A list view of keyed rows: "item click" comes for a row clicked by the user

@@ -165,13 +165,8 @@ void frmProperties::Form_Load()
 
 void frmProperties::keyPressEvent(QKeyEvent* event)
 {
-    if (pressOnReturn(event, cmdOK))
-        return;
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cmdCancel->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!pressOnReturn(event, cmdOK) && !pressOnEscape(event, cmdCancel))
+        QWidget::keyPressEvent(event);
 }
 
 void frmProperties::selectPort(int port)

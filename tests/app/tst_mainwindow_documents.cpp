@@ -126,7 +126,7 @@ private slots:
         QTest::addColumn<QString>("damage");   // SQL run on a good document, or a special case
         QTest::addColumn<QString>("reason");   // part of the message
         QTest::newRow("not a database") << "#text" << "not a database";
-        QTest::newRow("empty file") << "#empty" << "no table raw";
+        QTest::newRow("empty file") << "#empty" << "it is an empty file (0 bytes), not a document";
         QTest::newRow("missing file") << "#missing" << "does not exist";
         QTest::newRow("no Install table") << "DROP TABLE Install" << "no table Install";
         QTest::newRow("channel field missing")

@@ -54,7 +54,11 @@ private slots:
         test::initTestApplication();
         startupTimings().splashPauseSecs = 0;   // the splash window's second is not what these tests look at
     }
-    void cleanup() { closeMainWindow(); }
+    void cleanup()
+    {
+        closeMainWindow();
+        setShippedFolder({});
+    }
 
     void startsWithEmptyDocument()
     {
@@ -132,7 +136,7 @@ private slots:
         QTest::newRow("RXQ.mdb without its table") << "RXQ.mdb:DROP TABLE RXQ" << "RXQ.mdb cannot be used: it has no table RXQ";
         QTest::newRow("dravon.mdb not replaceable") << "blocked dravon" << "dravon.mdb";
         QTest::newRow("second running copy") << "locked" << "already running";
-        QTest::newRow("program folder unusable") << "missing folder" << "No such file or directory";
+        QTest::newRow("program folder cannot be made") << "folder under a file" << "Not a directory";
     }
 
     void refusesToStartWithoutItsDataFiles()
@@ -161,8 +165,8 @@ private slots:
         } else if (breakage == QLatin1String("blocked dravon")) {
             QFile::remove(env.path(QStringLiteral("dravon.mdb")));
             QDir(env.folder()).mkpath(QStringLiteral("dravon.mdb/held"));
-        } else if (breakage == QLatin1String("missing folder")) {
-            qputenv("QZV_PROGRAM_DIR", env.path(QStringLiteral("gone")).toLocal8Bit());
+        } else if (breakage == QLatin1String("folder under a file")) {
+            qputenv("QZV_PROGRAM_DIR", env.path(QStringLiteral("report.mdb/program")).toLocal8Bit());
         } else {
             otherCopy = std::make_unique<QLockFile>(env.path(QStringLiteral("qzv.lock")));
             QVERIFY(otherCopy->tryLock(0));
@@ -184,6 +188,59 @@ private slots:
         QVERIFY(!splashWindow());
         if (marked)   // the working database is untouched
             QCOMPARE(Database(env.path(QStringLiteral("dravon.mdb"))).rowCount(QStringLiteral("raw")), 1);
+    }
+
+    // A private program folder that is new gets the shipped data files it lacks
+    // and the program starts on it; a data file of its own stays as it is.
+    void newPrivateFolderIsFilled_data()
+    {
+        QTest::addColumn<QString>("found");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("empty") << "empty";
+        QTest::newRow("holding its own defaults.mdb") << "own defaults";
+    }
+    void newPrivateFolderIsFilled()
+    {
+        QFETCH(QString, found);
+        test::TestEnvironment env;
+        // Shipped read-only, as an installed program's files are.
+        const QDir shipped(env.path(QStringLiteral("shipped")));
+        QVERIFY(QDir().mkpath(shipped.path()));
+        const QStringList names{QStringLiteral("empty.mdb"), QStringLiteral("defaults.mdb"),
+                                QStringLiteral("report.mdb"), QStringLiteral("RXQ.mdb")};
+        for (const QString& name : names) {
+            QVERIFY(QFile::copy(env.path(name), shipped.filePath(name)));
+            QFile::setPermissions(shipped.filePath(name), QFile::ReadOwner);
+        }
+        const QDir folder(env.path(QStringLiteral("private/program")));
+        QByteArray own;
+        if (found != QLatin1String("missing"))
+            QVERIFY(QDir().mkpath(folder.path()));
+        if (found == QLatin1String("own defaults")) {
+            const QString defaults = folder.filePath(QStringLiteral("defaults.mdb"));
+            QVERIFY(QFile::copy(env.path(QStringLiteral("defaults.mdb")), defaults));
+            Database(defaults).exec(QStringLiteral("UPDATE Chassis_List SET ModelText = 'OWN'"));
+            own = test::fileHash(defaults);
+        }
+        qputenv("QZV_PROGRAM_DIR", folder.path().toLocal8Bit());
+        setShippedFolder(shipped.path());
+        test::DialogScript dialogs;
+
+        QVERIFY(Main({QStringLiteral("qzv")}));
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(Program.ProgramFolder, folder.path());
+        QVERIFY(frmMain::instance()->isVisible());
+        QVERIFY(QFileInfo(folder.filePath(QStringLiteral("RXQ"))).isDir());
+        for (const QString& name : names) {
+            const QString copy = folder.filePath(name);
+            QVERIFY2(QFileInfo(copy).permissions() & QFile::WriteOwner, qPrintable(name));
+            const bool kept = found == QLatin1String("own defaults") && name == QLatin1String("defaults.mdb");
+            if (name != QLatin1String("RXQ.mdb"))   // which start-up empties, and so writes
+                QCOMPARE(test::fileHash(copy), kept ? own : test::fileHash(shipped.filePath(name)));
+        }
+        QCOMPARE(Program.WorkDBPath, folder.filePath(QStringLiteral("dravon.mdb")));
+        QVERIFY(QFileInfo(Program.WorkDBPath).isFile());
     }
 
     // A failure at start-up is told in words: which file, and what went wrong with it.

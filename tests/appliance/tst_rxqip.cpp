@@ -272,6 +272,36 @@ private slots:
         QVERIFY(!dialog);
     }
 
+    // Escape is Cancel: the edits are dropped without a check, the dialog closes.
+    void escapeCancels_data()
+    {
+        QTest::addColumn<QString>("octet");
+        QTest::newRow("edited") << "7";
+        QTest::newRow("emptied") << "";
+        QTest::newRow("above 255") << "300";
+    }
+    void escapeCancels()
+    {
+        QFETCH(QString, octet);
+        Program.RXQIPAddr = QStringLiteral("192.168.1.50");
+        QPointer<frmRXQIP> dialog = showRXQIPDialog();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        dialog->txtIP[2]->setFocus();
+        dialog->txtIP[2]->setText(octet);
+        QSignalSpy changed(dialog.data(), &frmRXQIP::addressChanged);
+        test::DialogScript dialogs;
+
+        QTest::keyClick(dialog->txtIP[2], Qt::Key_Escape);
+        QCoreApplication::processEvents();
+
+        QVERIFY(dialogs.verify());
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(Program.RXQIPAddr, QStringLiteral("192.168.1.50"));
+        QCOMPARE(changed.count(), 0);
+        // Opened again, it shows the stored address.
+        QCOMPARE(octets(*showRXQIPDialog()), (QStringList{"192", "168", "1", "50"}));
+    }
+
     // Tabbing out of an empty box is still refused on leaving.
     void tabbingToOKStillChecksTheBox()
     {

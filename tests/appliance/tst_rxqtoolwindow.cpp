@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -208,6 +209,57 @@ private slots:
 
         QCOMPARE(w.window->lblFWver->text(), QStringLiteral("<b>RXQ 3.1</b>"));
         QCOMPARE(w.window->lblFWver->textFormat(), Qt::PlainText);
+    }
+
+    // The longest text the appliance can give (64 characters) keeps the window as
+    // wide as it was, on the screen: the label shows what fits and the whole as its tip.
+    void longFirmwareTextKeepsTheWindow_data()
+    {
+        QTest::addColumn<QString>("firmware");
+        QTest::newRow("words") << QStringLiteral("RXQ Firmware Version 3.10.2 build 2017-03-14 rev A ").leftJustified(64, 'x');
+        QTest::newRow("one word") << QString(64, QLatin1Char('W'));
+    }
+    void longFirmwareTextKeepsTheWindow()
+    {
+        QFETCH(QString, firmware);
+        test::DialogScript dialogs;
+        ToolWindow w;
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        const QSize before = w.window->size();
+        QVERIFY(w.tool.setPlan({"result 0", "fw " + firmware}));
+        dialogs.expect(QStringLiteral("RXQ Firmware Version Query, Successful."));
+
+        w.window->cmdRXQFirmware->click();
+        // Whatever the label asks of the layouts is settled now.
+        w.window->layout()->activate();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(w.window->size(), before);
+        const QRect window = w.window->rect();
+        const auto inside = [&window](const QWidget* widget) {
+            return window.contains(QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()));
+        };
+        QVERIFY(inside(w.window->cmdRXQFirmware));
+        QVERIFY(inside(w.window->lblFWver));
+        ElidedLabel* label = w.window->lblFWver;
+        QCOMPARE(label->fullText(), firmware);
+        QCOMPARE(label->toolTip(), firmware);
+        QVERIFY(label->text().size() < firmware.size());
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+
+        // Wider, it shows more, and it lets the window narrow again; a short text
+        // is shown whole, with no tip.
+        const QString shown = label->text();
+        w.window->resize(before.width() + 400, before.height());
+        QTRY_VERIFY(label->text().size() > shown.size());
+        w.window->resize(before);
+        w.window->layout()->activate();
+        QCOMPARE(w.window->size(), before);
+        QTRY_COMPARE(label->text(), shown);
+        label->setFullText(QStringLiteral("RXQ 3.1"));
+        QCOMPARE(label->text(), QStringLiteral("RXQ 3.1"));
+        QCOMPARE(label->toolTip(), QString());
     }
 
     // An opened Read replaces the list and its address and names it config.rxq.

@@ -173,20 +173,26 @@ private slots:
         QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("description");
-        QTest::newRow("plain") << "12 - Gilor Gold" << "12" << "Gilor Gold";
-        QTest::newRow("hyphen in the name") << "42 - Tel-Marra" << "42" << "Tel";
-        QTest::newRow("not in the number list") << "230 - Dukir Travel" << "230" << "Dukir Travel";
-        QTest::newRow("logo 0") << "0 - None" << "0" << "None";
+        QTest::addColumn<bool>("byReturn");   // pressed in the tree
+        QTest::newRow("plain") << "12 - Gilor Gold" << "12" << "Gilor Gold" << false;
+        QTest::newRow("plain, Return") << "12 - Gilor Gold" << "12" << "Gilor Gold" << true;
+        QTest::newRow("hyphen in the name") << "42 - Tel-Marra" << "42" << "Tel" << false;
+        QTest::newRow("not in the number list") << "230 - Dukir Travel" << "230" << "Dukir Travel" << false;
+        QTest::newRow("logo 0") << "0 - None" << "0" << "None" << false;
     }
     void okHandsTheLogoBack()
     {
         QFETCH(QString, node);
         QFETCH(QString, number);
         QFETCH(QString, description);
+        QFETCH(bool, byReturn);
         test::TestEnvironment env;
         Picker picker;
         picker.click(node);
-        picker.button("cmdOK")->click();
+        if (byReturn)
+            QTest::keyClick(picker.tree(), Qt::Key_Return);
+        else
+            picker.button("cmdOK")->click();
         QTRY_VERIFY(!picker.window);
         QCOMPARE(picker.iconNumber(), number);
         QCOMPARE(picker.description(), description);
@@ -245,13 +251,23 @@ private slots:
         QCOMPARE(picker.description(), QString());
     }
 
+    void exitChangesNothing_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Exit") << false;
+        QTest::newRow("Escape") << true;
+    }
     void exitChangesNothing()
     {
+        QFETCH(bool, byEscape);
         test::TestEnvironment env;
         Picker picker;
         picker.editor.selectIconNumber(12);
         picker.click(QStringLiteral("42 - Tel-Marra"));
-        picker.button("cmdExit")->click();
+        if (byEscape)
+            QTest::keyClick(picker.tree(), Qt::Key_Escape);
+        else
+            picker.button("cmdExit")->click();
         QTRY_VERIFY(!picker.window);
         QCOMPARE(picker.iconNumber(), QStringLiteral("12"));
         QCOMPARE(picker.description(), QStringLiteral("Gilor Gold"));

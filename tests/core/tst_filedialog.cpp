@@ -1,10 +1,43 @@
 // The file dialog seam: a name typed without an extension in a Save dialog
-// gets the chosen filter's, so the saved file keeps its kind.
+// gets the chosen filter's, so the saved file keeps its kind; in an Open
+// dialog it finds the file that Save wrote.
 #include "core/Dialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestMain.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString RmlFilter = QStringLiteral("QZV Configuration File (*.rml)");
+const QString RxqFilter = QStringLiteral("RXQ Configuration File (*.rxq)");
+
+// Files (a trailing "/" makes a folder) in a new temporary folder.
+bool makeFiles(const QTemporaryDir& dir, const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (name.endsWith(QLatin1Char('/'))) {
+            if (!QDir(dir.path()).mkpath(name))
+                return false;
+        } else if (QFile file(dir.filePath(name)); !file.open(QIODevice::WriteOnly)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 using namespace qzv;
 
@@ -46,6 +79,105 @@ private slots:
         QCOMPARE(fileDialog(request), std::optional<QString>(chosen));
     }
 
+    void openFindsWhatSaveWrote_data()
+    {
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<int>("picked");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("opened");
+        const QStringList rml{RmlFilter};
+        QTest::newRow("rml") << rml << 0 << QStringList{"room101.rml"} << "room101" << "room101.rml";
+        QTest::newRow("rxq") << QStringList{RxqFilter} << 0 << QStringList{"lobby.rxq"} << "lobby" << "lobby.rxq";
+        QTest::newRow("the name as typed exists") << rml << 0 << QStringList{"room101", "room101.rml"} << "room101"
+                                                  << "room101";
+        QTest::newRow("a folder of that name") << rml << 0 << QStringList{"room101/", "room101.rml"} << "room101"
+                                               << "room101";
+        QTest::newRow("neither exists") << rml << 0 << QStringList{"room102.rml"} << "room101" << "room101";
+        QTest::newRow("a folder with the extension") << rml << 0 << QStringList{"room101.rml/"} << "room101"
+                                                     << "room101";
+        QTest::newRow("typed with another extension") << rml << 0 << QStringList{"room.101.rml"} << "room.101"
+                                                      << "room.101";
+        QTest::newRow("All Files picked") << QStringList{RmlFilter, "All Files (*)"} << 1
+                                          << QStringList{"room101.rml"} << "room101" << "room101";
+    }
+    void openFindsWhatSaveWrote()
+    {
+        QFETCH(QStringList, filters);
+        QFETCH(int, picked);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, typed);
+        QFETCH(QString, opened);
+        QTemporaryDir dir;
+        QVERIFY(makeFiles(dir, existing));
+        test::DialogScript dialogs;
+        dialogs.expectFile(dir.filePath(typed)).withFilter(picked);
+        FileDialogRequest request;
+        request.filters = filters;
+
+        QCOMPARE(fileDialog(request), std::optional<QString>(dir.filePath(opened)));
+    }
+
+    // Qt's own Open dialog refuses a name that does not exist before it returns;
+    // it takes the saved file instead. Driven without exec: a refusal would be
+    // Qt's modal box, which is closed at once and fails the test.
+    void qtOpenDialogTakesTheSavedFile_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<bool>("byReturn");
+        QTest::newRow("rml, Open clicked") << RmlFilter << "room101.rml" << false;
+        QTest::newRow("rml, Return") << RmlFilter << "room101.rml" << true;
+        QTest::newRow("rxq, Return") << RxqFilter << "room101.rxq" << true;
+    }
+    void qtOpenDialogTakesTheSavedFile()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, saved);
+        QFETCH(bool, byReturn);
+        QTemporaryDir dir;
+        QVERIFY(makeFiles(dir, {saved}));
+        FileDialogRequest request;
+        request.filters = {filter};
+        request.initialFolder = dir.path();
+        const std::unique_ptr<QFileDialog> dialog = makeFileDialog(request);
+        dialog->show();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("room101"));
+        QString refused;
+        QTimer watchdog;
+        connect(&watchdog, &QTimer::timeout, &watchdog, [&refused] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                const auto* message = qobject_cast<QMessageBox*>(box);
+                refused = message ? message->text() : box->windowTitle();
+                box->close();
+            }
+        });
+        watchdog.start(50);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QVERIFY(buttons);
+        QPushButton* open = buttons->button(QDialogButtonBox::Open);
+        QTRY_VERIFY(open->isEnabled());
+        // The folder's listing comes in the background; the button stays as it was set.
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        QTRY_VERIFY(model->rowCount(model->index(dir.path())) > 0);
+        QCoreApplication::processEvents();
+        QVERIFY(open->isEnabled());
+
+        if (byReturn)
+            QTest::keyClick(name, Qt::Key_Return);
+        else
+            open->click();
+
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->selectedFiles(), QStringList{dir.filePath(saved)});
+    }
+
     void cancelChoosesNothing()
     {
         test::DialogScript dialogs;
@@ -57,5 +189,5 @@ private slots:
     }
 };
 
-QZV_TEST_GUILESS_MAIN(tst_FileDialog);
+QZV_TEST_MAIN(tst_FileDialog);
 #include "tst_filedialog.moc"
