@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "appliance/RXQTable.h"
+#include "channelmap/LogoCatalogue.h"
 #include "core/DataFiles.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
@@ -105,7 +107,7 @@ bool Main(const QStringList& arguments)
     buildDataPaths(programFolder());
     if (!lockProgramFolder())
         return false;
-    if (const QString problem = dataFilesProblem(); !problem.isEmpty()) {
+    if (const QString problem = dataFilesProblem({{Program.DefaultsDBPath, {logoTable()}}, {Program.RXQDBPath, {rxqTable()}}}); !problem.isEmpty()) {
         fatal(problem);
         return false;
     }

@@ -50,6 +50,13 @@ InstallRow installRowOf(const QSqlQuery& query);
 
 class InstallTable {
 public:
+    static const QString Name;
+    // Every field the program uses, in the order of InstallRow; those that
+    // every document holds; those that a template or a reset gives an item.
+    static const QStringList Fields;
+    static const QStringList DocumentFields;
+    static const QStringList ItemFields;
+
     explicit InstallTable(Database& db) : db_(db) {}
 
     // Every row with all its fields, in MenuNum order.
@@ -74,12 +81,10 @@ public:
     // What a template gives an item: InsVal, InsDefault, Iactive, Caption,
     // OptDisable and OptCaption of the row with row.rowid.
     void setItem(const InstallRow& row);
-    // Gives the rows, in stored order, those fields of the row at the same
-    // position of `pristine`. Throws at the first row without a counterpart,
-    // leaving the rows before it reset.
-    void resetFrom(const QList<InstallRow>& pristine);
-    // Every row in the order it was stored.
-    QList<InstallRow> storedRows();
+    // Gives the rows, in natural order, those fields of the row at the same
+    // position of `pristine`'s table. Throws at the first row without a
+    // counterpart, leaving the rows before it reset.
+    void resetFrom(Database& pristine);
 
 private:
     void select(const QString& fields, const QString& order, const std::function<void(const InstallRow&)>& take);
