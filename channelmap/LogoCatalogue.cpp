@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
+#include "core/WindowColours.h"
 
 #include <QColor>
 #include <QFont>
@@ -24,7 +25,7 @@ const QString AlphaDescOrder =
 QImage drawMenuPicture()
 {
     QImage picture(LogoImageList::ImageSize, QImage::Format_RGB32);
-    picture.fill(QColor(227, 220, 200));
+    picture.fill(WindowBackground);
     QPainter painter(&picture);
     painter.setPen(QColor(90, 70, 40));
     painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));

@@ -6,6 +6,7 @@
 // row that cannot be read is an error, never the end of the table. The rows
 // of a model's template table have the same fields (see ModelTables).
 
+#include "core/CardPages.h"
 #include "core/Database.h"
 
 #include <QList>
@@ -16,9 +17,6 @@
 #include <optional>
 
 namespace qzv {
-
-// The installer items: one row of Install per item number 1 to 127.
-inline constexpr int LastInstallItem = 127;
 
 // Installer items are 16-bit integers: a value differs from its default only
 // when both are present and unequal as such.
