@@ -37,6 +37,14 @@ struct ReadingFrom {
 // The file the open sequence reads: the copy of the document at RMLPath.
 QString documentSource() { return openingCopy ? openingCopy->path() : Program.RMLPath; }
 
+// The values that the document's table gives the working one.
+template <typename Table>
+auto documentValues()
+{
+    Database doc(documentSource(), Database::Access::ReadOnly);
+    return Table(doc).values();
+}
+
 void runOpenSequence()
 {
     Open_Copy_Channels();
@@ -211,11 +219,7 @@ void Open_Copy_Install()
 
 void Open_Copy_TVSetup()
 {
-    QList<TVSetupValue> values;
-    {
-        Database doc(documentSource(), Database::Access::ReadOnly);
-        values = TVSetupTable(doc).values();
-    }
+    QList<TVSetupValue> values = documentValues<TVSetupTable>();
     if (values.isEmpty() || values.constFirst().TVVal.isNull())
         return;
     Reset_TV_Setup();
@@ -227,11 +231,7 @@ void Open_Copy_TVSetup()
 
 void Open_Copy_AuxLabels()
 {
-    QList<AuxLabelValue> values;
-    {
-        Database doc(documentSource(), Database::Access::ReadOnly);
-        values = AuxLabelTables(doc).values();
-    }
+    const QList<AuxLabelValue> values = documentValues<AuxLabelTables>();
     if (values.isEmpty() || values.constFirst().InsVal.isNull())
         return;
     Reset_Aux_Labels();
