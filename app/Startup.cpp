@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "appliance/RXQTable.h"
+#include "channelmap/LogoCatalogue.h"
 #include "core/DataFiles.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
@@ -152,7 +154,7 @@ bool Main(const QStringList& arguments)
     QDir().mkpath(Program.ProgramFolder + QStringLiteral("/RXQ"));
     if (!lockProgramFolder() || !provideDataFiles())
         return false;
-    if (const QString problem = dataFilesProblem(); !problem.isEmpty()) {
+    if (const QString problem = dataFilesProblem({{Program.DefaultsDBPath, {logoTable()}}, {Program.RXQDBPath, {rxqTable()}}}); !problem.isEmpty()) {
         fatal(problem);
         return false;
     }

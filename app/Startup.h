@@ -2,8 +2,6 @@
 // Start-up: prepares the data files, shows the splash window and brings up the
 // main window with an empty document or the one named on the command line.
 
-#include "core/ProgramLock.h"
-
 #include <QString>
 #include <QStringList>
 

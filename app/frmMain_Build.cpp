@@ -21,10 +21,7 @@ void frmMain::buildControls()
 {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("frmMainClient"));
-    central->setAutoFillBackground(true);
-    QPalette palette = central->palette();
-    palette.setColor(QPalette::Window, QColor(227, 220, 200));   // &H00C8DCE3&
-    central->setPalette(palette);
+    useWindowBackground(central);
     setCentralWidget(central);
     // 13185 x 7260 twips at 15 twips a pixel.
     resize(879, 484 + menuBar()->sizeHint().height());

@@ -148,7 +148,7 @@ bool copyInstallToList()
     try {
         setByte(0, Program.MenuItemZero);
         Database work(Program.WorkDBPath, Database::Access::ReadOnly);
-        const QList<InstallRow> items = InstallTable(work).rows().mid(0, InstallerItems);
+        const QList<InstallRow> items = InstallTable(work).rows().mid(0, LastInstallItem);
         for (qsizetype i = 0; i < items.size(); ++i) {
             const QVariant& value = items.at(i).InsVal;
             setByte(int(i + 1), value.isNull() ? std::nullopt : std::optional<int>(value.toInt()));
@@ -206,7 +206,7 @@ bool copyListToInstall(int chassis, int version)
         Program.MenuItemZero = byteAt(0).value_or(0);
         Database work(Program.WorkDBPath);
         InstallTable install(work);
-        const QList<InstallRow> items = install.rows().mid(0, InstallerItems);
+        const QList<InstallRow> items = install.rows().mid(0, LastInstallItem);
         AllOrNone transaction(work);
         for (qsizetype i = 0; i < items.size(); ++i) {
             const InstallRow& item = items.at(i);

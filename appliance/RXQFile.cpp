@@ -2,12 +2,12 @@
 
 #include "appliance/ApplianceState.h"
 #include "appliance/ApplianceView.h"
+#include "appliance/RXQTable.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Documents.h"
 #include "core/ProgramCaptions.h"
 #include "core/ProgramState.h"
-#include "core/Reset.h"
 #include "core/WholeFile.h"
 
 #include <QDir>

@@ -77,11 +77,11 @@ ListModel listModel(int chassis, int version)
 QList<InstallRow> readTemplate(const QString& templateName, QStringList* skipped)
 {
     QStringList skippedHere;
-    const QList<InstallRow> items = usableTemplateRows(templateName, skippedHere).mid(0, InstallerItems);
-    if (items.size() < InstallerItems)
+    const QList<InstallRow> items = usableTemplateRows(templateName, skippedHere).mid(0, LastInstallItem);
+    if (items.size() < LastInstallItem)
         throw TemplateError(templateName, QStringLiteral("it has %1 rows, fewer than the %2 installer items")
                                               .arg(items.size())
-                                              .arg(InstallerItems));
+                                              .arg(LastInstallItem));
     if (skipped)
         *skipped = skippedHere;
     return items;
@@ -157,7 +157,7 @@ QStringList longestListTexts()
     }
     QStringList texts{QStringLiteral("%1 Mapped Channels").arg(MaxChannels)};
     for (const QString& model : models)
-        texts << installerText(InstallerItems, model) << QStringLiteral("TV") + model;
+        texts << installerText(LastInstallItem, model) << QStringLiteral("TV") + model;
     return texts;
 }
 

@@ -15,8 +15,6 @@
 
 namespace qzv {
 
-inline constexpr int InstallerItems = InstallerLastItem;
-
 struct RXQListItem {
     QString key;    // "0 255 64", see ProfileKey
     QString text;   // "12 Mapped Channels", "IM (Items Default) ...", "TV..."

@@ -12,14 +12,19 @@
 namespace qzv {
 namespace {
 
-QString fieldList()
+const QString RXQTableName = QStringLiteral("RXQ");
+
+// In the order of RXQRow: rowOf reads them by position.
+QStringList fields()
 {
     QStringList fields{QStringLiteral("ChassisID"), QStringLiteral("HVMNVRAMVer"), QStringLiteral("page")};
     for (int k = 0; k < PageBytes; ++k)
         fields << QStringLiteral("Data%1").arg(k);
     fields << QStringLiteral("checksum");
-    return fields.join(QStringLiteral(", "));
+    return fields;
 }
+
+QString fieldList() { return fields().join(QStringLiteral(", ")); }
 
 constexpr int FieldCount = 3 + PageBytes + 1;
 
@@ -178,5 +183,17 @@ void RXQ_Checksum_Calc()
                  {rowChecksum(row), row.ChassisID, row.HVMNVRAMVer, row.page});
     transaction.commit();
 }
+
+void Clear_RXQ_Table()
+{
+    {
+        Database rxq(Program.RXQDBPath);
+        rxq.clearTable(RXQTableName);
+    }
+    Program.RXQListHasMap = false;
+    Program.RXQListSaved = true;
+}
+
+RequiredTable rxqTable() { return {RXQTableName, fields()}; }
 
 } // namespace qzv

@@ -8,6 +8,7 @@
 // No widgets: the appliance window and the appliance transfers call these.
 
 #include "core/CardPages.h"
+#include "core/DataFiles.h"
 
 #include <QList>
 #include <QString>
@@ -78,5 +79,12 @@ void replaceProfile(const ProfileKey& key, const QList<RXQRow>& rows);
 void Delete_RXQ_Item(const QString& Key);
 // Recomputes the checksum of every row. Throws DbError.
 void RXQ_Checksum_Calc();
+// Deletes every row; then RXQListHasMap is False and RXQListSaved True (an
+// emptied list has no channel map and counts as saved). A failure (a missing
+// file or table) throws DbError.
+void Clear_RXQ_Table();
+
+// Table RXQ, as the start-up check of RXQ.mdb needs it.
+RequiredTable rxqTable();
 
 } // namespace qzv

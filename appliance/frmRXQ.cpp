@@ -4,6 +4,7 @@
 #include "appliance/ApplianceState.h"
 #include "appliance/RXQFile.h"
 #include "appliance/RXQList.h"
+#include "appliance/RXQTable.h"
 #include "appliance/RegionTemplates.h"
 #include "channelmap/ChannelRecords.h"
 #include "core/Dialogs.h"

@@ -6,10 +6,8 @@
 
 #include "bench/BenchSupport.h"
 #include "channelmap/ChannelRecords.h"
-#include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
-#include "core/SerialPort.h"
 #include "app/frmMain.h"
 #include "tools/cardsim/CardSimulator.h"
 

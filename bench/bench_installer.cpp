@@ -7,9 +7,7 @@
 
 #include "app/frmMain.h"
 #include "bench/BenchSupport.h"
-#include "channelmap/ChannelRecords.h"
 #include "core/Database.h"
-#include "core/Dialogs.h"
 #include "core/ProgramState.h"
 #include "installer/InstallerTransfer.h"
 #include "tools/cardsim/CardSimulator.h"

@@ -8,7 +8,6 @@
 #include "core/PageQueue.h"
 #include "core/PageRead.h"
 #include "core/ProgramState.h"
-#include "core/SerialPort.h"
 #include "bench/BenchSupport.h"
 #include "tools/cardsim/CardSimulator.h"
 

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
+#include "core/WindowColours.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,6 +14,10 @@
 namespace qzv {
 namespace {
 
+const QString LogoTableName = QStringLiteral("Logo");
+// In the order of LogoEntry.
+const QStringList LogoFields{QStringLiteral("logo"), QStringLiteral("logo_num"), QStringLiteral("alpha")};
+
 // Matches index AlphaDesc of table Logo, so the walk uses it.
 const QString AlphaDescOrder =
     QStringLiteral("alpha, ltrim(substr(logo, instr(logo, '-') + 1)), logo_num");
@@ -20,7 +25,7 @@ const QString AlphaDescOrder =
 QImage drawMenuPicture()
 {
     QImage picture(LogoImageList::ImageSize, QImage::Format_RGB32);
-    picture.fill(QColor(227, 220, 200));
+    picture.fill(WindowBackground);
     QPainter painter(&picture);
     painter.setPen(QColor(90, 70, 40));
     painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
@@ -92,11 +97,14 @@ QList<LogoEntry> logoCatalogue()
 {
     QList<LogoEntry> entries;
     Database defaults(Program.DefaultsDBPath);
-    QSqlQuery q = defaults.exec(QStringLiteral("SELECT logo, logo_num, alpha FROM Logo ORDER BY ") + AlphaDescOrder);
+    QSqlQuery q = defaults.exec(QStringLiteral("SELECT %1 FROM Logo ORDER BY %2")
+                                    .arg(LogoFields.join(QStringLiteral(", ")), AlphaDescOrder));
     while (nextRow(q))
         entries.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toString()});
     return entries;
 }
+
+RequiredTable logoTable() { return {LogoTableName, LogoFields}; }
 
 QString logoNameOf(const QString& logoText)
 {

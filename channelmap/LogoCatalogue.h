@@ -3,6 +3,8 @@
 // and the pictures of the logos, image list ImlCategories. No widgets; the
 // pictures need a QGuiApplication.
 
+#include "core/DataFiles.h"
+
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -46,6 +48,8 @@ struct LogoEntry {
 // The catalogue in the order of index AlphaDesc: by letter group, then by
 // name. Throws DbError, also for a row that cannot be read.
 QList<LogoEntry> logoCatalogue();
+// Table Logo, as the start-up check of defaults.mdb needs it.
+RequiredTable logoTable();
 
 // The name of a catalogue text: what follows the first " - ", trimmed.
 QString logoNameOf(const QString& logoText);

@@ -1,7 +1,7 @@
 #include "channelmap/frmIcon.h"
 
-#include "channelmap/ChannelRecords.h"
 #include "channelmap/LogoCatalogue.h"
+#include "core/ChannelRow.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"

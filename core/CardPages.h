@@ -19,8 +19,10 @@ inline constexpr int LastChannelPage = 57;
 inline constexpr int NVRAMPage = 57;
 inline constexpr int NVRAMByte = 9;
 
-// Installer menu: pages 58 to 61 (item positions), or 58 to 60 (item/value
-// pairs) on cards whose status is on page 63.
+// Installer menu: items 1 to 127 (one row of Install each) on pages 58 to 61
+// (item positions), or 58 to 60 (item/value pairs) on cards whose status is
+// on page 63.
+inline constexpr int LastInstallItem = 127;
 inline constexpr int InstallerFirstPage = 58;
 inline constexpr int InstallerLastPositionalPage = 61;
 inline constexpr int InstallerLastPairsPage = 60;

@@ -3,9 +3,16 @@
 #include "core/Database.h"
 
 namespace qzv {
+
+const QString ChannelTable::Name = QStringLiteral("Cannel_Map");
+const QStringList ChannelTable::Fields{QStringLiteral("Logical"), QStringLiteral("Physical"), QStringLiteral("Major"),
+                                       QStringLiteral("Minor"),   QStringLiteral("label"),    QStringLiteral("logo_num"),
+                                       QStringLiteral("logo_text"), QStringLiteral("Attrib")};
+
 namespace {
 
-const QString Fields = QStringLiteral("Logical, Physical, Major, Minor, label, logo_num, logo_text, Attrib");
+// The fields in the order of ChannelRow, as rowOf and valuesOf take them.
+const QString FieldList = ChannelTable::Fields.join(QStringLiteral(", "));
 
 QVariant number(int value, bool null) { return null ? QVariant() : QVariant(value); }
 
@@ -41,11 +48,9 @@ ChannelRow rowOf(const QSqlQuery& q)
 
 } // namespace
 
-const QString ChannelTable::Name = QStringLiteral("Cannel_Map");
-
 void ChannelTable::select(const QString& order, const std::function<void(const ChannelRow&)>& take)
 {
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM Cannel_Map ORDER BY %2").arg(Fields, order));
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM Cannel_Map ORDER BY %2").arg(FieldList, order));
     while (nextRow(q))
         take(rowOf(q));
 }
@@ -71,7 +76,7 @@ QList<ChannelRow> ChannelTable::storedRows()
 
 std::optional<ChannelRow> ChannelTable::row(int logical)
 {
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM Cannel_Map WHERE Logical = ? ORDER BY rowid LIMIT 1").arg(Fields),
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM Cannel_Map WHERE Logical = ? ORDER BY rowid LIMIT 1").arg(FieldList),
                            {logical});
     if (!nextRow(q))
         return std::nullopt;
@@ -86,13 +91,13 @@ bool ChannelTable::contains(int logical)
 
 void ChannelTable::insert(const ChannelRow& row)
 {
-    db_.exec(QStringLiteral("INSERT INTO Cannel_Map (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(Fields), valuesOf(row));
+    db_.exec(QStringLiteral("INSERT INTO Cannel_Map (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(FieldList), valuesOf(row));
 }
 
 bool ChannelTable::insertUnlessTaken(const ChannelRow& row)
 {
     const QSqlQuery q = db_.exec(
-        QStringLiteral("INSERT OR IGNORE INTO Cannel_Map (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(Fields), valuesOf(row));
+        QStringLiteral("INSERT OR IGNORE INTO Cannel_Map (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(FieldList), valuesOf(row));
     return q.numRowsAffected() > 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -20,6 +21,8 @@ class Database;
 class ChannelTable {
 public:
     static const QString Name;
+    // Every field, which the program and every document use.
+    static const QStringList Fields;
 
     explicit ChannelTable(Database& db) : db_(db) {}
 

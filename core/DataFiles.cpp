@@ -1,67 +1,32 @@
 #include "core/DataFiles.h"
 
-#include "core/CardPages.h"
+#include "core/AuxLabelTables.h"
+#include "core/ChannelTable.h"
 #include "core/Database.h"
+#include "core/InstallTable.h"
+#include "core/ModelTables.h"
+#include "core/PageQueue.h"
 #include "core/ProgramState.h"
+#include "core/TVSetupTable.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringList>
 
-#include <vector>
+#include <algorithm>
 
 namespace qzv {
 namespace {
 
-struct RequiredTable {
-    QString name;
-    QStringList fields;
-    bool needsRows = false;
-};
-
-QStringList pageFields()
-{
-    QStringList fields;
-    for (int i = 0; i < PageBytes; ++i)
-        fields << QStringLiteral("Data%1").arg(i);
-    return fields << QStringLiteral("checksum");
-}
-
-const QStringList ChannelFields{QStringLiteral("Logical"), QStringLiteral("Physical"), QStringLiteral("Major"),
-                                QStringLiteral("Minor"),   QStringLiteral("label"),    QStringLiteral("logo_num"),
-                                QStringLiteral("logo_text"), QStringLiteral("Attrib")};
-
 std::vector<RequiredTable> workingTables()
 {
     return {
-        {QStringLiteral("Cannel_Map"), ChannelFields},
-        {QStringLiteral("Install"),
-         {QStringLiteral("MenuNum"), QStringLiteral("InsVal"), QStringLiteral("InsDefault"), QStringLiteral("Iactive"),
-          QStringLiteral("Caption"), QStringLiteral("BoxName"), QStringLiteral("OptCaption"),
-          QStringLiteral("OptDisable")},
-         true},   // a new document's installer items: without them no document opens
-        {QStringLiteral("TV_Setup"),
-         {QStringLiteral("MemAddress"), QStringLiteral("TVVal"), QStringLiteral("TVDefault"), QStringLiteral("Tactive"),
-          QStringLiteral("Caption"), QStringLiteral("OptDisable"), QStringLiteral("OptCaption")}},
-        {QStringLiteral("Aux_Labels"), {QStringLiteral("label"), QStringLiteral("AuxChecksum"), QStringLiteral("InsVal")}},
-        {QStringLiteral("Aux_Label"),
-         {QStringLiteral("label"), QStringLiteral("AuxChecksum"), QStringLiteral("AuxActive"), QStringLiteral("Caption")}},
-        {QStringLiteral("raw"),
-         QStringList{QStringLiteral("Command"), QStringLiteral("page")} + pageFields()
-             + QStringList{QStringLiteral("MenuItemZero"), QStringLiteral("ChassisID"), QStringLiteral("HVMNVRAMVer")}},
-    };
-}
-
-std::vector<RequiredTable> referenceTables()
-{
-    return {
-        {QStringLiteral("Chassis_List"),
-         {QStringLiteral("ChassisNum"), QStringLiteral("VerHVMNVRAM"), QStringLiteral("ModelText"),
-          QStringLiteral("IMTemplate"), QStringLiteral("InDefaultList"), QStringLiteral("Region")}},
-        {QStringLiteral("Default"),
-         {QStringLiteral("MenuNum"), QStringLiteral("InsDefault"), QStringLiteral("Iactive"), QStringLiteral("Caption"),
-          QStringLiteral("OptDisable"), QStringLiteral("OptCaption")}},
-        {QStringLiteral("Logo"), {QStringLiteral("logo"), QStringLiteral("logo_num"), QStringLiteral("alpha")}},
+        {ChannelTable::Name, ChannelTable::Fields},
+        // A new document's installer items: without them no document opens.
+        {InstallTable::Name, InstallTable::Fields, true},
+        {TVSetupTable::Name, TVSetupTable::Fields},
+        {AuxLabelTables::Aux_Labels, AuxLabelTables::Aux_LabelsFields},
+        {AuxLabelTables::Aux_Label, AuxLabelTables::Aux_LabelFields},
+        {RawTable, rawFields()},
     };
 }
 
@@ -87,21 +52,25 @@ QString fileProblem(const QString& path, const std::vector<RequiredTable>& table
 
 } // namespace
 
-QString dataFilesProblem()
+QString dataFilesProblem(const std::vector<RequiredFile>& others)
 {
-    const struct {
-        const QString& path;
-        std::vector<RequiredTable> tables;
-    } files[] = {
+    std::vector<RequiredFile> files{
         {Program.EmptyDBPath, workingTables()},
-        {Program.DefaultsDBPath, referenceTables()},
-        {Program.ReportDBPath, {{QStringLiteral("cannel_map"), ChannelFields}}},
-        {Program.RXQDBPath,
-         {{QStringLiteral("RXQ"),
-           QStringList{QStringLiteral("ChassisID"), QStringLiteral("HVMNVRAMVer"), QStringLiteral("page")}
-               + pageFields()}}},
+        {Program.DefaultsDBPath,
+         {{QStringLiteral("Chassis_List"), ModelTables::ChassisFields},
+          {QStringLiteral("Default"), ModelTables::TemplateFields}}},
+        {Program.ReportDBPath, {{ChannelTable::Name, ChannelTable::Fields}}},
+        {Program.RXQDBPath, {}},
     };
-    for (const auto& file : files) {
+    for (const RequiredFile& other : others) {
+        const auto same = std::find_if(files.begin(), files.end(),
+                                       [&other](const RequiredFile& file) { return file.path == other.path; });
+        if (same == files.end())
+            files.push_back(other);
+        else
+            same->tables.insert(same->tables.end(), other.tables.begin(), other.tables.end());
+    }
+    for (const RequiredFile& file : files) {
         if (const QString problem = fileProblem(file.path, file.tables); !problem.isEmpty())
             return QStringLiteral("The data file %1 cannot be used: %2. QZV cannot start without it.")
                 .arg(QDir::toNativeSeparators(file.path), problem);

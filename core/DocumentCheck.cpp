@@ -1,14 +1,19 @@
 #include "core/DocumentCheck.h"
 
+#include "core/AuxLabelTables.h"
 #include "core/CardPages.h"
 #include "core/ChannelTable.h"
 #include "core/CodePage.h"
 #include "core/Database.h"
 #include "core/InstallTable.h"
+#include "core/PageQueue.h"
 #include "core/ProgramState.h"
+#include "core/TVSetupTable.h"
 
 #include <QFileInfo>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace qzv {
 namespace {
@@ -88,11 +93,7 @@ QString channelTextProblem(const QVariant& logical, const QVariant& label, const
 
 QString channelProblem(Database& doc)
 {
-    if (QString p = doc.missingFields(QStringLiteral("Cannel_Map"),
-                                 {QStringLiteral("Logical"), QStringLiteral("Physical"), QStringLiteral("Major"),
-                                  QStringLiteral("Minor"), QStringLiteral("label"), QStringLiteral("logo_num"),
-                                  QStringLiteral("logo_text"), QStringLiteral("Attrib")});
-        !p.isEmpty())
+    if (QString p = doc.missingFields(ChannelTable::Name, ChannelTable::Fields); !p.isEmpty())
         return p;
     const int channels = ChannelTable(doc).count();
     if (channels > MaxChannels)
@@ -156,11 +157,9 @@ QString itemNumberProblem(Database& doc)
     return {};
 }
 
-QString installProblem(Database& doc, Database& work, int rawFields)
+QString installProblem(Database& doc, Database& work, int rawCount)
 {
-    if (QString p = doc.missingFields(QStringLiteral("Install"),
-                                 {QStringLiteral("MenuNum"), QStringLiteral("InsVal"), QStringLiteral("Iactive")});
-        !p.isEmpty())
+    if (QString p = doc.missingFields(InstallTable::Name, InstallTable::DocumentFields); !p.isEmpty())
         return p;
     if (!holdsInstallerValues(doc))
         return {};
@@ -172,46 +171,42 @@ QString installProblem(Database& doc, Database& work, int rawFields)
         return p;
     if (QString p = notAFlag(doc, QStringLiteral("Install"), QStringLiteral("Iactive")); !p.isEmpty())
         return p;
-    if (rawFields < RawFieldsWithModel)
+    if (rawCount < RawFieldsWithModel)
         return {};
     // Installer values name their model in the last row of raw.
-    QStringList metadata{QStringLiteral("MenuItemZero"), QStringLiteral("ChassisID")};
-    if (rawFields >= RawFieldsWithNVRAM)
-        metadata << QStringLiteral("HVMNVRAMVer");
-    if (QString p = doc.missingFields(QStringLiteral("raw"), metadata); !p.isEmpty())
+    const QStringList metadata = rawFields(std::min(rawCount, RawFieldsWithNVRAM)).mid(PageFrameBytes);
+    if (QString p = doc.missingFields(RawTable, metadata); !p.isEmpty())
         return p;
-    if (doc.rowCount(QStringLiteral("raw")) == 0)
+    if (doc.rowCount(RawTable) == 0)
         return QStringLiteral("it holds installer values but not the row of table raw that names their model");
-    return outOfRange(doc, QStringLiteral("raw"), metadata, 255, false,
+    return outOfRange(doc, RawTable, metadata, 255, false,
                       QStringLiteral("rowid = (SELECT MAX(rowid) FROM raw)"));
 }
 
 QString tvSetupProblem(Database& doc, Database& work)
 {
-    if (QString p = doc.missingFields(QStringLiteral("TV_Setup"),
-                                 {QStringLiteral("MemAddress"), QStringLiteral("TVVal"), QStringLiteral("Tactive")});
-        !p.isEmpty())
+    const QString& tvSetup = TVSetupTable::Name;
+    const QString& auxLabels = AuxLabelTables::Aux_Labels;
+    if (QString p = doc.missingFields(tvSetup, TVSetupTable::DocumentFields); !p.isEmpty())
         return p;
-    if (QString p = doc.missingFields(QStringLiteral("Aux_Labels"),
-                                 {QStringLiteral("label"), QStringLiteral("AuxChecksum"), QStringLiteral("InsVal")});
-        !p.isEmpty())
+    if (QString p = doc.missingFields(auxLabels, AuxLabelTables::Aux_LabelsFields); !p.isEmpty())
         return p;
     // Each table is copied, and so checked, only when its first row has a value.
-    if (firstRowHasValue(doc, QStringLiteral("TV_Setup"), QStringLiteral("TVVal"), QStringLiteral("MemAddress"))) {
-        if (QString p = tooManyRows(doc, work, QStringLiteral("TV_Setup")); !p.isEmpty())
+    if (firstRowHasValue(doc, tvSetup, QStringLiteral("TVVal"), TVSetupTable::Order)) {
+        if (QString p = tooManyRows(doc, work, tvSetup); !p.isEmpty())
             return p;
-        if (QString p = outOfRange(doc, QStringLiteral("TV_Setup"), {QStringLiteral("TVVal")}, 255, true); !p.isEmpty())
+        if (QString p = outOfRange(doc, tvSetup, {QStringLiteral("TVVal")}, 255, true); !p.isEmpty())
             return p;
-        if (QString p = notAFlag(doc, QStringLiteral("TV_Setup"), QStringLiteral("Tactive")); !p.isEmpty())
+        if (QString p = notAFlag(doc, tvSetup, QStringLiteral("Tactive")); !p.isEmpty())
             return p;
     }
-    if (firstRowHasValue(doc, QStringLiteral("Aux_Labels"), QStringLiteral("InsVal"), QStringLiteral("label"))) {
-        if (QString p = tooManyRows(doc, work, QStringLiteral("Aux_Labels")); !p.isEmpty())
+    if (firstRowHasValue(doc, auxLabels, QStringLiteral("InsVal"), AuxLabelTables::Aux_LabelsOrder)) {
+        if (QString p = tooManyRows(doc, work, auxLabels); !p.isEmpty())
             return p;
-        if (QString p = outOfRange(doc, QStringLiteral("Aux_Labels"), {QStringLiteral("AuxChecksum")}, 255, true);
-            !p.isEmpty())
+        if (QString p = outOfRange(doc, auxLabels, {QStringLiteral("AuxChecksum")}, 255, true); !p.isEmpty())
             return p;
-        QSqlQuery labels = doc.exec(QStringLiteral("SELECT label FROM Aux_Labels ORDER BY label, rowid"));
+        QSqlQuery labels = doc.exec(QStringLiteral("SELECT label FROM %1 ORDER BY %2, rowid")
+                                        .arg(quoteName(auxLabels), quoteName(AuxLabelTables::Aux_LabelsOrder)));
         while (nextRow(labels))
             if (!isText(labels.value(0)) || labels.value(0).toString().size() > MaxTextLength)
                 return QStringLiteral("its table Aux_Labels holds a label that is not a text of up to %1 characters")
@@ -233,9 +228,9 @@ QString documentProblem(const QString& path)
         if (QString p = doc.damage(); !p.isEmpty())
             return p;
         Database work(Program.WorkDBPath, Database::Access::ReadOnly);
-        if (!doc.hasTable(QStringLiteral("raw")))
+        if (!doc.hasTable(RawTable))
             return QStringLiteral("it has no table raw");
-        const int rawFields = doc.fieldCount(QStringLiteral("raw"));
+        const int rawFields = rawFieldCount(doc);
         if (QString p = channelProblem(doc); !p.isEmpty())
             return p;
         if (QString p = installProblem(doc, work, rawFields); !p.isEmpty())

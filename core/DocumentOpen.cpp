@@ -1,5 +1,6 @@
 #include "core/Documents.h"
 
+#include "core/AuxLabelTables.h"
 #include "core/CardPages.h"
 #include "core/ChannelTable.h"
 #include "core/Database.h"
@@ -12,6 +13,7 @@
 #include "core/PageQueue.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
+#include "core/TVSetupTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,48 +37,12 @@ struct ReadingFrom {
 // The file the open sequence reads: the copy of the document at RMLPath.
 QString documentSource() { return openingCopy ? openingCopy->path() : Program.RMLPath; }
 
-// ---- Copies ----
-
-// Copies `fields` of the document's table into the working one, rows paired by
-// position in `order`, when the document's first row has a value in `gate`.
-void copyPaired(const QString& table, const QString& order, const QString& gate, const QStringList& fields,
-                void (*reset)(), const QString& flagField = {})
+// The values that the document's table gives the working one.
+template <typename Table>
+auto documentValues()
 {
-    QStringList selected{gate};
-    selected << fields;
-    QList<QVariantList> rows;
-    {
-        Database doc(documentSource(), Database::Access::ReadOnly);
-        QSqlQuery q = doc.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid")
-                                   .arg(selected.join(QStringLiteral(", ")), quoteName(table), quoteName(order)));
-        while (nextRow(q)) {
-            QVariantList row;
-            for (int i = 0; i < selected.size(); ++i)
-                row << q.value(i);
-            rows << row;
-        }
-    }
-    if (rows.isEmpty() || rows.constFirst().constFirst().isNull())
-        return;
-    reset();
-    Database work(Program.WorkDBPath);
-    QList<qint64> rowids;
-    QSqlQuery targets = work.exec(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2, rowid").arg(quoteName(table), quoteName(order)));
-    while (nextRow(targets))
-        rowids << targets.value(0).toLongLong();
-    QStringList assignments;
-    for (const QString& field : fields)
-        assignments << field + QStringLiteral(" = ?");
-    const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteName(table), assignments.join(QStringLiteral(", ")));
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (i == rowids.size())
-            throw DbError(QStringLiteral("%1: the document has more rows").arg(table));
-        QVariantList values = rows.at(i).mid(1);
-        if (const qsizetype flag = fields.indexOf(flagField); flag >= 0 && !flagField.isEmpty())
-            values[flag] = storedFlag(values.at(flag));
-        values << rowids.at(i);
-        work.exec(update, values);
-    }
+    Database doc(documentSource(), Database::Access::ReadOnly);
+    return Table(doc).values();
 }
 
 void runOpenSequence()
@@ -253,14 +219,24 @@ void Open_Copy_Install()
 
 void Open_Copy_TVSetup()
 {
-    copyPaired(QStringLiteral("TV_Setup"), QStringLiteral("MemAddress"), QStringLiteral("TVVal"),
-               {QStringLiteral("TVVal"), QStringLiteral("Tactive")}, &Reset_TV_Setup, QStringLiteral("Tactive"));
+    QList<TVSetupValue> values = documentValues<TVSetupTable>();
+    if (values.isEmpty() || values.constFirst().TVVal.isNull())
+        return;
+    Reset_TV_Setup();
+    for (TVSetupValue& value : values)
+        value.Tactive = storedFlag(value.Tactive);
+    Database work(Program.WorkDBPath);
+    TVSetupTable(work).setValues(values);
 }
 
 void Open_Copy_AuxLabels()
 {
-    copyPaired(QStringLiteral("Aux_Labels"), QStringLiteral("label"), QStringLiteral("InsVal"),
-               {QStringLiteral("label"), QStringLiteral("AuxChecksum")}, &Reset_Aux_Labels);
+    const QList<AuxLabelValue> values = documentValues<AuxLabelTables>();
+    if (values.isEmpty() || values.constFirst().InsVal.isNull())
+        return;
+    Reset_Aux_Labels();
+    Database work(Program.WorkDBPath);
+    AuxLabelTables(work).setValues(values);
 }
 
 } // namespace qzv

@@ -1,11 +1,31 @@
 #include "core/InstallTable.h"
 
+#include "core/RowsByPosition.h"
+
 namespace qzv {
+
+const QString InstallTable::Name = QStringLiteral("Install");
+const QStringList InstallTable::Fields{QStringLiteral("MenuNum"), QStringLiteral("InsVal"),     QStringLiteral("InsDefault"),
+                                       QStringLiteral("Iactive"), QStringLiteral("Caption"),    QStringLiteral("BoxName"),
+                                       QStringLiteral("OptCaption"), QStringLiteral("OptDisable")};
+// Older documents may lack the other fields.
+const QStringList InstallTable::DocumentFields{QStringLiteral("MenuNum"), QStringLiteral("InsVal"), QStringLiteral("Iactive")};
+const QStringList InstallTable::ItemFields{QStringLiteral("InsVal"),  QStringLiteral("InsDefault"), QStringLiteral("Iactive"),
+                                           QStringLiteral("Caption"), QStringLiteral("OptDisable"), QStringLiteral("OptCaption")};
+
 namespace {
 
-const QString Fields = QStringLiteral("rowid, MenuNum, InsVal, InsDefault, Iactive, Caption, BoxName, OptCaption, OptDisable");
-// Older documents may lack the other fields.
-const QString DocumentFields = QStringLiteral("rowid, MenuNum, InsVal, NULL, Iactive, NULL, NULL, NULL, NULL");
+// The select list of installRowOf: rowid and the fields in `present`, Null for the others.
+QString selectList(const QStringList& present)
+{
+    QStringList list{QStringLiteral("rowid")};
+    for (const QString& field : InstallTable::Fields)
+        list << (present.contains(field) ? field : QStringLiteral("NULL"));
+    return list.join(QStringLiteral(", "));
+}
+
+const QString AllFields = selectList(InstallTable::Fields);
+const QString DocumentSelect = selectList(InstallTable::DocumentFields);
 const QString ItemOrder = QStringLiteral("MenuNum, rowid");
 
 } // namespace
@@ -46,7 +66,7 @@ void InstallTable::select(const QString& fields, const QString& order, const std
         take(installRowOf(q));
 }
 
-void InstallTable::eachRow(const std::function<void(const InstallRow&)>& take) { select(Fields, ItemOrder, take); }
+void InstallTable::eachRow(const std::function<void(const InstallRow&)>& take) { select(AllFields, ItemOrder, take); }
 
 QList<InstallRow> InstallTable::rows()
 {
@@ -55,23 +75,16 @@ QList<InstallRow> InstallTable::rows()
     return rows;
 }
 
-QList<InstallRow> InstallTable::storedRows()
-{
-    QList<InstallRow> rows;
-    select(Fields, QStringLiteral("rowid"), [&rows](const InstallRow& row) { rows.append(row); });
-    return rows;
-}
-
 QList<InstallRow> InstallTable::documentRows()
 {
     QList<InstallRow> rows;
-    select(DocumentFields, ItemOrder, [&rows](const InstallRow& row) { rows.append(row); });
+    select(DocumentSelect, ItemOrder, [&rows](const InstallRow& row) { rows.append(row); });
     return rows;
 }
 
 std::optional<InstallRow> InstallTable::row(int menuNum)
 {
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM Install WHERE MenuNum = ? ORDER BY %2 LIMIT 1").arg(Fields, ItemOrder),
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM Install WHERE MenuNum = ? ORDER BY %2 LIMIT 1").arg(AllFields, ItemOrder),
                            {menuNum});
     if (!nextRow(q))
         return std::nullopt;
@@ -116,17 +129,6 @@ void InstallTable::setItem(const InstallRow& row)
              {row.InsVal, row.InsDefault, row.Iactive, row.Caption, row.OptDisable, row.OptCaption, row.rowid});
 }
 
-void InstallTable::resetFrom(const QList<InstallRow>& pristine)
-{
-    const QList<InstallRow> current = storedRows();
-    const Batch batch(db_);
-    for (qsizetype i = 0; i < current.size(); ++i) {
-        if (i == pristine.size())
-            throw DbError(QStringLiteral("Install: no pristine row left"));
-        InstallRow row = pristine.at(i);
-        row.rowid = current.at(i).rowid;
-        setItem(row);
-    }
-}
+void InstallTable::resetFrom(Database& pristine) { RowsByPosition(Name, ItemFields).reset(db_, pristine); }
 
 } // namespace qzv

@@ -6,6 +6,7 @@
 // row that cannot be read is an error, never the end of the table. The rows
 // of a model's template table have the same fields (see ModelTables).
 
+#include "core/CardPages.h"
 #include "core/Database.h"
 
 #include <QList>
@@ -16,9 +17,6 @@
 #include <optional>
 
 namespace qzv {
-
-// The installer items: one row of Install per item number 1 to 127.
-inline constexpr int LastInstallItem = 127;
 
 // Installer items are 16-bit integers: a value differs from its default only
 // when both are present and unequal as such.
@@ -50,6 +48,13 @@ InstallRow installRowOf(const QSqlQuery& query);
 
 class InstallTable {
 public:
+    static const QString Name;
+    // Every field the program uses, in the order of InstallRow; those that
+    // every document holds; those that a template or a reset gives an item.
+    static const QStringList Fields;
+    static const QStringList DocumentFields;
+    static const QStringList ItemFields;
+
     explicit InstallTable(Database& db) : db_(db) {}
 
     // Every row with all its fields, in MenuNum order.
@@ -74,12 +79,10 @@ public:
     // What a template gives an item: InsVal, InsDefault, Iactive, Caption,
     // OptDisable and OptCaption of the row with row.rowid.
     void setItem(const InstallRow& row);
-    // Gives the rows, in stored order, those fields of the row at the same
-    // position of `pristine`. Throws at the first row without a counterpart,
-    // leaving the rows before it reset.
-    void resetFrom(const QList<InstallRow>& pristine);
-    // Every row in the order it was stored.
-    QList<InstallRow> storedRows();
+    // Gives the rows, in natural order, those fields of the row at the same
+    // position of `pristine`'s table. Throws at the first row without a
+    // counterpart, leaving the rows before it reset.
+    void resetFrom(Database& pristine);
 
 private:
     void select(const QString& fields, const QString& order, const std::function<void(const InstallRow&)>& take);

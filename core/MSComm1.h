@@ -17,7 +17,6 @@ namespace qzv {
 class MSComm1 final : public QObject {
     Q_OBJECT
 public:
-    enum InputModes { comInputModeText = 0, comInputModeBinary = 1 };
     static constexpr int comEvReceive = 2;
     // Base of the codes for the port's own errors, none of which the event table names.
     static constexpr int comEventPortError = 2000;
@@ -39,8 +38,6 @@ public:
     // Writes each byte on its own, then hands the frame to the driver.
     // False when the port is not open.
     bool Output(const QByteArray& bytes);
-    void setInputMode(InputModes mode) { inputMode_ = mode; }
-    InputModes InputMode() const { return inputMode_; }
     // Every byte waiting.
     QByteArray Input();
     // Drops what is waiting unread, also in the driver.
@@ -69,7 +66,6 @@ private:
     QSerialPort port_;
     int commPort_ = 1;
     int commEvent_ = 0;
-    InputModes inputMode_ = comInputModeText;
     bool opening_ = false;
     QString errorString_;
     QSerialPort::SerialPortError openError_ = QSerialPort::NoError;

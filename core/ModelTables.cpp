@@ -5,18 +5,26 @@
 #include "core/Reset.h"
 
 namespace qzv {
+
+const QStringList ModelTables::ChassisFields{QStringLiteral("ChassisNum"), QStringLiteral("VerHVMNVRAM"),
+                                             QStringLiteral("ModelText"),  QStringLiteral("IMTemplate"),
+                                             QStringLiteral("InDefaultList"), QStringLiteral("Region")};
+const QStringList ModelTables::TemplateFields{QStringLiteral("MenuNum"), QStringLiteral("InsDefault"),
+                                              QStringLiteral("Iactive"), QStringLiteral("Caption"),
+                                              QStringLiteral("OptDisable"), QStringLiteral("OptCaption")};
+
 namespace {
 
-const QString ChassisFields = QStringLiteral("ChassisNum, VerHVMNVRAM, ModelText, IMTemplate, InDefaultList, Region");
+const QString ChassisList = ModelTables::ChassisFields.join(QStringLiteral(", "));
 // A template row is an Install row without its own rowid, value and editor.
-const QString TemplateFields =
+const QString TemplateList =
     QStringLiteral("NULL, MenuNum, NULL, InsDefault, Iactive, Caption, NULL, OptCaption, OptDisable");
 
 } // namespace
 
 QList<ChassisRow> ModelTables::chassisRows(const QString& where, const QString& order, const QVariantList& binds)
 {
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM Chassis_List %2 ORDER BY %3").arg(ChassisFields, where, order),
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM Chassis_List %2 ORDER BY %3").arg(ChassisList, where, order),
                            binds);
     QList<ChassisRow> rows;
     while (nextRow(q))
@@ -55,10 +63,7 @@ QString ModelTables::templateProblem(const QString& name)
 {
     if (!db_.hasTable(name))
         return QStringLiteral("there is no table of that name");
-    if (QString p = db_.missingFields(name, {QStringLiteral("MenuNum"), QStringLiteral("InsDefault"),
-                                             QStringLiteral("Iactive"), QStringLiteral("Caption"),
-                                             QStringLiteral("OptDisable"), QStringLiteral("OptCaption")});
-        !p.isEmpty())
+    if (QString p = db_.missingFields(name, TemplateFields); !p.isEmpty())
         return p;
     // Rows pair with the working items by position: exactly one row per item.
     const QString table = quoteName(name);
@@ -89,7 +94,7 @@ QString ModelTables::templateProblem(const QString& name)
 void ModelTables::eachTemplateRow(const QString& name, const std::function<void(const InstallRow&)>& take)
 {
     requireTemplate(name);
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY MenuNum, rowid").arg(TemplateFields, quoteName(name)));
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY MenuNum, rowid").arg(TemplateList, quoteName(name)));
     while (nextRow(q))
         take(installRowOf(q));
 }

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -27,6 +28,10 @@ struct ChassisRow {
 
 class ModelTables {
 public:
+    // The fields of Chassis_List, and those of every template table.
+    static const QStringList ChassisFields;
+    static const QStringList TemplateFields;
+
     explicit ModelTables(Database& defaults) : db_(defaults) {}
 
     // The rows of a chassis in the order of index Chassis.

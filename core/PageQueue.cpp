@@ -17,15 +17,7 @@
 namespace qzv {
 namespace {
 
-const QString RawTable = QStringLiteral("raw");
-
-QString dataFieldList()
-{
-    QStringList fields;
-    for (int i = 0; i < PageBytes; ++i)
-        fields << QStringLiteral("Data%1").arg(i);
-    return fields.join(QStringLiteral(", "));
-}
+QString dataFieldList() { return rawFields().mid(2, PageBytes).join(QStringLiteral(", ")); }
 
 // The queue's page-write frames in natural order; a field without a value is sent as 0.
 QList<QByteArray> queuedFrames()
@@ -218,12 +210,23 @@ void appendRawPage(Database& work, int page, std::span<const std::optional<std::
               values);
 }
 
+QStringList rawFields(int count)
+{
+    QStringList fields{QStringLiteral("Command"), QStringLiteral("page")};
+    for (int i = 0; i < PageBytes; ++i)
+        fields << QStringLiteral("Data%1").arg(i);
+    fields << QStringLiteral("checksum") << QStringLiteral("MenuItemZero") << QStringLiteral("ChassisID")
+           << QStringLiteral("HVMNVRAMVer");
+    return fields.mid(0, count);
+}
+
 int rawFieldCount(Database& db) { return db.fieldCount(RawTable); }
 
 std::optional<RawModel> lastRawModel(Database& db, bool withNVRAM)
 {
-    QSqlQuery last = db.exec(QStringLiteral("SELECT MenuItemZero, ChassisID%1 FROM raw ORDER BY rowid DESC LIMIT 1")
-                                 .arg(withNVRAM ? QStringLiteral(", HVMNVRAMVer") : QString()));
+    const QStringList fields = rawFields(withNVRAM ? RawFieldsWithNVRAM : RawFieldsWithModel).mid(PageFrameBytes);
+    QSqlQuery last =
+        db.exec(QStringLiteral("SELECT %1 FROM raw ORDER BY rowid DESC LIMIT 1").arg(fields.join(QStringLiteral(", "))));
     if (!nextRow(last))
         return std::nullopt;
     RawModel model{last.value(0).toInt(), last.value(1).toInt()};

@@ -4,6 +4,9 @@
 
 #include "core/CardPages.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,6 +25,12 @@ void Build_Raw_Status(int& page);
 // Appends a page-write row of 32 data bytes to raw (open on the working
 // database); a byte without a value leaves its field empty.
 void appendRawPage(Database& work, int page, std::span<const std::optional<std::uint8_t>, PageBytes> data);
+// Table raw: Command, page, Data0 to Data31 and checksum, then the fields that
+// name the model of a document's installer values (MenuItemZero, ChassisID;
+// newest documents add HVMNVRAMVer). rawFields(n): the first n of them, the
+// fields of a document whose raw has n.
+inline const QString RawTable = QStringLiteral("raw");
+QStringList rawFields(int count = RawFieldsWithNVRAM);
 // How many fields raw has in this file: the generation of a document (RawFieldsWith...).
 int rawFieldCount(Database& db);
 struct RawModel {

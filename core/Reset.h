@@ -8,9 +8,9 @@ void Reset_Channel_Map();
 void Reset_Install();
 void Reset_TV_Setup();
 void Reset_Aux_Labels();
-// These three pass failures (a missing file or table) on as DbError.
+// These two pass failures (a missing file or table) on as DbError;
+// Clear_RXQ_Table, with the appliance list's table, is appliance/RXQTable's.
 void Clear_Template();
 void Clear_Report();
-void Clear_RXQ_Table();
 
 } // namespace qzv

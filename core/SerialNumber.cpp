@@ -1,6 +1,7 @@
 #include "core/SerialNumber.h"
 
 #include "core/CardLink.h"
+#include "core/CardPages.h"
 #include "core/Dialogs.h"
 #include "core/MainView.h"
 #include "core/PageQueue.h"

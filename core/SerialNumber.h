@@ -4,8 +4,6 @@
 // byte and a one's-complement checksum. A byte of 255 is unset. Only cards
 // that keep their status on page 63 take it.
 
-#include "core/CardPages.h"
-
 #include <QString>
 
 #include <array>

@@ -143,7 +143,6 @@ bool Open_Port(const QString& action, int port)
 void MSComm1_OnComm()
 {
     MSComm1& comm = commPort();
-    comm.setInputMode(MSComm1::comInputModeBinary);
     const int code = comm.CommEvent();
     if (code == MSComm1::comEvReceive) {
         // Appended, not replaced: two chunks may arrive before anyone looks.

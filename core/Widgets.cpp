@@ -1,5 +1,7 @@
 #include "core/Widgets.h"
 
+#include "core/WindowColours.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QAction>
@@ -208,7 +210,7 @@ void useWindowBackground(QWidget* window)
 {
     window->setAutoFillBackground(true);
     QPalette background = window->palette();
-    background.setColor(QPalette::Window, QColor(227, 220, 200));   // &H00C8DCE3&
+    background.setColor(QPalette::Window, WindowBackground);
     window->setPalette(background);
 }
 

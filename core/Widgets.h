@@ -38,7 +38,7 @@ void growToLayout(QMainWindow* window);
 // painted before the caller blocks; waits timeoutMs at the most. False when
 // the window was not exposed by then.
 bool showPainted(QWidget* window, int timeoutMs = 500);
-// The usual background of the windows, RGB (227, 220, 200).
+// Gives the window the usual background of the windows (WindowBackground).
 void useWindowBackground(QWidget* window);
 // A length of the form design in twips as pixels at 100 % scale (15 twips a pixel).
 constexpr int twips(int value) { return (value + 7) / 15; }

@@ -17,8 +17,6 @@ std::function<void()>& showOf(MainWindowKind kind) { return shows()[std::size_t(
 
 void registerMainWindow(MainWindowKind kind, std::function<void()> show) { showOf(kind) = std::move(show); }
 
-bool mainWindowAvailable(MainWindowKind kind) { return bool(showOf(kind)); }
-
 bool switchToMainWindow(MainWindowKind kind)
 {
     // A copy: showing a window may register it anew.

@@ -22,8 +22,6 @@ struct InstallerPage {
     PageData data{};
 };
 
-inline constexpr int InstallerLastItem = 127;
-
 // Cards with status page 64: pages 58 to 61 as one run of 128 bytes. Offset 0
 // is MenuItemZero, offset n the value of item n, every item 1..127 active or not.
 namespace InstallerPositionalLayout {

@@ -12,9 +12,9 @@
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/TransferGuard.h"
-#include "installer/InstallTable.h"
 #include "installer/InstallerLayout.h"
 #include "installer/InstallerPages.h"
+#include "installer/WorkingItems.h"
 
 #include <QStringList>
 

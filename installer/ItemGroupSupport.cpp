@@ -2,7 +2,7 @@
 
 #include "core/Database.h"
 #include "installer/ControlArrays.h"
-#include "installer/InstallTable.h"
+#include "installer/WorkingItems.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -4,7 +4,6 @@
 
 #include "core/Widgets.h"
 #include "installer/ControlArrays.h"
-#include "installer/InstallTable.h"
 #include "installer/ItemPacking.h"
 
 #include <QCheckBox>

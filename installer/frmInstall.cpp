@@ -10,7 +10,7 @@
 #include "core/Widgets.h"
 #include "core/frmProperties.h"
 #include "core/frmSplash.h"
-#include "installer/InstallTable.h"
+#include "installer/WorkingItems.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -5,6 +5,7 @@
 
 #include "installer/ControlArrays.h"
 #include "installer/ItemCatalogue.h"
+#include "core/WindowColours.h"
 #include "core/WindowSwitcher.h"
 #include "installer/ItemControls.h"
 #include "installer/ItemGroups.h"
@@ -36,7 +37,7 @@ namespace qzv::installer {
 
 // Colours of an Index-page entry.
 namespace IndexColour {
-inline const QColor Inactive(227, 220, 200);   // the pages' own background
+inline const QColor Inactive = WindowBackground;   // the pages' own background
 inline const QColor Changed(255, 176, 179);    // an active value that is not the default
 inline const QColor AtDefault(241, 235, 220);
 inline const QColor InactiveText(171, 171, 171);   // the system's application-workspace colour

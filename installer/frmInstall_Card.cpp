@@ -3,17 +3,11 @@
 // RemoteAccess); the window lends them its button frame, lists and refresh.
 #include "installer/frmInstall.h"
 
-#include "core/Database.h"
-#include "core/Dialogs.h"
-#include "core/Initial.h"
-#include "core/ModelTables.h"
 #include "core/ProgramState.h"
-#include "installer/InstallTable.h"
 #include "installer/InstallerTransfer.h"
 #include "installer/RemoteAccess.h"
 
-#include <QAction>
-#include <QLabel>
+#include <QFrame>
 #include <QPushButton>
 
 namespace qzv::installer {

@@ -5,7 +5,7 @@
 
 #include "core/ProgramState.h"
 #include "core/Widgets.h"
-#include "installer/InstallTable.h"
+#include "installer/WorkingItems.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -28,7 +28,7 @@ void frmInstall::Load_Control_Value()
     ControlsLoaded = false;
     QList<InstallRow> rows;
     try {
-        rows = readInstallRows(Program.LoadDefaults);
+        rows = Program.LoadDefaults ? valuesFromDefaults() : readInstallRows();
     } catch (const DbError& error) {
         showDbError(error);
         rows.clear();

@@ -4,7 +4,7 @@
 
 #include "core/Database.h"
 #include "core/ProgramState.h"
-#include "installer/InstallTable.h"
+#include "installer/WorkingItems.h"
 
 #include <QAction>
 #include <QLabel>

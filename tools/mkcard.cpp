@@ -65,7 +65,7 @@ QByteArray installerBytes(bool older)
         pages = qzv::encodePairs(active).pages;
     } else {
         std::vector<qzv::PageByte> values;
-        for (int item = 1; item <= qzv::InstallerLastItem; ++item)
+        for (int item = 1; item <= qzv::LastInstallItem; ++item)
             values.push_back(std::uint8_t(menuValue(item)));
         pages = qzv::encodePositional(std::uint8_t(0), values);
     }

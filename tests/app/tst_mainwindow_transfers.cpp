@@ -1,7 +1,6 @@
 // The main window during a transfer: closing it waits until the transfer has
 // ended, and a second request while one waits changes nothing.
 #include "app/frmMain.h"
-#include "channelmap/ChannelRecords.h"
 #include "core/Database.h"
 #include "core/ProgramState.h"
 #include "core/TransferGuard.h"

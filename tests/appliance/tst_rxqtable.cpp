@@ -1,5 +1,6 @@
-// The staging table's reads on a damaged file: a row that cannot be read is
-// an error, never the end of the list or of a profile.
+// The staging table: emptied with the list's flags; its reads on a damaged
+// file, where a row that cannot be read is an error, never the end of the list
+// or of a profile.
 #include "appliance/RXQList.h"
 #include "appliance/RXQTable.h"
 #include "core/Database.h"
@@ -16,6 +17,20 @@ class tst_RXQTable : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { test::initTestApplication(); }
+
+    void clearRxqTableSetsApplianceFlags()
+    {
+        test::TestEnvironment env;
+        insertRXQRows({test::rxqRow(MapChassis, MapVersion, SummaryPage, 255)});
+        for (int pass = 0; pass < 2; ++pass) {   // with rows, then on the empty table
+            Program.RXQListSaved = false;
+            Program.RXQListHasMap = true;
+            Clear_RXQ_Table();
+            QVERIFY(Program.RXQListSaved);
+            QVERIFY(!Program.RXQListHasMap);
+            QCOMPARE(Database(Program.RXQDBPath).rowCount(QStringLiteral("RXQ")), 0);
+        }
+    }
 
     void unreadableRowIsAnErrorNotTheEnd()
     {

@@ -2,7 +2,6 @@
 #include "core/Database.h"
 #include "core/Documents.h"
 #include "core/ProgramState.h"
-#include "core/Reset.h"
 #include "tests/support/DocumentFiles.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,5 +1,4 @@
 // The page-write queue on its real time-out (slow: about 10 seconds).
-#include "core/Database.h"
 #include "core/PageQueue.h"
 #include "core/ProgramState.h"
 #include "tests/support/CardFixture.h"

@@ -152,23 +152,6 @@ private slots:
         QCOMPARE(column(Program.WorkDBPath, sql), column(Program.EmptyDBPath, sql));
     }
 
-    void clearRxqTableSetsApplianceFlags()
-    {
-        test::TestEnvironment env;
-        {
-            Database rxq(Program.RXQDBPath);
-            rxq.exec(QStringLiteral("INSERT INTO RXQ (ChassisID, HVMNVRAMVer, page) VALUES (0, 255, 64)"));
-        }
-        for (int pass = 0; pass < 2; ++pass) {   // with rows, then on the empty table
-            Program.RXQListSaved = false;
-            Program.RXQListHasMap = true;
-            Clear_RXQ_Table();
-            QVERIFY(Program.RXQListSaved);
-            QVERIFY(!Program.RXQListHasMap);
-            QCOMPARE(column(Program.RXQDBPath, QStringLiteral("SELECT COUNT(*) FROM RXQ")).value(0).toInt(), 0);
-        }
-    }
-
     void clearsPassFailuresOn()
     {
         test::TestEnvironment env;

@@ -1,4 +1,5 @@
 // The serial-number block, its transfers and its window, against the simulated card.
+#include "core/CardPages.h"
 #include "core/ProgramState.h"
 #include "core/SerialNumber.h"
 #include "core/frmSerialize.h"

@@ -3,7 +3,6 @@
 // and hidden members, values an editor cannot show, the borrowed bars and
 // the switching between the main windows.
 #include "core/Database.h"
-#include "core/Initial.h"
 #include "core/ProgramState.h"
 #include "app/frmMain.h"
 #include "installer/frmInstall.h"

@@ -38,7 +38,7 @@ std::vector<ItemValue> activeItems(int count, int first = 1)
 std::vector<int> allItems()
 {
     std::vector<int> items;
-    for (int n = 1; n <= InstallerLastItem; ++n)
+    for (int n = 1; n <= LastInstallItem; ++n)
         items.push_back(n);
     return items;
 }
@@ -52,7 +52,7 @@ private slots:
     void positionalPlacesEveryItemAtItsOffset()
     {
         std::vector<PageByte> values;
-        for (int n = 1; n <= InstallerLastItem; ++n)
+        for (int n = 1; n <= LastInstallItem; ++n)
             values.push_back(n == 40 ? PageByte{} : PageByte(std::uint8_t(n + 100)));
         const auto pages = encodePositional(std::uint8_t(7), values);
         QCOMPARE(pages.size(), std::size_t(4));
@@ -163,7 +163,7 @@ private slots:
         const auto all = allItems();
         const auto matches = decodePairs(run, all);
         QCOMPARE(matches.size(), all.size());
-        for (int n = 1; n <= InstallerLastItem; ++n) {
+        for (int n = 1; n <= LastInstallItem; ++n) {
             const PairMatch& m = matches[std::size_t(n - 1)];
             const auto it = std::find_if(items.begin(), items.end(), [n](const ItemValue& v) { return v.item == n; });
             QCOMPARE(m.paired, it != items.end());

@@ -65,7 +65,7 @@ public:
 QByteArray positionalMenu()
 {
     QByteArray bytes(1, char(3));
-    for (int n = 1; n <= InstallerLastItem; ++n)
+    for (int n = 1; n <= LastInstallItem; ++n)
         bytes.append(char(n % 7 + 1));
     return bytes;
 }
@@ -96,7 +96,7 @@ QVariantList installColumn(const QString& field)
 QByteArray loadedPositionalBytes()
 {
     QByteArray bytes(1, char(4));
-    for (int n = 1; n <= InstallerLastItem; ++n)
+    for (int n = 1; n <= LastInstallItem; ++n)
         bytes.append(char(n % 5));
     return bytes;
 }

@@ -2,7 +2,6 @@
 // value shown by the controls and stored again unchanged, loading storing
 // nothing, and the cascades between the items.
 #include "core/Database.h"
-#include "core/Initial.h"
 #include "core/ProgramState.h"
 #include "core/Widgets.h"
 #include "installer/frmInstall.h"

@@ -10,9 +10,10 @@
 
 namespace qzv::installer {
 
-// Every row in ascending MenuNum order. With copyDefaults, every row's
-// InsDefault first becomes its InsVal. Passes database failures on as DbError.
-QList<InstallRow> readInstallRows(bool copyDefaults = false);
+// Every row in ascending MenuNum order. Passes database failures on as DbError.
+QList<InstallRow> readInstallRows();
+// Every item's default first becomes its value; then the rows as readInstallRows.
+QList<InstallRow> valuesFromDefaults();
 
 // The item's row, or nothing when the document has none.
 std::optional<InstallRow> readInstallRow(int menuNum);

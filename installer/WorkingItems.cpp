@@ -1,4 +1,4 @@
-#include "installer/InstallTable.h"
+#include "installer/WorkingItems.h"
 
 #include "core/Database.h"
 #include "core/Dialogs.h"
@@ -6,12 +6,17 @@
 
 namespace qzv::installer {
 
-QList<InstallRow> readInstallRows(bool copyDefaults)
+QList<InstallRow> readInstallRows()
+{
+    Database work(Program.WorkDBPath);
+    return InstallTable(work).rows();
+}
+
+QList<InstallRow> valuesFromDefaults()
 {
     Database work(Program.WorkDBPath);
     InstallTable install(work);
-    if (copyDefaults)
-        install.valuesFromDefaults();
+    install.valuesFromDefaults();
     return install.rows();
 }
 
