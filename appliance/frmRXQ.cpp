@@ -48,7 +48,6 @@ frmRXQ::frmRXQ(QWidget* parent) : QMainWindow(parent)
     resize(860, 520);
     growToLayout(this);
     connectHandlers();
-    guardDocumentEntries(this);
     loadedRXQ = this;
     setApplianceView(this);
     Form_Load();
