@@ -253,6 +253,7 @@ bool holdCloseDuringTransfer(QWidget* window, QCloseEvent* event)
 void guardEntry(QAction* entry)
 {
     QWidget* window = ownerWindow(entry);
+    Q_ASSERT_X(window, "guardEntry", "a menu entry is marked once it is in its window's menu");
     if (!window)
         return;
     GuardedWindow& guarded = guardedWindow(window);

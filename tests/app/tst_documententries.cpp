@@ -15,6 +15,7 @@
 #include "core/frmSplash.h"
 #include "installer/frmInstall.h"
 #include "tests/support/CardFixture.h"
+#include "tests/support/ChannelCard.h"
 #include "tests/support/InstallerCard.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -379,6 +380,45 @@ private slots:
         QVERIFY(w->MnuSave->isEnabled());
         QVERIFY(!Program.Saved);
         delete w;
+    }
+
+    // The port dialog cannot cut a Read: Port Settings is off, and the open
+    // dialog's choices take no key until the Read has ended.
+    void portDialogCannotCutARead()
+    {
+        test::CardFixture fx;
+        QVERIFY(fx.started);
+        test::loadCard(fx.card, test::plainChannels(5), 64, 0);
+        cardsim::Behaviour late;
+        late.delayMs = 150;
+        fx.card.enqueueForPage(1, late);
+        test::DialogScript dialogs;   // a port-error box would fail the test
+        frmMain main;
+        main.show();
+        QPointer<frmProperties> dialog = showPortSettings(&main);
+        const auto closeDialog = qScopeGuard([&] { delete dialog.data(); });
+        bool tried = false;
+        QTimer::singleShot(60, dialog, [&] {
+            tried = true;
+            QVERIFY(!main.MnuPort->isEnabled());
+            for (QWidget* choice : std::initializer_list<QWidget*>{dialog->cboPort, dialog->cboDevice, dialog->cmdOK,
+                                                                   dialog->cmdCancel})
+                QVERIFY2(!choice->isEnabled(), qPrintable(choice->objectName()));
+            QTest::keyClick(dialog->cboPort, Qt::Key_Down);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+
+        main.cmdGet_Channel_Map_Click();
+
+        QVERIFY(tried);
+        QVERIFY(dialogs.verify());
+        QVERIFY(!Program.CommError);
+        QCOMPARE(commPort().CommPort(), 1);
+        QCOMPARE(main.lvwChannelMap->topLevelItemCount(), 5);
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(dialog->cboPort->isEnabled() && dialog->cmdCancel->isEnabled());
+        QCOMPARE(dialog->cboPort->currentIndex(), 0);
+        QVERIFY(main.MnuPort->isEnabled());
     }
 
     // Shortcuts, double-clicks and the rest of the window while a transfer runs.

@@ -28,20 +28,6 @@ namespace {
 
 enum class Window { Main, Installer };
 
-QList<ChannelRow> channels(int count)
-{
-    QList<ChannelRow> rows;
-    for (int k = 0; k < count; ++k) {
-        ChannelRow row;
-        row.Logical = k + 1;
-        row.Physical = k + 2;
-        row.Major = k + 3;
-        row.label = QStringLiteral("CH%1").arg(k);
-        rows.append(row);
-    }
-    return rows;
-}
-
 int tableRows() { return Database(Program.WorkDBPath).rowCount(QStringLiteral("Cannel_Map")); }
 
 bool activate(QWidget* window)
@@ -79,7 +65,7 @@ private slots:
         QFETCH(QString, input);
         test::CardFixture fx;
         QVERIFY(fx.started);
-        test::loadCard(fx.card, channels(5), 64, 0);
+        test::loadCard(fx.card, test::plainChannels(5), 64, 0);
         test::prepareInstallerCard(fx.card, false, 42, 12, QByteArray(128, char(0)), 5);
         test::DialogScript dialogs;   // any box or file dialog fails the test
         frmMain main;
