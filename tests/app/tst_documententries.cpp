@@ -323,7 +323,7 @@ private slots:
                 continue;
             if (!menuEntry && qobject_cast<QAction*>(entry.object))
                 menuEntry = entry.object;
-            if (!control && isControl(static_cast<QWidget*>(entry.object->isWidgetType() ? entry.object : nullptr)))
+            if (!control && entry.object->isWidgetType() && isControl(static_cast<QWidget*>(entry.object)))
                 control = entry.object;
         }
         if (menuEntry)

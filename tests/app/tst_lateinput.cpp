@@ -90,8 +90,7 @@ private slots:
             static_cast<installer::frmInstall*>(window)->cmdGet_Installer->click();
         const qsizetype frames = fx.card.frames().size();
         setPauseObserver({});
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
+        QCoreApplication::processEvents();   // delivers what is still queued
 
         QCOMPARE(queued, 1);
         QVERIFY(!TransferScope::running());
