@@ -37,7 +37,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("QZV Channel Map Configuration Utility"));
     buildControls();
     buildMenus();
-    guardDocumentEntries(this);
     loadedMain = this;
     setMainView(this);
     registerMainWindow(MainWindowKind::ChannelMap, [this] {

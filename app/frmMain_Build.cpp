@@ -3,6 +3,7 @@
 #include "app/frmMain.h"
 
 #include "core/CardLink.h"
+#include "core/TransferGuard.h"
 #include "core/Widgets.h"
 
 #include <QHBoxLayout>
@@ -113,6 +114,8 @@ void frmMain::buildCmdFrame()
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(cmdEdit_Map);
+    for (QPushButton* b : {cmdGet_Channel_Map, cmdSend_Channel_Map, CmdLearn, cmdPrint, CmdSerialize, cmdEdit_Map})
+        guardEntry(b);
 }
 
 void frmMain::buildStatusStrip(QWidget* central)
@@ -179,6 +182,8 @@ void frmMain::buildMenus()
     MnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     MnuHelp->setObjectName(QStringLiteral("MnuHelp"));
     MnuAbout = makeAction(MnuHelp, "MnuAbout", QStringLiteral("About"));
+    for (QAction* a : {MnuNew, MnuOpen, MnuSave, MnuWrite, MnuInstall, MnuRXQ, MnuPort, MnuDate})
+        guardEntry(a);
 
     connect(MnuNew, &QAction::triggered, this, &frmMain::MnuNew_Click);
     connect(MnuOpen, &QAction::triggered, this, &frmMain::MnuOpen_Click);

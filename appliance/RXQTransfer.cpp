@@ -6,18 +6,26 @@
 #include "core/DateTimeQuestion.h"
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
+#include "core/TransferGuard.h"
 #include "core/WholeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qzv {
@@ -98,10 +106,34 @@ QString resultPath() { return rxqFolder() + QStringLiteral("/result.txt"); }
 QString firmwarePath() { return rxqFolder() + QStringLiteral("/fw.txt"); }
 
 // A file step of the runner that failed: the runner reports it and goes on.
-void showRunnerFailure(const QFile& file)
+void showRunnerFailure(QFileDevice::FileError error, const QString& reason)
 {
-    msgBox(QStringLiteral("Tessik.frmRXQ.cmdtftp_RXQ_Click") + QString::number(int(file.error())) +
-           file.errorString());
+    msgBox(QStringLiteral("Tessik.frmRXQ.cmdtftp_RXQ_Click") + QString::number(int(error)) + reason);
+}
+
+void showRunnerFailure(const QFile& file) { showRunnerFailure(file.error(), file.errorString()); }
+
+enum class LeftFile { Opened, Missing, NotAFile, Failed };
+
+// Opens a file the tool left, for reading, only when it is a regular file: a
+// named pipe or a device left in its place would block the open or the read.
+// Failed leaves errno set.
+LeftFile openLeftFile(QFile& file)
+{
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? LeftFile::Missing : LeftFile::Failed;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return LeftFile::NotAFile;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        errno = EIO;
+        return LeftFile::Failed;
+    }
+    return LeftFile::Opened;
 }
 
 void showCannotWrite(const QString& path, const QString& reason)
@@ -140,8 +172,34 @@ std::optional<int> runRequest(RXQTransferView& view, const QString& command, con
     return Run_RXQ_Command(view, RXQToolName);
 }
 
+// Waits with the event loop running until the tool has ended; false when it
+// is still running after `timeoutMs`. Nothing else starts meanwhile.
+bool waitForTool(QProcess& process, int timeoutMs)
+{
+    const TransferWait waiting;
+    QElapsedTimer clock;
+    clock.start();
+    // Our own exit code tells our wake-ups from the application's quit.
+    constexpr int Woken = 1;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, [&loop] { loop.exit(Woken); });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&loop] { loop.exit(Woken); });
+    for (qint64 left = timeoutMs; left > 0 && process.state() != QProcess::NotRunning;
+         left = timeoutMs - clock.elapsed()) {
+        deadline.start(int(left));
+        // Once the application is told to quit, a nested loop returns at once;
+        // the wait runs on, sleeping on the dispatcher instead of spinning.
+        if (loop.exec() != Woken)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return process.state() == QProcess::NotRunning;
+}
+
 // Runs the tool in the RXQ folder, where its exchange files lie; false when it
-// could not start or did not end in time.
+// could not start or did not end in time. The caller holds the transfer's
+// scope: the window is serviced meanwhile, its guarded entries off.
 bool runTool(const QString& program)
 {
     QProcess process;
@@ -156,7 +214,7 @@ bool runTool(const QString& program)
     process.start();
     if (!process.waitForStarted(-1))
         return false;
-    if (process.waitForFinished(rxqToolTimings().toolTimeoutMs) || process.state() == QProcess::NotRunning)
+    if (waitForTool(process, rxqToolTimings().toolTimeoutMs))
         return true;
     ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
     process.kill();
@@ -164,15 +222,16 @@ bool runTool(const QString& program)
     return false;
 }
 
-// The result text as a code; empty or other text counts as no report.
+// The result text as a code; empty or other text, or something that is not
+// a file, counts as no report.
 int readResult()
 {
     QFile file(resultPath());
-    if (!file.exists())
-        return RXQNoReport;
-    if (!file.open(QIODevice::ReadOnly)) {
-        showRunnerFailure(file);
-        return RXQNoReport;
+    switch (openLeftFile(file)) {
+    case LeftFile::Opened: break;
+    case LeftFile::Missing:
+    case LeftFile::NotAFile: return RXQNoReport;
+    case LeftFile::Failed: showRunnerFailure(QFileDevice::OpenError, qt_error_string(errno)); return RXQNoReport;
     }
     // No result code is longer than this; a longer text is no report, and is never read whole.
     const QByteArray text = file.read(ResultTextLimit + 1);
@@ -285,7 +344,7 @@ void getRXQFirmwareVersion(RXQTransferView& view)
         return;
     }
     QFile version(firmwarePath());
-    if (version.open(QIODevice::ReadOnly))
+    if (openLeftFile(version) == LeftFile::Opened)
         view.setFirmwareVersion(firmwareText(version));
     else
         msgBox(QStringLiteral("Unable to display Firmware Version"), MsgButtons::Ok, MsgIcon::Exclamation,

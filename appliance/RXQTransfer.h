@@ -16,7 +16,7 @@ inline const QString RXQToolName = QStringLiteral("rxqcmd.exe");
 inline constexpr int RXQToolMissing = -2;
 inline constexpr int RXQNoReport = -1;
 
-// A tool that never ends would hold the program for good.
+// A tool that never ends would hold the transfer for good.
 inline constexpr int RXQToolTimeoutMs = 120000;
 struct RXQToolTimings {
     int toolTimeoutMs = RXQToolTimeoutMs;

@@ -49,7 +49,6 @@ frmRXQ::frmRXQ(QWidget* parent) : QMainWindow(parent)
     resize(860, 520);
     growToLayout(this);
     connectHandlers();
-    guardDocumentEntries(this);
     loadedRXQ = this;
     setApplianceView(this);
     Form_Load();

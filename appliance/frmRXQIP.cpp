@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
+#include "core/TransferGuard.h"
 #include "core/Widgets.h"
 
 #include <QApplication>
@@ -97,6 +98,7 @@ frmRXQIP::frmRXQIP(QWidget* parent) : QWidget(parent, Qt::Dialog)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(lblNetworkAdmin);
+    guardEntry(OKButton);
 
     QWidget::setTabOrder(txtIP[0], txtIP[1]);
     QWidget::setTabOrder(txtIP[1], txtIP[2]);

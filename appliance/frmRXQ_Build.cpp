@@ -3,6 +3,7 @@
 #include "appliance/frmRXQ.h"
 
 #include "appliance/RXQList.h"
+#include "core/TransferGuard.h"
 #include "core/Widgets.h"
 
 #include <QCheckBox>
@@ -79,6 +80,8 @@ void frmRXQ::buildChannelMapFrame()
     mapLayout->addWidget(lblMappedCH, 1);
     mapLayout->addWidget(cmdCopy_To_Cannel_Map);
     mapLayout->addWidget(cmdCopy_From_Cannel_Map);
+    guardEntry(cmdCopy_To_Cannel_Map);
+    guardEntry(cmdCopy_From_Cannel_Map);
 }
 
 void frmRXQ::buildInstallerMenuFrame()
@@ -103,6 +106,8 @@ void frmRXQ::buildInstallerMenuFrame()
     installLayout->addWidget(lblInstall, 1, 0);
     installLayout->addWidget(cmdCopy_To_Install, 0, 1, 2, 1);
     installLayout->addWidget(cmdCopy_From_Install, 0, 2, 2, 1);
+    guardEntry(cmdCopy_To_Install);
+    guardEntry(cmdCopy_From_Install);
     installLayout->setColumnStretch(0, 1);
     auto* frame3Layout = new QVBoxLayout(Frame3);
     frame3Layout->setContentsMargins(0, 0, 0, 0);
@@ -138,6 +143,8 @@ void frmRXQ::buildTemplateFrame()
     defaultLayout->addWidget(cmdDefault, 1, 2);
     defaultLayout->addWidget(lblTemplateNote, 2, 0, 1, 3);
     defaultLayout->setColumnStretch(1, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{cboRegion, cboDefaultTemplates, cmdDefault})
+        guardEntry(w);
 }
 
 void frmRXQ::buildConfigurationFrame()
@@ -172,6 +179,8 @@ void frmRXQ::buildConfigurationFrame()
     commandsLayout->addWidget(fraRXQFirmware, 5, 1);
     commandsLayout->setColumnStretch(0, 3);
     commandsLayout->setColumnStretch(1, 2);
+    guardEntry(lvwRXQFile);
+    guardEntry(cmdDelete_RXQ);
 }
 
 void frmRXQ::buildFileFrames()
@@ -186,6 +195,8 @@ void frmRXQ::buildFileFrames()
     auto* fileLayout = new QHBoxLayout(fraRXQFile);
     for (QPushButton* b : {cmdNew_RXQ, cmdOpen_RXQ, cmdSave_RXQ})
         fileLayout->addWidget(b);
+    for (QPushButton* b : {cmdNew_RXQ, cmdOpen_RXQ, cmdSave_RXQ})
+        guardEntry(b);
 
     fraRXQFileTransfer = makeFrame(fraRXQFileCommands, "fraRXQFileTransfer", QStringLiteral("RXQ Configuration Transfer"));
     cmdWrite_RXQ = makeButton(fraRXQFileTransfer, "cmdWrite_RXQ", QStringLiteral("&Write"),
@@ -195,6 +206,8 @@ void frmRXQ::buildFileFrames()
     auto* transferLayout = new QHBoxLayout(fraRXQFileTransfer);
     transferLayout->addWidget(cmdWrite_RXQ);
     transferLayout->addWidget(cmdRead_RXQ);
+    guardEntry(cmdWrite_RXQ);
+    guardEntry(cmdRead_RXQ);
 }
 
 void frmRXQ::buildApplianceFrames()
@@ -213,6 +226,7 @@ void frmRXQ::buildApplianceFrames()
     clockLayout->addWidget(lblDST, 0, 1);
     clockLayout->addWidget(chkDST, 1, 1);
     clockLayout->addWidget(cmdDateTime, 1, 0);
+    guardEntry(cmdDateTime);
 
     fraBroadcastRate = makeFrame(fraRXQFileCommands, "fraBroadcastRate", QStringLiteral("RXQ Broadcast"));
     fraBroadcastRate->setToolTip(QStringLiteral("Click Set Rate button to set the Broadcast Rate of the RXQ"));
@@ -226,6 +240,7 @@ void frmRXQ::buildApplianceFrames()
     rateLayout->addWidget(lblBroadcastRate, 0, 0, 1, 2);
     rateLayout->addWidget(cboBroadcastRate, 1, 0);
     rateLayout->addWidget(cmdBroadcastRate, 1, 1);
+    guardEntry(cmdBroadcastRate);
 
     fraRXQFirmware = makeFrame(fraRXQFileCommands, "fraRXQFirmware", QStringLiteral("RXQ Firmware Version"));
     // The appliance's text may be as long as 64 characters: it must not widen the window.
@@ -236,6 +251,7 @@ void frmRXQ::buildApplianceFrames()
     auto* firmwareLayout = new QHBoxLayout(fraRXQFirmware);
     firmwareLayout->addWidget(lblFWver, 1);
     firmwareLayout->addWidget(cmdRXQFirmware);
+    guardEntry(cmdRXQFirmware);
 }
 
 void frmRXQ::buildAddressFrame()
@@ -290,6 +306,8 @@ void frmRXQ::buildMenus()
     MnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     MnuHelp->setObjectName(QStringLiteral("MnuHelp"));
     MnuAbout = makeAction(MnuHelp, "MnuAbout", QStringLiteral("About"));
+    for (QAction* a : {MnuNew, MnuOpen, MnuSave, MnuMain, MnuInstall, MnuRXQIPAddr})
+        guardEntry(a);
 }
 
 void frmRXQ::connectHandlers()

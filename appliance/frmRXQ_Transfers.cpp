@@ -19,8 +19,8 @@ const QString BlankRate = QStringLiteral(" ");
 // The blank entry, "0" and "60" to "999".
 constexpr int FullRateList = 942;
 
-// The tool holds the program until it ends: not while a card request waits,
-// and the other windows' transfers wait for it.
+// A run of the tool is a transfer: not while a card request waits, and the
+// other windows' transfers wait for it.
 template <typename Operation>
 void asTransfer(Operation operation)
 {
@@ -91,7 +91,7 @@ void frmRXQ::showToolBusy()
     for (QPushButton* b : {cmdWrite_RXQ, cmdSave_RXQ, cmdRead_RXQ, cmdDateTime, cmdBroadcastRate, cmdRXQFirmware})
         b->setEnabled(false);
     lblRXQtftp->setVisible(true);
-    // Nothing is serviced while the tool runs: lay the label out and paint it now.
+    // Laid out and painted now, before the tool starts.
     if (QLayout* layout = lblRXQtftp->parentWidget()->layout())
         layout->activate();
     lblRXQtftp->repaint();

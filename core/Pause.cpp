@@ -3,10 +3,25 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <utility>
+
 namespace qzv {
+namespace {
+
+std::function<void(double)>& pauseObserver()
+{
+    static std::function<void(double)> observer;
+    return observer;
+}
+
+} // namespace
+
+void setPauseObserver(std::function<void(double seconds)> observer) { pauseObserver() = std::move(observer); }
 
 void Pause(double seconds)
 {
+    if (pauseObserver())
+        pauseObserver()(seconds);
     const qint64 total = static_cast<qint64>(seconds * 1000.0 + 0.5);
     QElapsedTimer clock;
     clock.start();

@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 #include <QLayout>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,45 +21,14 @@ namespace qzv {
 namespace {
 
 int scopes = 0;
+int waits = 0;
+bool draining = false;
 
-// How the guard holds an entry. A window enables and disables its entries
-// itself, so the guard disables a box of its own around each, and the entry's
-// own state stays the window's; menu entries the same way through an action
-// group. An area (a page of controls) is never switched by its window and is
-// held directly.
-enum class Hold { Entry, Area };
-
-struct GuardedName {
-    const char* name;
-    Hold hold;
-};
-
-constexpr GuardedName DocumentEntries[] = {
-    // Menus of the three main windows.
-    {"MnuNew", Hold::Entry},  {"MnuOpen", Hold::Entry},    {"MnuSave", Hold::Entry},
-    {"MnuWrite", Hold::Entry}, {"MnuDate", Hold::Entry},   {"MnuAutoTemp", Hold::Entry},
-    {"MnuMain", Hold::Entry},  {"MnuInstall", Hold::Entry}, {"MnuRXQ", Hold::Entry},
-    {"MnuRXQIPAddr", Hold::Entry},
-    // Main window: the card transfers, the report and the map editor.
-    {"cmdGet_Channel_Map", Hold::Entry}, {"cmdSend_Channel_Map", Hold::Entry}, {"CmdLearn", Hold::Entry},
-    {"CmdSerialize", Hold::Entry},       {"cmdPrint", Hold::Entry},            {"cmdEdit_Map", Hold::Entry},
-    // Installer window: the card transfers, remote access, defaults or the
-    // template maker, and the item pages.
-    {"cmdGet_Installer", Hold::Entry}, {"cmdSend_Installer", Hold::Entry}, {"cmdLearn", Hold::Entry},
-    {"cmdLoop_Mode", Hold::Entry},     {"cmdTemplate", Hold::Entry},
-    {"fraTab(1)", Hold::Area}, {"fraTab(2)", Hold::Area}, {"fraTab(3)", Hold::Area}, {"fraTab(4)", Hold::Area},
-    {"fraTab(5)", Hold::Area}, {"fraTab(6)", Hold::Area}, {"fraTab(7)", Hold::Area},
-    // Appliance window: the tool's transfers, the copies, the templates, the list and its files.
-    {"cmdWrite_RXQ", Hold::Entry}, {"cmdRead_RXQ", Hold::Entry}, {"cmdDateTime", Hold::Entry},
-    {"cmdBroadcastRate", Hold::Entry}, {"cmdRXQFirmware", Hold::Entry},
-    {"cmdCopy_From_Cannel_Map", Hold::Entry}, {"cmdCopy_To_Cannel_Map", Hold::Entry},
-    {"cmdCopy_From_Install", Hold::Entry},    {"cmdCopy_To_Install", Hold::Entry},
-    {"cboRegion", Hold::Entry},               {"cboDefaultTemplates", Hold::Entry},
-    {"cmdDefault", Hold::Entry},              {"lvwRXQFile", Hold::Entry},
-    {"cmdDelete_RXQ", Hold::Entry},           {"cmdNew_RXQ", Hold::Entry},
-    {"cmdOpen_RXQ", Hold::Entry},             {"cmdSave_RXQ", Hold::Entry},
-};
-
+// How the guard holds what a window marked. A window enables and disables its
+// entries itself, so the guard disables a box of its own around each, and the
+// entry's own state stays the window's; menu entries the same way through an
+// action group. An area (a page of controls) is never switched by its window
+// and is held directly.
 struct GuardedWindow {
     QPointer<QWidget> window;
     QPointer<QActionGroup> menus;
@@ -69,6 +40,27 @@ QList<GuardedWindow>& guardedWindows()
 {
     static QList<GuardedWindow> windows;
     return windows;
+}
+
+GuardedWindow& guardedWindow(QWidget* window)
+{
+    QList<GuardedWindow>& windows = guardedWindows();
+    windows.removeIf([](const GuardedWindow& w) { return w.window.isNull(); });
+    for (GuardedWindow& w : windows)
+        if (w.window == window)
+            return w;
+    windows.append(GuardedWindow{window, {}, {}, {}});
+    return windows.last();
+}
+
+// The window of a menu entry: that of the first widget above it that is not a
+// menu (a menu is a window of its own).
+QWidget* ownerWindow(const QAction* action)
+{
+    for (QObject* o = action->parent(); o; o = o->parent())
+        if (auto* widget = qobject_cast<QWidget*>(o); widget && !qobject_cast<QMenu*>(widget))
+            return widget->window();
+    return nullptr;
 }
 
 // The box the guard puts around an entry: to its parent's layout it is the
@@ -132,6 +124,7 @@ private:
 QWidget* boxed(QWidget* entry)
 {
     QWidget* parent = entry->parentWidget();
+    Q_ASSERT_X(parent, "guardEntry", "an entry is marked once it has its place");
     auto* box = new EntryBox(entry, parent);
     const bool hidden = entry->isHidden();
     QWidget* before = entry->previousInFocusChain();
@@ -158,8 +151,9 @@ bool isGuardedWindow(const QWidget* window)
     return false;
 }
 
-// A double-click in a main window opens the map editor, copies a list entry
-// into the document or leaves the window: none of that while a transfer runs.
+// A double-click in a window with guarded entries opens the map editor, copies
+// a list entry into the document or leaves the window: none of that while a
+// transfer runs.
 class DoubleClickFilter final : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -209,9 +203,19 @@ void closeHeldWindows()
     }
 }
 
+// What the user typed or clicked while the transfer serviced nothing (a
+// pause, a blocking write) is still queued: it reaches the entries now, while
+// they are off, so that none of it runs once they are back. Closes are still
+// held, double-clicks filtered and new transfers refused meanwhile.
+void dropQueuedInput()
+{
+    const QScopedValueRollback<bool> during(draining, true);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
-TransferScope::TransferScope() : refused_(linkBusy())
+TransferScope::TransferScope() : refused_(linkBusy() || waits > 0 || draining)
 {
     if (refused_)
         return;
@@ -223,7 +227,11 @@ TransferScope::TransferScope() : refused_(linkBusy())
 
 TransferScope::~TransferScope()
 {
-    if (refused_ || --scopes > 0)
+    if (refused_)
+        return;
+    if (scopes == 1)
+        dropQueuedInput();
+    if (--scopes > 0)
         return;
     holdEntries(false);
     emit TransferGuard::instance().runningChanged(false);
@@ -242,33 +250,52 @@ bool holdCloseDuringTransfer(QWidget* window, QCloseEvent* event)
     return true;
 }
 
-void guardDocumentEntries(QWidget* window)
+void guardEntry(QAction* entry)
 {
-    GuardedWindow guarded{window, new QActionGroup(window), {}, {}};
-    guarded.menus->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
-    for (const GuardedName& entry : DocumentEntries) {
-        const QString name = QLatin1String(entry.name);
-        for (QAction* action : window->findChildren<QAction*>(name)) {
-            guarded.menus->addAction(action);
-            guarded.names << name;
-        }
-        for (QWidget* widget : window->findChildren<QWidget*>(name)) {
-            guarded.holds << (entry.hold == Hold::Area ? widget : boxed(widget));
-            guarded.names << name;
-        }
+    QWidget* window = ownerWindow(entry);
+    Q_ASSERT_X(window, "guardEntry", "a menu entry is marked once it is in its window's menu");
+    if (!window)
+        return;
+    GuardedWindow& guarded = guardedWindow(window);
+    if (!guarded.menus) {
+        guarded.menus = new QActionGroup(window);
+        guarded.menus->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+        guarded.menus->setEnabled(!TransferScope::running());
     }
-    guardedWindows().append(guarded);
-    if (TransferScope::running())
-        holdEntries(true);
+    guarded.menus->addAction(entry);
+    guarded.names << entry->objectName();
 }
 
-QStringList guardedEntryNames(QWidget* window)
+void guardEntry(QWidget* entry)
+{
+    QWidget* box = boxed(entry);
+    GuardedWindow& guarded = guardedWindow(entry->window());
+    guarded.holds << box;
+    guarded.names << entry->objectName();
+    if (TransferScope::running())
+        box->setEnabled(false);
+}
+
+void guardArea(QWidget* area)
+{
+    GuardedWindow& guarded = guardedWindow(area->window());
+    guarded.holds << area;
+    guarded.names << area->objectName();
+    if (TransferScope::running())
+        area->setEnabled(false);
+}
+
+QStringList guardedEntryNames(const QWidget* window)
 {
     for (const GuardedWindow& w : guardedWindows())
         if (w.window == window)
             return w.names;
     return {};
 }
+
+TransferWait::TransferWait() { ++waits; }
+
+TransferWait::~TransferWait() { --waits; }
 
 TransferGuard& TransferGuard::instance()
 {

@@ -3,10 +3,14 @@
 // could be closed and deleted under the handler that waits. A handler holds a
 // TransferScope for the whole transfer; a window's closeEvent asks
 // holdCloseDuringTransfer first, which keeps the window and closes it again
-// once the last transfer has ended.
+// once the last transfer has ended. Input made meanwhile is dropped, never
+// deferred: before the last scope lifts the guard, what was queued while the
+// transfer serviced nothing (a pause, a blocking write) reaches the entries
+// while they are still off.
 
 #include <QObject>
 
+class QAction;
 class QCloseEvent;
 class QWidget;
 
@@ -14,8 +18,9 @@ namespace qzv {
 
 class TransferScope {
 public:
-    // Refused when a request waits on the card link: the handler must then
-    // return at once, changing nothing and showing nothing.
+    // Refused when a request waits on the card link, inside a TransferWait, or
+    // while the last scope lets queued input reach the entries that are still
+    // off: the handler must then return at once, changing nothing and showing nothing.
     TransferScope();
     ~TransferScope();
     TransferScope(const TransferScope&) = delete;
@@ -34,17 +39,31 @@ private:
 // (its closeEvent runs anew) after the last transfer has ended.
 bool holdCloseDuringTransfer(QWidget* window, QCloseEvent* event);
 
-// The entries of a main window that read or change the document (Save, Open,
-// New, print, the map editor, the copies to and from the appliance list, the
-// template and model choices, the installer items, ...) or start another
-// transfer or leave the window. While a transfer runs, none of them can
-// start: they are disabled, and when the last transfer has ended each has
-// again the state its window last gave it. Which entries these are is decided
-// here, by object name, for every main window alike; a window calls this once
-// its controls are built.
-void guardDocumentEntries(QWidget* window);
-// The entries of `window` that a transfer disables, by object name (for tests).
-QStringList guardedEntryNames(QWidget* window);
+// Marks an entry that reads or changes the document (Save, Open, New, print,
+// the map editor, the copies to and from the appliance list, the template and
+// model choices, ...), starts another transfer or leaves the window. While a
+// transfer runs it is off; when the last transfer has ended it has again the
+// state its window last gave it. A window marks each such entry where it
+// builds it, once the entry has its place: a box of the guard's takes that
+// place in the layout (or at the entry's position) and holds the entry.
+void guardEntry(QAction* entry);
+void guardEntry(QWidget* entry);
+// A page of controls that its window never switches as a whole (an item page,
+// a dialog's settings): held directly, with everything on it.
+void guardArea(QWidget* area);
+// The marked entries of `window`, by object name (for tests).
+QStringList guardedEntryNames(const QWidget* window);
+
+// Held while a transfer waits with the event loop running outside the card
+// link (the appliance tool's run): meanwhile a TransferScope is refused, as
+// while a request waits on the card link, so that nothing starts inside the wait.
+class TransferWait {
+public:
+    TransferWait();
+    ~TransferWait();
+    TransferWait(const TransferWait&) = delete;
+    TransferWait& operator=(const TransferWait&) = delete;
+};
 
 // Tells the windows when transfers begin and end.
 class TransferGuard final : public QObject {

@@ -3,6 +3,7 @@
 #include "core/MSComm1.h"
 #include "core/MainView.h"
 #include "core/SerialPort.h"
+#include "core/TransferGuard.h"
 #include "core/Widgets.h"
 
 #include <QButtonGroup>
@@ -157,6 +158,8 @@ void frmProperties::Form_Load()
     // The tab's client area holds the frame.
     tabSettings->addTab(fraSettings, QStringLiteral("Properties"));
     fraSettings->raise();
+    // A port chosen under a transfer would close the card's port in mid-transfer.
+    guardArea(fraSettings);
     Show_Port_Settings();
     adjustSize();
     centreOnScreen(this);

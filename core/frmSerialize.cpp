@@ -113,6 +113,8 @@ frmSerialize::frmSerialize(QWidget* parent) : QWidget(parent, Qt::Dialog)
     layout->addWidget(Frame1);
     layout->addWidget(Frame2);
     layout->addLayout(buttons);
+    guardEntry(CmdRead);
+    guardEntry(CmdWrite);
 
     connect(CmdRead, &QPushButton::clicked, this, &frmSerialize::CmdRead_Click);
     connect(CmdWrite, &QPushButton::clicked, this, &frmSerialize::CmdWrite_Click);

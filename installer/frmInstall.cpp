@@ -59,7 +59,6 @@ frmInstall::frmInstall(QWidget* parent) : QMainWindow(parent)
     for (const Item& item : itemCatalogue())
         if (item.bound())
             hook(item.group).bindHandlers(item);
-    guardDocumentEntries(this);
 
     loadedInstall = this;
     Form_Load();

@@ -3,6 +3,7 @@
 // frames are built in frmInstall_Frames.cpp).
 #include "installer/frmInstall.h"
 
+#include "core/TransferGuard.h"
 #include "core/Widgets.h"
 
 #include <QGroupBox>
@@ -87,6 +88,8 @@ void frmInstall::buildPages()
         frame->setFont(bold);
         useWindowBackground(frame);
         pages_.at(page) = frame;
+        if (page > 0)
+            guardArea(frame);
     }
 }
 
@@ -171,6 +174,7 @@ void frmInstall::buildStatusArea()
     for (QPushButton* b : {cmdTemplate, cmdLoop_Mode, cmdSend_Installer, cmdGet_Installer, cmdLearn}) {
         b->setMinimumHeight(twips(855) - 12);
         buttons->addWidget(b);
+        guardEntry(b);
     }
     setTabOrder(cmdGet_Installer, cmdSend_Installer);
     setTabOrder(cmdSend_Installer, cmdLearn);
@@ -223,6 +227,8 @@ void frmInstall::buildMenus()
     MnuAutoTemp = action(MnuTroubleshooting, "MnuAutoTemp", QStringLiteral("Mark when NOT the default"));
     MnuAutoTemp->setCheckable(true);
     MnuAbout = action(MnuHelp, "MnuAbout", QStringLiteral("About"));
+    for (QAction* a : {MnuNew, MnuOpen, MnuSave, MnuMain, MnuRXQ, MnuPort, MnuAutoTemp})
+        guardEntry(a);
 
     connect(MnuNew, &QAction::triggered, this, &frmInstall::MnuNew_Click);
     connect(MnuOpen, &QAction::triggered, this, &frmInstall::MnuOpen_Click);

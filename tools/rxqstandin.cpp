@@ -5,6 +5,8 @@
 //   config PATH   copied to config.rxq
 //   fw TEXT       written to fw.txt (escaped as result)
 //   sleep MS      waits that long first
+//   await NAME    waits (at most a minute) until NAME appears beside it
+//   fifo NAME     leaves a named pipe NAME (result.txt, fw.txt) in place of the file
 // and records what it was given: seen-input.txt (input.txt), seen-config.rxq
 // (config.rxq as it found it), seen-start.txt (argument count, working folder)
 // and one line per run in seen-runs.txt.
@@ -16,6 +18,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -69,11 +73,21 @@ int main(int argc, char** argv)
 
     if (plan.count("sleep"))
         std::this_thread::sleep_for(std::chrono::milliseconds(std::stol(plan["sleep"])));
+    if (plan.count("await")) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!fs::exists(folder / plan["await"]) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (plan.count("config"))
         fs::copy_file(plan["config"], folder / "config.rxq", fs::copy_options::overwrite_existing);
     if (plan.count("fw"))
         writeFile(folder / "fw.txt", unescape(plan["fw"]));
     if (plan.count("result"))
         writeFile(folder / "result.txt", unescape(plan["result"]));
+    if (plan.count("fifo")) {
+        fs::remove(folder / plan["fifo"]);
+        if (::mkfifo((folder / plan["fifo"]).c_str(), 0600) != 0)
+            return 1;
+    }
     return 0;
 }

@@ -27,19 +27,7 @@ using test::loadCard;
 const QString DocumentQuestion = QStringLiteral(
     "Do you want to save the Channel Map or Installer Menu changes to a QZV Configuration File (.rml)?");
 const QString DocumentTitle = QStringLiteral("QZV Configuration File");
-QList<ChannelRow> channels(int count)
-{
-    QList<ChannelRow> rows;
-    for (int k = 0; k < count; ++k) {
-        ChannelRow row;
-        row.Logical = k + 1;
-        row.Physical = k + 2;
-        row.Major = k + 3;
-        row.label = QStringLiteral("CH%1").arg(k);
-        rows.append(row);
-    }
-    return rows;
-}
+using test::plainChannels;
 
 void storeRows(const QList<ChannelRow>& rows)
 {
@@ -90,9 +78,9 @@ private slots:
         QVERIFY(fixture.started);
         const bool read = transfer == QLatin1String("Read");
         if (read)
-            loadCard(fixture.card, channels(5), 64, 0);   // pages 0 to 2
+            loadCard(fixture.card, plainChannels(5), 64, 0);   // pages 0 to 2
         else
-            storeRows(channels(5));
+            storeRows(plainChannels(5));
         Program.Saved = false;
         QPointer<frmMain> main = new frmMain;
         main->setAttribute(Qt::WA_DeleteOnClose);
@@ -137,7 +125,7 @@ private slots:
     {
         test::CardFixture fixture;
         QVERIFY(fixture.started);
-        storeRows(channels(2));
+        storeRows(plainChannels(2));
         Program.Saved = false;
         frmMain main;
         main.show();
@@ -159,7 +147,7 @@ private slots:
         timings.learnTimeoutMs = 5000;
         test::CardFixture fixture(timings);
         QVERIFY(fixture.started);
-        loadCard(fixture.card, channels(3), 64, 0);
+        loadCard(fixture.card, plainChannels(3), 64, 0);
         cardsim::Behaviour slow;
         slow.delayMs = 300;
         fixture.card.enqueue(cardsim::Behaviour{});   // status

@@ -7,7 +7,9 @@
 #include "appliance/frmRXQIP.h"
 #include "core/CardLink.h"
 #include "core/ProgramState.h"
+#include "core/TransferGuard.h"
 #include "tests/appliance/RXQTestRows.h"
+#include "tests/support/QueuedInput.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StandInTool.h"
 #include "tests/support/TestEnvironment.h"
@@ -21,8 +23,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
 using namespace qzv;
 
@@ -61,6 +67,21 @@ struct ToolWindow {
     {
         return {window->cmdWrite_RXQ,   window->cmdSave_RXQ,      window->cmdRead_RXQ,
                 window->cmdDateTime, window->cmdBroadcastRate, window->cmdRXQFirmware};
+    }
+};
+
+// Counts the paint events of a widget.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
     }
 };
 
@@ -118,6 +139,93 @@ private slots:
         for (QPushButton* b : w.transferButtons())
             QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
         QVERIFY(w.window->lblRXQtftp->isHidden());
+    }
+
+    // The window is serviced while the tool runs: "Contacting RXQ..." is
+    // shown and repainted, the transfer buttons are off, and a click on one
+    // starts nothing, then or afterwards.
+    void windowIsServicedWhileTheToolRuns()
+    {
+        test::DialogScript dialogs;
+        ToolWindow w(mapOf(1));
+        QVERIFY(w.tool.setPlan({"await release", "result 0"}));
+        rxqToolTimings().toolTimeoutMs = 20000;   // the stand-in waits for the release for a minute
+        dialogs.expect(WriteDone, MsgAnswer::Ok, QStringLiteral("RXQ Updated"));
+        PaintCounter paints(w.window->lblRXQtftp);
+        bool busyShown = false;
+        bool repainted = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (w.tool.runs() < 1)
+                return;
+            if (!busyShown) {
+                busyShown = w.window->lblRXQtftp->isVisible() && !w.window->cmdWrite_RXQ->isEnabled() &&
+                            TransferScope::running();
+                paints.count = 0;
+                w.window->lblRXQtftp->update();
+                QTest::mouseClick(w.window->cmdWrite_RXQ, Qt::LeftButton);
+                return;
+            }
+            if (paints.count == 0)
+                return;
+            repainted = true;
+            poll.stop();
+            QFile release(w.tool.path(QStringLiteral("release")));
+            QVERIFY(release.open(QIODevice::WriteOnly));
+        });
+        poll.start();
+
+        w.window->cmdWrite_RXQ->click();
+        QCoreApplication::processEvents();
+
+        QVERIFY(busyShown);
+        QVERIFY(repainted);
+        QCOMPARE(w.tool.runs(), 1);
+        QVERIFY(dialogs.verify());
+        QVERIFY(w.window->lblRXQtftp->isHidden());
+    }
+
+    void clicksDuringTheRun_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("New") << "cmdNew_RXQ";
+        QTest::newRow("Read") << "cmdRead_RXQ";
+        QTest::newRow("Save") << "cmdSave_RXQ";
+        QTest::newRow("Write") << "cmdWrite_RXQ";
+    }
+    // Clicks the window system delivers while the tool of a Read runs start
+    // nothing, then or afterwards: one run, one box, the list as it was.
+    void clicksDuringTheRun()
+    {
+        QFETCH(QString, button);
+        test::DialogScript dialogs;
+        ToolWindow w(mapOf(3));
+        QVERIFY(w.tool.setPlan({"await release", "result 1"}));
+        rxqToolTimings().toolTimeoutMs = 20000;   // the stand-in waits for the release for a minute
+        const int items = w.window->lvwRXQFile->topLevelItemCount();
+        QVERIFY(items > 0);
+        dialogs.expect(QStringLiteral("No Response from RXQ!"), MsgAnswer::Ok, QStringLiteral("RXQ Error"));
+        const std::function<void()> click = test::queuedInput(w.window, button);
+        // The user clicks twice once the tool runs; the tool ends after that.
+        const test::StandInTool& tool = w.tool;
+        std::thread user([&tool, click] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+            while (tool.runs() < 1 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            click();
+            click();
+            QFile(tool.path(QStringLiteral("release"))).open(QIODevice::WriteOnly);
+        });
+
+        w.window->cmdRead_RXQ->click();
+        user.join();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(w.tool.runs(), 1);
+        QVERIFY(dialogs.verify());
+        QVERIFY(dialogs.fileDialogs().isEmpty());
+        QCOMPARE(w.window->lvwRXQFile->topLevelItemCount(), items);
     }
 
     void clock_data()

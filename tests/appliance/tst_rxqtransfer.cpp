@@ -16,9 +16,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace qzv;
 
@@ -550,6 +558,60 @@ private slots:
         test::DialogScript dialogs;
 
         QCOMPARE(Run_RXQ_Command(view, RXQToolName), success ? 0 : RXQNoReport);
+    }
+
+    void namedPipeIsNoFile_data()
+    {
+        QTest::addColumn<QStringList>("plan");
+        QTest::addColumn<QString>("pipe");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("result.txt") << QStringList{"fifo result.txt"} << "result.txt"
+                                    << QStringList{StatusUnknown.text};
+        QTest::newRow("fw.txt") << QStringList{"result 0", "fifo fw.txt"} << "fw.txt"
+                                << QStringList{"Unable to display Firmware Version",
+                                               "RXQ Firmware Version Query, Successful."};
+    }
+    // A named pipe the tool leaves in place of a file is never opened: that
+    // would wait for a writer that never comes.
+    void namedPipeIsNoFile()
+    {
+        QFETCH(QStringList, plan);
+        QFETCH(QString, pipe);
+        QFETCH(QStringList, boxes);
+        QVERIFY(tool_->install());
+        QVERIFY(tool_->setPlan(plan));
+        RecordingView view;
+        test::DialogScript dialogs;
+        for (const QString& box : boxes)
+            dialogs.expect(box);
+        // Should the program open the pipe after all, a writer comes after a
+        // while, so that the test fails rather than hangs.
+        const QByteArray path = QFile::encodeName(rxqFile(pipe));
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::thread writer([&] {
+            std::unique_lock lock(mutex);
+            if (!ended.wait_for(lock, std::chrono::seconds(5), [&] { return done; }))
+                if (const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                    ::close(fd);
+        });
+        QElapsedTimer clock;
+        clock.start();
+
+        getRXQFirmwareVersion(view);
+
+        const qint64 elapsed = clock.elapsed();
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        ended.notify_all();
+        writer.join();
+        QVERIFY2(elapsed < 5000, "the pipe was opened");
+        QVERIFY(QFileInfo(rxqFile(pipe)).exists() && !QFileInfo(rxqFile(pipe)).isFile());
+        QVERIFY(dialogs.verify());
+        QCOMPARE(view.firmware, QStringLiteral("old"));
     }
 
     // The time-out ends the tool and what it started.

@@ -38,6 +38,21 @@ inline void loadCard(cardsim::CardSimulator& card, const QList<ChannelRow>& rows
     card.setByte(statusPage, 29, std::uint8_t(rows.size()));
 }
 
+// A plain map of `count` channels, logical numbers 1 on.
+inline QList<ChannelRow> plainChannels(int count)
+{
+    QList<ChannelRow> rows;
+    for (int k = 0; k < count; ++k) {
+        ChannelRow row;
+        row.Logical = k + 1;
+        row.Physical = k + 2;
+        row.Major = k + 3;
+        row.label = QStringLiteral("CH%1").arg(k);
+        rows.append(row);
+    }
+    return rows;
+}
+
 // `count` rows in Cannel_Map, logical numbers 0 on, alike but for them.
 inline void addChannels(int count)
 {
