@@ -136,24 +136,17 @@ bool holdsInstallerValues(Database& doc)
 // Rows and working items are paired by position: exactly one row per item 1..127.
 QString itemNumberProblem(Database& doc)
 {
-    QSqlQuery outside = doc.exec(QStringLiteral("SELECT substr(quote(MenuNum), 1, 20) FROM Install WHERE NOT "
-                                                "(typeof(MenuNum) = 'integer' AND MenuNum BETWEEN 1 AND ?) "
-                                                "ORDER BY rowid LIMIT 1"),
-                                 {LastInstallItem});
-    if (nextRow(outside))
+    const ItemNumbering numbering = itemNumbering(doc, InstallTable::Name);
+    switch (numbering.fault) {
+    case ItemNumbering::Outside:
         return QStringLiteral("its field MenuNum of table Install holds %1, which is no item number from 1 to %2")
-            .arg(outside.value(0).toString())
+            .arg(numbering.value)
             .arg(LastInstallItem);
-    QSqlQuery twice = doc.exec(QStringLiteral("SELECT MenuNum FROM Install GROUP BY MenuNum HAVING COUNT(*) > 1 "
-                                              "ORDER BY MenuNum LIMIT 1"));
-    if (nextRow(twice))
-        return QStringLiteral("item %1 appears more than once in its table Install").arg(twice.value(0).toInt());
-    QSqlQuery missing = doc.exec(QStringLiteral("WITH RECURSIVE item(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM item "
-                                                "WHERE n < ?) SELECT n FROM item WHERE n NOT IN "
-                                                "(SELECT MenuNum FROM Install) ORDER BY n LIMIT 1"),
-                                 {LastInstallItem});
-    if (nextRow(missing))
-        return QStringLiteral("its table Install has no row for item %1").arg(missing.value(0).toInt());
+    case ItemNumbering::Twice:
+        return QStringLiteral("item %1 appears more than once in its table Install").arg(numbering.value);
+    case ItemNumbering::Missing: return QStringLiteral("its table Install has no row for item %1").arg(numbering.value);
+    case ItemNumbering::None: break;
+    }
     return {};
 }
 

@@ -51,6 +51,31 @@ bool differsFromDefault(const QVariant& value, const QVariant& defaultValue)
            && static_cast<qint16>(value.toLongLong()) != static_cast<qint16>(defaultValue.toLongLong());
 }
 
+ItemNumbering itemNumbering(Database& db, const QString& table)
+{
+    const QString quoted = quoteName(table);
+    QSqlQuery outside = db.exec(QStringLiteral("SELECT substr(quote(MenuNum), 1, 20) FROM %1 WHERE NOT "
+                                               "(typeof(MenuNum) = 'integer' AND MenuNum BETWEEN 1 AND ?) "
+                                               "ORDER BY rowid LIMIT 1")
+                                    .arg(quoted),
+                                {LastInstallItem});
+    if (nextRow(outside))
+        return {ItemNumbering::Outside, outside.value(0).toString()};
+    QSqlQuery twice = db.exec(QStringLiteral("SELECT MenuNum FROM %1 GROUP BY MenuNum HAVING COUNT(*) > 1 "
+                                             "ORDER BY MenuNum LIMIT 1")
+                                  .arg(quoted));
+    if (nextRow(twice))
+        return {ItemNumbering::Twice, twice.value(0).toString()};
+    QSqlQuery missing = db.exec(QStringLiteral("WITH RECURSIVE item(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM item "
+                                               "WHERE n < ?) SELECT n FROM item WHERE n NOT IN "
+                                               "(SELECT MenuNum FROM %1) ORDER BY n LIMIT 1")
+                                    .arg(quoted),
+                                {LastInstallItem});
+    if (nextRow(missing))
+        return {ItemNumbering::Missing, missing.value(0).toString()};
+    return {};
+}
+
 bool isItemValue(const QVariant& value)
 {
     if (value.isNull())

@@ -41,6 +41,16 @@ struct InstallRow {
     bool differsFromDefault() const { return qzv::differsFromDefault(InsVal, InsDefault); }
 };
 
+// How the rows of an item table (Install, a template) are numbered against
+// the items 1..LastInstallItem that they pair with by position: the first
+// fault found, none when there is exactly one row per item.
+struct ItemNumbering {
+    enum Fault { None, Outside, Twice, Missing };
+    Fault fault = None;
+    QString value;   // the number as stored (Outside, at most 20 characters) or the item
+};
+ItemNumbering itemNumbering(Database& db, const QString& table);
+
 // The row of a query that selects rowid, MenuNum, InsVal, InsDefault,
 // Iactive, Caption, BoxName, OptCaption and OptDisable, in this order (NULL
 // for a field that the table lacks).

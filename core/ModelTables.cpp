@@ -66,28 +66,16 @@ QString ModelTables::templateProblem(const QString& name)
     if (QString p = db_.missingFields(name, TemplateFields); !p.isEmpty())
         return p;
     // Rows pair with the working items by position: exactly one row per item.
-    const QString table = quoteName(name);
-    QSqlQuery outside = db_.exec(QStringLiteral("SELECT substr(quote(MenuNum), 1, 20) FROM %1 WHERE NOT "
-                                                "(typeof(MenuNum) = 'integer' AND MenuNum BETWEEN 1 AND ?) "
-                                                "ORDER BY rowid LIMIT 1")
-                                     .arg(table),
-                                 {LastInstallItem});
-    if (nextRow(outside))
+    const ItemNumbering numbering = itemNumbering(db_, name);
+    switch (numbering.fault) {
+    case ItemNumbering::Outside:
         return QStringLiteral("its field MenuNum holds %1, which is no item number from 1 to %2")
-            .arg(outside.value(0).toString())
+            .arg(numbering.value)
             .arg(LastInstallItem);
-    QSqlQuery twice = db_.exec(QStringLiteral("SELECT MenuNum FROM %1 GROUP BY MenuNum HAVING COUNT(*) > 1 "
-                                              "ORDER BY MenuNum LIMIT 1")
-                                   .arg(table));
-    if (nextRow(twice))
-        return QStringLiteral("it holds item %1 more than once").arg(twice.value(0).toLongLong());
-    QSqlQuery missing = db_.exec(QStringLiteral("WITH RECURSIVE item(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM item "
-                                                "WHERE n < ?) SELECT n FROM item WHERE n NOT IN "
-                                                "(SELECT MenuNum FROM %1) ORDER BY n LIMIT 1")
-                                     .arg(table),
-                                 {LastInstallItem});
-    if (nextRow(missing))
-        return QStringLiteral("it has no row for item %1").arg(missing.value(0).toInt());
+    case ItemNumbering::Twice: return QStringLiteral("it holds item %1 more than once").arg(numbering.value);
+    case ItemNumbering::Missing: return QStringLiteral("it has no row for item %1").arg(numbering.value);
+    case ItemNumbering::None: break;
+    }
     return {};
 }
 
