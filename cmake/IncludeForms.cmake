@@ -7,7 +7,10 @@
 # ("X.h" and "../installer/X.h" search the including file's own folder first),
 # an absolute path, and a Qt module folder (<QtWidgets/QWidget>: Qt's include
 # root is on the path of every target that uses Qt, so the form would reach
-# every module's headers). Generated moc files are included by bare name.
+# every module's headers), a quoted name that exists beside the including file,
+# and any include it cannot read as a plain one (a macro, a continued line,
+# include_next, import, the %: spelling). Generated moc files are included by
+# bare name.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -27,22 +30,37 @@ endforeach()
 
 set(wrong 0)
 foreach(source IN LISTS sources)
-  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include")
-  foreach(line IN LISTS includes)
-    if(NOT line MATCHES "include[ \t]*([<\"])([^>\"]*)[>\"]")
+  # Read whole and split by hand: file(STRINGS) would let a "[" or ";" of one
+  # line join or split the lines that follow it.
+  file(READ ${SOURCE_DIR}/${source} text)
+  string(REPLACE "\\" "@backslash@" text "${text}")
+  string(REPLACE ";" "@semicolon@" text "${text}")
+  string(REPLACE "[" "@bracket@" text "${text}")
+  string(REPLACE "]" "@bracket@" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  get_filename_component(folder ${source} DIRECTORY)
+  foreach(line IN LISTS lines)
+    # Every directive that includes something, in any spelling (%: is #).
+    if(NOT line MATCHES "^[ \t]*(#|%:)[ \t]*(include|import)")
       continue()
     endif()
-    set(form ${CMAKE_MATCH_1})
-    set(name ${CMAKE_MATCH_2})
     set(why)
-    if(name MATCHES "(^|/)\\.\\.?/")
-      set(why "climbs out of a folder")
-    elseif(name MATCHES "^/")
-      set(why "is an absolute path")
-    elseif(name MATCHES "(^|/)(Qt[A-Za-z0-9]*|qt[0-9]*)/")
-      set(why "names a Qt module folder; include Qt's headers by class name, <QWidget>")
-    elseif(form STREQUAL "\"" AND NOT name MATCHES "/" AND NOT name MATCHES "\\.moc$")
-      set(why "has no folder; name the header from the root, \"core/X.h\"")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]*)[>\"]")
+      set(why "is no plain include of a named header (a macro, a continued line, include_next, import, %:)")
+    else()
+      set(form ${CMAKE_MATCH_1})
+      set(name ${CMAKE_MATCH_2})
+      if(name MATCHES "(^|/)\\.\\.?/")
+        set(why "climbs out of a folder")
+      elseif(name MATCHES "^/")
+        set(why "is an absolute path")
+      elseif(name MATCHES "(^|/)(Qt[A-Za-z0-9]*|qt[0-9]*)/")
+        set(why "names a Qt module folder; include Qt's headers by class name, <QWidget>")
+      elseif(form STREQUAL "\"" AND NOT name MATCHES "/" AND NOT name MATCHES "\\.moc$")
+        set(why "has no folder; name the header from the root, \"core/X.h\"")
+      elseif(form STREQUAL "\"" AND folder AND EXISTS ${SOURCE_DIR}/${folder}/${name})
+        set(why "finds a header beside the including file, not from the root")
+      endif()
     endif()
     if(why)
       message(SEND_ERROR "${source}: ${line}: the include ${why}")
