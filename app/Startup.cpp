@@ -12,6 +12,7 @@
 #include "core/Reset.h"
 #include "core/SerialPort.h"
 #include "core/Widgets.h"
+#include "core/WholeFile.h"
 #include "app/frmMain.h"
 #include "core/frmSplash.h"
 
@@ -36,6 +37,30 @@ QString& shippedFolderOverride()
     return folder;
 }
 
+// Copies source over target through a file beside it, so that an interrupted
+// copy never passes for the target, which stays until the copy is complete.
+// Returns the reason of a failure, "" on success.
+QString copyOver(const QString& source, const QString& target)
+{
+    const QString temporary = target + QStringLiteral(".new");
+    QFile::remove(temporary);
+    QFile from(source);
+    QString reason;
+    if (!from.copy(temporary)) {
+        reason = from.errorString();
+    } else {
+        QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile old(target);
+        if (old.exists() && !old.remove())
+            reason = old.errorString();
+        else if (QFile fresh(temporary); !fresh.rename(target))
+            reason = fresh.errorString();
+    }
+    if (!reason.isEmpty())
+        QFile::remove(temporary);
+    return reason;
+}
+
 // A new private program folder (QZV_PROGRAM_DIR) gets the shipped data files it
 // lacks; one that is there is never replaced. A file the shipped folder lacks
 // too is left to the data-file check, which names it.
@@ -46,19 +71,7 @@ bool provideDataFiles()
         const QString source = shipped.filePath(QFileInfo(path).fileName());
         if (QFileInfo::exists(path) || !QFileInfo(source).isFile())
             continue;
-        // Copied beside it first, so that an interrupted copy never passes for the
-        // file; the copy is writable whatever the shipped file's mode (QFile::copy).
-        const QString temporary = path + QStringLiteral(".new");
-        QFile::remove(temporary);
-        QFile file(source);
-        QString reason;
-        if (!file.copy(temporary)) {
-            reason = file.errorString();
-        } else if (QFile copied(temporary); !copied.rename(path)) {
-            reason = copied.errorString();
-        }
-        if (!reason.isEmpty()) {
-            QFile::remove(temporary);
+        if (const QString reason = copyOver(source, path); !reason.isEmpty()) {
             fatal(QStringLiteral("The data file %1 cannot be copied into the program folder %2 (%3). QZV cannot start.")
                       .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(Program.ProgramFolder), reason));
             return false;
@@ -70,22 +83,7 @@ bool provideDataFiles()
 // Copies empty.mdb over dravon.mdb; the old working database stays until the copy is complete.
 bool replaceWorkingDatabase()
 {
-    const QString temporary = Program.WorkDBPath + QStringLiteral(".new");
-    QFile::remove(temporary);
-    QFile empty(Program.EmptyDBPath);
-    QString reason;
-    if (!empty.copy(temporary)) {
-        reason = empty.errorString();
-    } else {
-        QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        QFile working(Program.WorkDBPath);
-        if (working.exists() && !working.remove())
-            reason = working.errorString();
-        else if (QFile fresh(temporary); !fresh.rename(Program.WorkDBPath))
-            reason = fresh.errorString();
-    }
-    if (!reason.isEmpty()) {
-        QFile::remove(temporary);
+    if (const QString reason = copyOver(Program.EmptyDBPath, Program.WorkDBPath); !reason.isEmpty()) {
         fatal(QStringLiteral("The working database %1 cannot be replaced (%2). QZV cannot start.")
                   .arg(QDir::toNativeSeparators(Program.WorkDBPath), reason));
         return false;
@@ -148,6 +146,7 @@ QString commandLineOf(const QStringList& arguments)
 
 bool Main(const QStringList& arguments)
 {
+    ignoreFileSizeSignal();
     Program.FactoryMode = false;
     buildDataPaths(programFolder());
     // A folder that cannot be made is named by the lock, which needs it.

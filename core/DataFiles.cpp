@@ -59,7 +59,8 @@ QString dataFilesProblem(const std::vector<RequiredFile>& others)
         {Program.DefaultsDBPath,
          {{QStringLiteral("Chassis_List"), ModelTables::ChassisFields},
           {QStringLiteral("Default"), ModelTables::TemplateFields}}},
-        {Program.ReportDBPath, {{ChannelTable::Name, ChannelTable::Fields}}},
+        // The report's copy of the map, under its own spelling of the table's name.
+        {Program.ReportDBPath, {{QStringLiteral("cannel_map"), ChannelTable::Fields}}},
         {Program.RXQDBPath, {}},
     };
     for (const RequiredFile& other : others) {

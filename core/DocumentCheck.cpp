@@ -223,12 +223,12 @@ QString documentProblem(const QString& path)
         Database work(Program.WorkDBPath, Database::Access::ReadOnly);
         if (!doc.hasTable(RawTable))
             return QStringLiteral("it has no table raw");
-        const int rawFields = rawFieldCount(doc);
+        const int rawCount = rawFieldCount(doc);
         if (QString p = channelProblem(doc); !p.isEmpty())
             return p;
-        if (QString p = installProblem(doc, work, rawFields); !p.isEmpty())
+        if (QString p = installProblem(doc, work, rawCount); !p.isEmpty())
             return p;
-        if (rawFields >= RawFieldsWithNVRAM)
+        if (rawCount >= RawFieldsWithNVRAM)
             return tvSetupProblem(doc, work);
         return {};
     } catch (const DbError& error) {

@@ -16,9 +16,19 @@ const QStringList ModelTables::TemplateFields{QStringLiteral("MenuNum"), QString
 namespace {
 
 const QString ChassisList = ModelTables::ChassisFields.join(QStringLiteral(", "));
-// A template row is an Install row without its own rowid, value and editor.
-const QString TemplateList =
-    QStringLiteral("NULL, MenuNum, NULL, InsDefault, Iactive, Caption, NULL, OptCaption, OptDisable");
+// A template row is an Install row without its own rowid, value and editor:
+// the select list of installRowOf, with NULL for the fields a template lacks.
+// Made on first use: InstallTable::Fields belongs to another file's statics.
+const QString& templateList()
+{
+    static const QString list = [] {
+        QStringList fields{QStringLiteral("NULL")};
+        for (const QString& field : InstallTable::Fields)
+            fields << (ModelTables::TemplateFields.contains(field) ? field : QStringLiteral("NULL"));
+        return fields.join(QStringLiteral(", "));
+    }();
+    return list;
+}
 
 } // namespace
 
@@ -82,7 +92,8 @@ QString ModelTables::templateProblem(const QString& name)
 void ModelTables::eachTemplateRow(const QString& name, const std::function<void(const InstallRow&)>& take)
 {
     requireTemplate(name);
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY MenuNum, rowid").arg(TemplateList, quoteName(name)));
+    QSqlQuery q =
+        db_.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY MenuNum, rowid").arg(templateList(), quoteName(name)));
     while (nextRow(q))
         take(installRowOf(q));
 }

@@ -15,6 +15,8 @@
 #include <QLockFile>
 #include <QTest>
 
+#include <signal.h>
+
 using namespace qzv;
 
 namespace {
@@ -73,9 +75,14 @@ private slots:
             rxq.exec(QStringLiteral("INSERT INTO RXQ (ChassisID, HVMNVRAMVer, page) VALUES (0, 255, 64)"));
         }
         Program.RXQIPAddr = QStringLiteral("10.0.0.9");
+        signal(SIGXFSZ, SIG_DFL);
         test::DialogScript dialogs;
         QVERIFY(Main({QStringLiteral("qzv")}));
 
+        // A write past a file-size limit fails with its reason instead of ending the program.
+        struct sigaction fileSize {};
+        QCOMPARE(sigaction(SIGXFSZ, nullptr, &fileSize), 0);
+        QVERIFY(fileSize.sa_handler == SIG_IGN);
         frmMain* main = frmMain::instance();
         QVERIFY(main);
         QVERIFY(main->isVisible());
@@ -131,6 +138,8 @@ private slots:
             << "empty.mdb:DROP TABLE TV_Setup; CREATE TABLE TV_Setup (MemAddress, TVVal)"
             << "empty.mdb cannot be used: its table TV_Setup has no field TVDefault";
         QTest::newRow("empty.mdb without installer items") << "empty.mdb:DELETE FROM Install" << "Install has no rows";
+        QTest::newRow("defaults.mdb without the logo catalogue") << "defaults.mdb:DROP TABLE Logo"
+                                                                 << "defaults.mdb cannot be used: it has no table Logo";
         QTest::newRow("defaults.mdb damaged") << "defaults.mdb:#damage Logo" << "defaults.mdb cannot be used: it is damaged";
         QTest::newRow("report.mdb not a database") << "report.mdb:text" << "report.mdb cannot be used: it is not a database";
         QTest::newRow("RXQ.mdb without its table") << "RXQ.mdb:DROP TABLE RXQ" << "RXQ.mdb cannot be used: it has no table RXQ";
