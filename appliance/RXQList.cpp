@@ -77,11 +77,8 @@ ListModel listModel(int chassis, int version)
 QList<InstallRow> readTemplate(const QString& templateName, QStringList* skipped)
 {
     QStringList skippedHere;
-    const QList<InstallRow> items = usableTemplateRows(templateName, skippedHere).mid(0, LastInstallItem);
-    if (items.size() < LastInstallItem)
-        throw TemplateError(templateName, QStringLiteral("it has %1 rows, fewer than the %2 installer items")
-                                              .arg(items.size())
-                                              .arg(LastInstallItem));
+    // One row per item, or the template is refused.
+    const QList<InstallRow> items = usableTemplateRows(templateName, skippedHere);
     if (skipped)
         *skipped = skippedHere;
     return items;

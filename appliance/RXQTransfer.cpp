@@ -1,6 +1,5 @@
 #include "appliance/RXQTransfer.h"
 
-#include "appliance/ApplianceState.h"
 #include "appliance/RXQFile.h"
 
 #include "core/DateTimeQuestion.h"
@@ -309,6 +308,9 @@ void receiveRXQConfiguration(RXQTransferView& view)
     if (msgBox(QStringLiteral("The RXQ configuration data is now available for viewing.\r\n\r\n\t"
                               "Open config.rxq file now?"),
                MsgButtons::YesNo, MsgIcon::None, QStringLiteral("RXQ Configuration List")) != MsgAnswer::Yes)
+        return;
+    // The appliance's list replaces an unsaved one only once it has been offered for saving.
+    if (!listMayBeReplaced())
         return;
     RXQ_File_In(Program.RXQConfigPath, QStringLiteral("config.rxq"));
 }

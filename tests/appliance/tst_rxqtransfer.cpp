@@ -8,6 +8,7 @@
 #include "core/CardLink.h"
 #include "core/ProgramState.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StandInTool.h"
 #include "tests/support/TestEnvironment.h"
@@ -479,6 +480,35 @@ private slots:
         QCOMPARE(dialogs.shown().value(1).buttons, MsgButtons::YesNo);
     }
 
+    void readAsksBeforeReplacingAnUnsavedList_data()
+    {
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::newRow("Cancel keeps the list") << MsgAnswer::Cancel;
+        QTest::newRow("No takes the appliance's") << MsgAnswer::No;
+    }
+    // The appliance's list does not replace unsaved work without the list question.
+    void readAsksBeforeReplacingAnUnsavedList()
+    {
+        QFETCH(MsgAnswer, answer);
+        QVERIFY(tool_->install());
+        QVERIFY(tool_->setPlan({"result 0", QStringLiteral("config ") + applianceFile()}));
+        Appliance().RXQFileTitle = QStringLiteral("mine.rxq");
+        insertRXQRows({test::rxqRow(42, 12, 58)});
+        Program.RXQListSaved = false;
+        RecordingView view;
+        test::DialogScript dialogs;
+        dialogs.expectAny();
+        dialogs.expect(OpenQuestion.text, MsgAnswer::Yes, OpenQuestion.title);
+        dialogs.expect(test::ListQuestion, answer, test::ListQuestionTitle);
+
+        receiveRXQConfiguration(view);
+
+        QVERIFY(dialogs.verify());
+        const bool replaced = answer == MsgAnswer::No;
+        QCOMPARE(Appliance().RXQFileTitle, replaced ? QStringLiteral("config.rxq") : QStringLiteral("mine.rxq"));
+        QCOMPARE(readRXQRows().value(0).ChassisID, replaced ? 0 : 42);
+    }
+
     // A list from an earlier Read never passes for the appliance's.
     void readSuccessWithoutFileOpensNothing()
     {
@@ -590,25 +620,25 @@ private slots:
         std::mutex mutex;
         std::condition_variable ended;
         bool done = false;
+        bool opened = false;   // a writer's open succeeds only while the program has the pipe open
         std::thread writer([&] {
             std::unique_lock lock(mutex);
             if (!ended.wait_for(lock, std::chrono::seconds(5), [&] { return done; }))
-                if (const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                if (const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+                    opened = true;
                     ::close(fd);
+                }
         });
-        QElapsedTimer clock;
-        clock.start();
 
         getRXQFirmwareVersion(view);
 
-        const qint64 elapsed = clock.elapsed();
         {
             const std::lock_guard lock(mutex);
             done = true;
         }
         ended.notify_all();
         writer.join();
-        QVERIFY2(elapsed < 5000, "the pipe was opened");
+        QVERIFY2(!opened, "the pipe was opened");
         QVERIFY(QFileInfo(rxqFile(pipe)).exists() && !QFileInfo(rxqFile(pipe)).isFile());
         QVERIFY(dialogs.verify());
         QCOMPARE(view.firmware, QStringLiteral("old"));
@@ -619,7 +649,7 @@ private slots:
     {
         QVERIFY(writeFile(rxqFile(RXQToolName), "#!/bin/sh\nsleep 200 &\necho $! > child.pid\nwait\n"));
         QVERIFY(QFile::setPermissions(rxqFile(RXQToolName), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        rxqToolTimings().toolTimeoutMs = 300;
+        rxqToolTimings().toolTimeoutMs = 1500;   // time for the shell to start its child, even on a loaded machine
         RecordingView view;
         test::DialogScript dialogs;
 
