@@ -193,10 +193,10 @@ void frmRXQ::buildFileFrames()
     cmdSave_RXQ = makeButton(fraRXQFile, "cmdSave_RXQ", QStringLiteral("&Save"),
                              QStringLiteral("Click to save the current RXQ Configuration list to a file (.rxq)"));
     auto* fileLayout = new QHBoxLayout(fraRXQFile);
-    for (QPushButton* b : {cmdNew_RXQ, cmdOpen_RXQ, cmdSave_RXQ})
+    for (QPushButton* b : {cmdNew_RXQ, cmdOpen_RXQ, cmdSave_RXQ}) {
         fileLayout->addWidget(b);
-    for (QPushButton* b : {cmdNew_RXQ, cmdOpen_RXQ, cmdSave_RXQ})
         guardEntry(b);
+    }
 
     fraRXQFileTransfer = makeFrame(fraRXQFileCommands, "fraRXQFileTransfer", QStringLiteral("RXQ Configuration Transfer"));
     cmdWrite_RXQ = makeButton(fraRXQFileTransfer, "cmdWrite_RXQ", QStringLiteral("&Write"),

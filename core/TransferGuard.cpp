@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <exception>
 #include <utility>
 
 namespace qzv {
@@ -229,7 +230,8 @@ TransferScope::~TransferScope()
 {
     if (refused_)
         return;
-    if (scopes == 1)
+    // Not while an exception unwinds the handler: nothing of the window may run then.
+    if (scopes == 1 && std::uncaught_exceptions() == 0)
         dropQueuedInput();
     if (--scopes > 0)
         return;

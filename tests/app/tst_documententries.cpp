@@ -354,7 +354,7 @@ private slots:
         QCOMPARE(states(entries), after);
     }
 
-    // The case: during an installer Read, Ctrl+S opens no Save dialog,
+    // During an installer Read, Ctrl+S opens no Save dialog,
     // and the values read leave the document unsaved.
     void saveDuringAnInstallerReadDoesNothing()
     {

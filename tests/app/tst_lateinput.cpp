@@ -80,7 +80,8 @@ private slots:
         const std::function<void()> post = test::queuedInput(window, input);
         int queued = 0;
         setPauseObserver([&](double seconds) {
-            if (seconds >= 0.5 && TransferScope::running() && queued++ == 0)
+            // The final pause of the Read, not a pause before a retransmission.
+            if (qFuzzyCompare(seconds, 0.5) && TransferScope::running() && queued++ == 0)
                 post();
         });
 

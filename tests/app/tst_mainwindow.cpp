@@ -5,6 +5,7 @@
 #include "appliance/frmRXQ.h"
 #include "installer/frmInstall.h"
 #include "core/frmSplash.h"
+#include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -28,12 +29,7 @@ using namespace qzv;
 
 namespace {
 
-const QString RxqQuestion = QStringLiteral(
-    "Do you want to save the RXQ Configuration List changes to a RXQ Configuration File (.rxq)?");
-const QString RmlQuestion = QStringLiteral(
-    "Do you want to save the Channel Map or Installer Menu changes to a QZV Configuration File (.rml)?");
-const QString MissingMap = QStringLiteral(
-    "RXQ Configuration List missing Channel Map. Channel Map required in list to save to RXQ Configuration File.");
+const QString SaveDialogCancelled = QStringLiteral("(the Save dialog, cancelled)");
 
 } // namespace
 
@@ -159,9 +155,7 @@ private slots:
     {
         test::TestEnvironment env;
         test::DialogScript dialogs;
-        dialogs.expect(QStringLiteral("Do you want to save the Channel Map or Installer Menu changes to a QZV "
-                                      "Configuration File (.rml)?"),
-                       MsgAnswer::No, QStringLiteral("QZV Configuration File"));
+        dialogs.expect(test::DocumentQuestion, MsgAnswer::No, QStringLiteral("QZV Configuration File"));
         frmMain main;
         {
             Database work(Program.WorkDBPath);
@@ -262,18 +256,23 @@ private slots:
         const int yes = int(MsgAnswer::Yes), no = int(MsgAnswer::No), cancel = int(MsgAnswer::Cancel),
                   ok = int(MsgAnswer::Ok);
         QTest::newRow("all saved: no question") << true << false << true << QStringList{} << QList<int>{} << false;
-        QTest::newRow("document changed, No") << true << false << false << QStringList{RmlQuestion}
+        QTest::newRow("document changed, No") << true << false << false << QStringList{test::DocumentQuestion}
                                               << QList<int>{no} << false;
-        QTest::newRow("document changed, Cancel") << true << false << false << QStringList{RmlQuestion}
-                                                  << QList<int>{cancel} << true;
-        QTest::newRow("list without map, Yes") << false << false << false << QStringList{RxqQuestion, MissingMap}
-                                               << QList<int>{yes, ok} << true;
-        QTest::newRow("list Cancel skips document question") << false << true << false << QStringList{RxqQuestion}
-                                                             << QList<int>{cancel} << true;
-        QTest::newRow("list No, then document No") << false << true << false
-                                                   << QStringList{RxqQuestion, RmlQuestion} << QList<int>{no, no}
-                                                   << false;
-        QTest::newRow("list No, document saved") << false << true << true << QStringList{RxqQuestion}
+        QTest::newRow("document changed, Cancel")
+            << true << false << false << QStringList{test::DocumentQuestion} << QList<int>{cancel} << true;
+        QTest::newRow("list without map, Yes")
+            << false << false << false << QStringList{test::ListQuestion, test::MissingMap} << QList<int>{yes, ok}
+            << true;
+        QTest::newRow("list Cancel skips document question")
+            << false << true << false << QStringList{test::ListQuestion} << QList<int>{cancel} << true;
+        QTest::newRow("list No, then document No")
+            << false << true << false << QStringList{test::ListQuestion, test::DocumentQuestion} << QList<int>{no, no}
+            << false;
+        // A list save that did not happen still lets the document question come, and the program runs on.
+        QTest::newRow("list Yes, Save cancelled, then document No")
+            << false << true << false << QStringList{test::ListQuestion, SaveDialogCancelled, test::DocumentQuestion}
+            << QList<int>{yes, 0, no} << true;
+        QTest::newRow("list No, document saved") << false << true << true << QStringList{test::ListQuestion}
                                                  << QList<int>{no} << false;
     }
 
@@ -294,10 +293,14 @@ private slots:
         {
             test::DialogScript dialogs;
             for (int i = 0; i < boxes.size(); ++i) {
+                if (boxes.at(i) == SaveDialogCancelled) {
+                    dialogs.expectFile(std::nullopt);
+                    continue;
+                }
                 // The questions offer Yes, No and Cancel without an icon; the refusal is a warning with OK.
-                const bool refusal = boxes.at(i) == MissingMap;
+                const bool refusal = boxes.at(i) == test::MissingMap;
                 const QString title = refusal ? QStringLiteral("Missing Channel Map")
-                                      : boxes.at(i) == RxqQuestion ? QStringLiteral("RXQ Configuration File")
+                                      : boxes.at(i) == test::ListQuestion ? QStringLiteral("RXQ Configuration File")
                                                                     : QStringLiteral("QZV Configuration File");
                 dialogs.expect(boxes.at(i), MsgAnswer(answers.at(i)), title)
                     .withButtons(refusal ? MsgButtons::Ok : MsgButtons::YesNoCancel)

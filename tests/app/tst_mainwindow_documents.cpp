@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "tests/support/DocumentFiles.h"
+#include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -310,9 +311,7 @@ private slots:
         const QString path = env.path(QStringLiteral("at-exit.rml"));
         {
             test::DialogScript dialogs;
-            dialogs.expect(QStringLiteral("Do you want to save the Channel Map or Installer Menu changes to a QZV "
-                                          "Configuration File (.rml)?"),
-                           MsgAnswer::Yes, DocumentTitle);
+            dialogs.expect(test::DocumentQuestion, MsgAnswer::Yes, DocumentTitle);
             dialogs.expectFile(chooseFile ? std::optional<QString>(path) : std::nullopt);
             QCOMPARE(main.close(), chooseFile);
         }

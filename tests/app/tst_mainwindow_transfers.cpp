@@ -6,6 +6,7 @@
 #include "core/TransferGuard.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ChannelCard.h"
+#include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -24,8 +25,6 @@ namespace {
 using test::LearnQuestion;
 using test::loadCard;
 
-const QString DocumentQuestion = QStringLiteral(
-    "Do you want to save the Channel Map or Installer Menu changes to a QZV Configuration File (.rml)?");
 const QString DocumentTitle = QStringLiteral("QZV Configuration File");
 using test::plainChannels;
 
@@ -91,7 +90,7 @@ private slots:
             dialogs.expect(QStringLiteral("Please retrieve Installer Menu values from QZV device or Open an existing "
                                           "file."),
                            MsgAnswer::Ok, QStringLiteral("Error: Installer Menu Configuration"));
-        dialogs.expect(DocumentQuestion, MsgAnswer::No, DocumentTitle);
+        dialogs.expect(test::DocumentQuestion, MsgAnswer::No, DocumentTitle);
         bool heldDuringWait = false;
         QTimer::singleShot(0, [&] {
             main->close();
@@ -130,7 +129,7 @@ private slots:
         frmMain main;
         main.show();
         test::DialogScript dialogs;
-        dialogs.expect(DocumentQuestion, MsgAnswer::Cancel, DocumentTitle);
+        dialogs.expect(test::DocumentQuestion, MsgAnswer::Cancel, DocumentTitle);
         QTimer::singleShot(0, &main, [&] { main.close(); });
 
         main.cmdSend_Channel_Map_Click();

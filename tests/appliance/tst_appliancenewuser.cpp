@@ -7,6 +7,7 @@
 #include "core/ProgramState.h"
 #include "app/frmMain.h"
 #include "tests/support/CardFixture.h"
+#include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -106,9 +107,7 @@ private slots:
         QVERIFY(text.contains("/ IM (Items Default) HX-3200 Series v11 "));
 
         // The map read from the card was never saved as a document.
-        dialogs.expect(QStringLiteral("Do you want to save the Channel Map or Installer Menu changes to a QZV "
-                                      "Configuration File (.rml)?"),
-                       MsgAnswer::No, QStringLiteral("QZV Configuration File"));
+        dialogs.expect(test::DocumentQuestion, MsgAnswer::No, QStringLiteral("QZV Configuration File"));
         window->MnuNew_Click();
         window->cmdNew_RXQ->click();
         QCOMPARE(Program.ChannelCount, 0);

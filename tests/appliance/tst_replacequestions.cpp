@@ -12,6 +12,7 @@
 #include "tests/appliance/RXQTestRows.h"
 #include "tests/support/DocumentFiles.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -26,12 +27,6 @@
 using namespace qzv;
 
 namespace {
-
-const QString DocumentQuestion = QStringLiteral(
-    "Do you want to save the Channel Map or Installer Menu changes to a QZV Configuration File (.rml)?");
-const QString ListQuestion = QStringLiteral(
-    "Do you want to save the RXQ Configuration List changes to a RXQ Configuration File (.rxq)?");
-const QString ListTitle = QStringLiteral("RXQ Configuration File");
 
 enum class Window { Main, Installer, Appliance };
 
@@ -116,7 +111,7 @@ private slots:
         {
             std::unique_ptr<test::FullDisk> disk;
             test::DialogScript dialogs;
-            expectQuestion(dialogs, DocumentQuestion, test::DocumentTitle, answer, saved);
+            expectQuestion(dialogs, test::DocumentQuestion, test::DocumentTitle, answer, saved);
             if (answer == Answer::YesOnAFullDisk) {
                 disk = std::make_unique<test::FullDisk>();
                 dialogs.expect(QString(), MsgAnswer::Ok, test::DocumentTitle);
@@ -166,10 +161,9 @@ private slots:
         QVERIFY(button && button->isEnabled());
         {
             test::DialogScript dialogs;
-            expectQuestion(dialogs, ListQuestion, ListTitle, answer, saved);
+            expectQuestion(dialogs, test::ListQuestion, test::ListQuestionTitle, answer, saved);
             if (answer == Answer::YesWithoutMap)
-                dialogs.expect(QStringLiteral("RXQ Configuration List missing Channel Map. Channel Map required in "
-                                              "list to save to RXQ Configuration File."),
+                dialogs.expect(test::MissingMap,
                                MsgAnswer::Ok, QStringLiteral("Missing Channel Map"));
             if (goesOn(answer) && entry == QLatin1String("cmdOpen_RXQ"))
                 dialogs.expectFile(std::nullopt);   // the Open dialog, cancelled

@@ -160,8 +160,9 @@ private slots:
             if (w.tool.runs() < 1)
                 return;
             if (!busyShown) {
+                // No transfer can start inside the tool's wait.
                 busyShown = w.window->lblRXQtftp->isVisible() && !w.window->cmdWrite_RXQ->isEnabled() &&
-                            TransferScope::running();
+                            TransferScope::running() && TransferScope().refused();
                 paints.count = 0;
                 w.window->lblRXQtftp->update();
                 QTest::mouseClick(w.window->cmdWrite_RXQ, Qt::LeftButton);

@@ -10,6 +10,7 @@
 #include "installer/frmInstall.h"
 #include "tests/appliance/MainWindows.h"
 #include "tests/appliance/RXQTestRows.h"
+#include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -27,9 +28,6 @@
 using namespace qzv;
 
 namespace {
-
-const QString RxqQuestion = QStringLiteral(
-    "Do you want to save the RXQ Configuration List changes to a RXQ Configuration File (.rxq)?");
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -203,7 +201,7 @@ private slots:
         QVERIFY(!window->cmdSave_RXQ->isEnabled());
         QCOMPARE(window->lvwRXQFile->headerItem()->text(0), QString());
         QVERIFY(dialogs.verify());
-        dialogs.expect(RxqQuestion, MsgAnswer::No, QStringLiteral("RXQ Configuration File"));
+        dialogs.expect(test::ListQuestion, MsgAnswer::No, QStringLiteral("RXQ Configuration File"));
         window->cmdNew_RXQ->click();
         QVERIFY(dialogs.verify());
         QVERIFY(itemTexts(*window).isEmpty());
@@ -393,7 +391,7 @@ private slots:
         window->cmdCopy_From_Cannel_Map->click();
         Program.Saved = true;
         const QString path = w.env.path(QStringLiteral("RXQ/exit.rxq"));
-        dialogs.expect(RxqQuestion, MsgAnswer(answer), QStringLiteral("RXQ Configuration File"));
+        dialogs.expect(test::ListQuestion, MsgAnswer(answer), QStringLiteral("RXQ Configuration File"));
         if (saveDialog)
             dialogs.expectFile(closes ? std::optional<QString>(path) : std::nullopt);
         QCOMPARE(window->close(), closes);
@@ -433,7 +431,7 @@ private slots:
         Program.RXQListHasMap = true;
         Program.RXQListSaved = false;
         w.main->show();
-        dialogs.expect(RxqQuestion, MsgAnswer::Yes).expectFile(std::nullopt);
+        dialogs.expect(test::ListQuestion, MsgAnswer::Yes).expectFile(std::nullopt);
         QVERIFY(!w.main->close());
         QVERIFY(dialogs.verify());
         QVERIFY(w.main->isVisible());
@@ -449,7 +447,7 @@ private slots:
         Program.RXQListSaved = false;
         w.main->show();
         const QString path = w.env.path(QStringLiteral("RXQ/exit.rxq"));
-        dialogs.expect(RxqQuestion, MsgAnswer::Yes).expectFile(path);
+        dialogs.expect(test::ListQuestion, MsgAnswer::Yes).expectFile(path);
         QVERIFY(w.main->close());
         QVERIFY(dialogs.verify());
         QFile file(path);

@@ -6,6 +6,7 @@
 #include "core/Widgets.h"
 #include "app/frmMain.h"
 #include "tests/support/CardFixture.h"
+#include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -815,9 +816,7 @@ private slots:
         test::DialogScript dialogs;
         main.cmdSend_Channel_Map->click();
         QVERIFY(!Program.CommError);
-        dialogs.expect(QStringLiteral("Do you want to save the Channel Map or Installer Menu changes to a QZV "
-                                      "Configuration File (.rml)?"),
-                       MsgAnswer::No, QStringLiteral("QZV Configuration File"));
+        dialogs.expect(test::DocumentQuestion, MsgAnswer::No, QStringLiteral("QZV Configuration File"));
         main.MnuNew_Click();
         QCOMPARE(storedCount(), 0);
         main.cmdGet_Channel_Map->click();

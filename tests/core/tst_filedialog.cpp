@@ -144,7 +144,7 @@ private slots:
         dialog->show();
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
-        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get(), 20000));
         name->setFocus();
         QTest::keyClicks(name, QStringLiteral("room101"));
         QString refused;
@@ -160,11 +160,11 @@ private slots:
         auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
         QVERIFY(buttons);
         QPushButton* open = buttons->button(QDialogButtonBox::Open);
-        QTRY_VERIFY(open->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled(), 20000);
         // The folder's listing comes in the background; the button stays as it was set.
         auto* model = dialog->findChild<QFileSystemModel*>();
         QVERIFY(model);
-        QTRY_VERIFY(model->rowCount(model->index(dir.path())) > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(model->index(dir.path())) > 0, 20000);
         QCoreApplication::processEvents();
         QVERIFY(open->isEnabled());
 

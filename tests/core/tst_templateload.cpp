@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(item(8), QStringLiteral("55 5"));
     }
 
-    // The case: the document's value stays, and no default of 999
+    // The document's value stays, and no default of 999
     // reaches the item, so a later Write has nothing but the document's value.
     void documentOfAModelWithABadDefaultKeepsItsValue()
     {

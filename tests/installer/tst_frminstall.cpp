@@ -8,6 +8,7 @@
 #include "installer/frmInstall.h"
 #include "tests/support/InstallTestRows.h"
 #include "tests/support/InstallerWindow.h"
+#include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -456,9 +457,7 @@ private slots:
         main->MnuInstall_Click();
         QPointer<frmInstall> w = frmInstall::instance();
         Program.Saved = false;
-        dialogs.expect(QStringLiteral("Do you want to save the Channel Map or Installer Menu changes to a QZV "
-                                      "Configuration File (.rml)?"),
-                       MsgAnswer::Cancel);
+        dialogs.expect(test::DocumentQuestion, MsgAnswer::Cancel);
         w->MnuExit_Click();
         QApplication::processEvents();
         QVERIFY(w && w->isVisible() && mainAlive);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QWidget>
 
 #include <functional>
@@ -21,11 +22,13 @@ inline std::function<void()> queuedInput(QWidget* window, const QString& input)
     if (auto* button = window->findChild<QAbstractButton*>(input)) {
         const QPointF centre = QRectF(button->rect()).center();
         const QPointF global = button->mapToGlobal(centre);
-        return [button, centre, global] {
+        // Made here if it is not yet, so that it belongs to this thread, not the poster's.
+        const QPointingDevice* mouse = QPointingDevice::primaryPointingDevice();
+        return [button, centre, global, mouse] {
             QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre, global,
-                                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+                                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, mouse));
             QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global,
-                                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+                                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier, mouse));
         };
     }
     const QKeyCombination key = QKeySequence(input)[0];
