@@ -449,64 +449,45 @@ private slots:
     void readOpened_data()
     {
         QTest::addColumn<MsgAnswer>("answer");
-        QTest::newRow("Yes") << MsgAnswer::Yes;
-        QTest::newRow("No") << MsgAnswer::No;
+        QTest::addColumn<std::optional<MsgAnswer>>("listAnswer");   // to the question for an unsaved list
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("Yes") << MsgAnswer::Yes << std::optional<MsgAnswer>() << true;
+        QTest::newRow("No") << MsgAnswer::No << std::optional<MsgAnswer>() << false;
+        QTest::newRow("Yes, unsaved list, Cancel keeps it") << MsgAnswer::Yes << std::optional(MsgAnswer::Cancel)
+                                                            << false;
+        QTest::newRow("Yes, unsaved list, No") << MsgAnswer::Yes << std::optional(MsgAnswer::No) << true;
     }
     // Yes reads config.rxq with the title "config.rxq" and takes its address for the
-    // next request; No leaves list, title and address.
+    // next request; No leaves list, title and address. An unsaved list is
+    // replaced only once it has been offered for saving.
     void readOpened()
     {
         QFETCH(MsgAnswer, answer);
+        QFETCH(std::optional<MsgAnswer>, listAnswer);
+        QFETCH(bool, opened);
         QVERIFY(tool_->install());
         QVERIFY(tool_->setPlan({"result 0", QStringLiteral("config ") + applianceFile()}));
         Appliance().RXQFileTitle = QStringLiteral("mine.rxq");
         insertRXQRows({test::rxqRow(42, 12, 58)});
+        Program.RXQListSaved = !listAnswer;
         RecordingView view;
         test::DialogScript dialogs;
         dialogs.expectAny();
         dialogs.expect(OpenQuestion.text, answer, OpenQuestion.title);
+        if (listAnswer)
+            dialogs.expect(test::ListQuestion, *listAnswer, test::ListQuestionTitle);
 
         receiveRXQConfiguration(view);
         QVERIFY(dialogs.verify());
         dialogs.expectAny().expectAny();
         getRXQFirmwareVersion(view);
 
-        const bool opened = answer == MsgAnswer::Yes;
         QCOMPARE(view.calls.contains(QStringLiteral("LVW_RXQFile")), opened);
         QCOMPARE(Appliance().RXQFileTitle, opened ? QStringLiteral("config.rxq") : QStringLiteral("mine.rxq"));
         QCOMPARE(readRXQRows().size(), opened ? 1 : 1);
         QCOMPARE(readRXQRows().value(0).ChassisID, opened ? 0 : 42);
         QCOMPARE(tool_->seenInput(), QByteArray(opened ? "10.1.1.1" : "10.20.1.120") + "\r\nfw\r\n0");
         QCOMPARE(dialogs.shown().value(1).buttons, MsgButtons::YesNo);
-    }
-
-    void readAsksBeforeReplacingAnUnsavedList_data()
-    {
-        QTest::addColumn<MsgAnswer>("answer");
-        QTest::newRow("Cancel keeps the list") << MsgAnswer::Cancel;
-        QTest::newRow("No takes the appliance's") << MsgAnswer::No;
-    }
-    // The appliance's list does not replace unsaved work without the list question.
-    void readAsksBeforeReplacingAnUnsavedList()
-    {
-        QFETCH(MsgAnswer, answer);
-        QVERIFY(tool_->install());
-        QVERIFY(tool_->setPlan({"result 0", QStringLiteral("config ") + applianceFile()}));
-        Appliance().RXQFileTitle = QStringLiteral("mine.rxq");
-        insertRXQRows({test::rxqRow(42, 12, 58)});
-        Program.RXQListSaved = false;
-        RecordingView view;
-        test::DialogScript dialogs;
-        dialogs.expectAny();
-        dialogs.expect(OpenQuestion.text, MsgAnswer::Yes, OpenQuestion.title);
-        dialogs.expect(test::ListQuestion, answer, test::ListQuestionTitle);
-
-        receiveRXQConfiguration(view);
-
-        QVERIFY(dialogs.verify());
-        const bool replaced = answer == MsgAnswer::No;
-        QCOMPARE(Appliance().RXQFileTitle, replaced ? QStringLiteral("config.rxq") : QStringLiteral("mine.rxq"));
-        QCOMPARE(readRXQRows().value(0).ChassisID, replaced ? 0 : 42);
     }
 
     // A list from an earlier Read never passes for the appliance's.
