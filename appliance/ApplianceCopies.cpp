@@ -148,7 +148,17 @@ bool copyInstallToList()
     try {
         setByte(0, Program.MenuItemZero);
         Database work(Program.WorkDBPath, Database::Access::ReadOnly);
-        const QList<InstallRow> items = InstallTable(work).rows().mid(0, LastInstallItem);
+        InstallTable install(work);
+        // The appliance would send an item without a value as 0.
+        if (const std::vector<int> missing = install.itemsWithoutValue(InstallTable::Sent::Every); !missing.empty()) {
+            msgBox(QStringLiteral("These Installer Menu items have no value: %1. The RXQ Configuration list was not "
+                                  "changed.\r\nGive each of them a value, or 'Read' the Installer Menu from the QZV "
+                                  "device, then copy it again.")
+                       .arg(itemNumbers(missing)),
+                   MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Error: Installer Menu Configuration"));
+            return false;
+        }
+        const QList<InstallRow> items = install.rows().mid(0, LastInstallItem);
         for (qsizetype i = 0; i < items.size(); ++i) {
             const QVariant& value = items.at(i).InsVal;
             setByte(int(i + 1), value.isNull() ? std::nullopt : std::optional<int>(value.toInt()));
@@ -166,21 +176,13 @@ bool copyInstallToList()
 
 bool lookUpUsableModel(int chassis, int version)
 {
-    const ProgramState before = Program;
-    Program.ChassisID = chassis;
-    Program.HVMNVRAMVer = version;
-    Lookup_Model();
-    const QString problem = templateProblem(Program.IMTemplate);
-    if (problem.isEmpty())
-        return true;
-    Program.ChassisID = before.ChassisID;
-    Program.HVMNVRAMVer = before.HVMNVRAMVer;
-    Program.ModelDesc = before.ModelDesc;
-    Program.IMTemplate = before.IMTemplate;
-    Program.AutoTemp = before.AutoTemp;
-    Program.AutoTempSuspended = before.AutoTempSuspended;
-    reportTemplateProblem(problem);
-    return false;
+    try {
+        takeModel(chassis, version);
+    } catch (const TemplateError& refusal) {
+        reportTemplateProblem(refusal);
+        return false;
+    }
+    return true;
 }
 
 bool copyListToInstall(int chassis, int version)

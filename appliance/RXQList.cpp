@@ -99,6 +99,8 @@ void reportTemplateProblem(const QString& problem)
     msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Installer Menu Template"));
 }
 
+void reportTemplateProblem(const DbError& refusal) { reportTemplateProblem(problemText(refusal)); }
+
 // Two counts on purpose, with one rule for a single item (differsFromDefault):
 // the label's (countModifiedInstallItems) walks the document's own rows, the
 // list's walks a stored profile, whose bytes carry no flags and may be empty,

@@ -33,8 +33,9 @@ ListModel listModel(int chassis, int version);
 // usableTemplateRows, or has fewer than 127 rows), as a sentence for the user
 // that names the data file, the template and the reason; empty when it can.
 QString templateProblem(const QString& templateName);
-// Shows that sentence to the user.
+// Shows that sentence to the user; or the sentence of a template refused as it was read.
 void reportTemplateProblem(const QString& problem);
+void reportTemplateProblem(const DbError& refusal);
 
 // The list items in key order, one per profile. A profile whose template
 // cannot serve is listed without its count and its problem is reported once.

@@ -160,10 +160,8 @@ QString installProblem(Database& doc, Database& work, int rawCount)
         return p;
     if (QString p = tooManyRows(doc, work, QStringLiteral("Install")); !p.isEmpty())
         return p;
-    if (QString p = outOfRange(doc, QStringLiteral("Install"), {QStringLiteral("InsVal")}, 255, true); !p.isEmpty())
-        return p;
-    if (QString p = notAFlag(doc, QStringLiteral("Install"), QStringLiteral("Iactive")); !p.isEmpty())
-        return p;
+    if (const auto fault = itemFieldFault(doc, InstallTable::Name, {QStringLiteral("InsVal"), QStringLiteral("Iactive")}))
+        return QStringLiteral("its field %1 of table Install %2").arg(fault->field, fault->what());
     if (rawCount < RawFieldsWithModel)
         return {};
     // Installer values name their model in the last row of raw.

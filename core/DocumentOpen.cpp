@@ -166,21 +166,22 @@ void Open_Copy_Raw()
         return;
     }
     Program.FileHasInstall = true;
+    int chassis = 0;
+    int version = 255;
     if (fields < RawFieldsWithModel) {
         Program.MenuItemZero = 0;
-        Program.ChassisID = 0;
-        Program.HVMNVRAMVer = 255;
     } else {
         const bool withNVRAM = fields >= RawFieldsWithNVRAM;
         const std::optional<RawModel> model = lastRawModel(doc, withNVRAM);
         if (!model)
             throw DbError(QStringLiteral("The document's raw has no row"));
         Program.MenuItemZero = model->MenuItemZero;
-        Program.ChassisID = model->ChassisID;
-        Program.HVMNVRAMVer = withNVRAM ? model->HVMNVRAMVer : Get_NVRAM_Version(Program.ChassisID);
+        chassis = model->ChassisID;
+        version = withNVRAM ? model->HVMNVRAMVer : Get_NVRAM_Version(chassis);
     }
+    // The template is checked before the values are reset.
+    takeModel(chassis, version);
     Reset_Install();
-    Lookup_Model();
     Load_IM_Template();
 }
 

@@ -34,10 +34,11 @@ InstallRow withTemplate(InstallRow row, const InstallRow& templateRow)
     if (!templateRow.InsDefault.isNull())
         row.InsDefault = templateRow.InsDefault;
     if (Program.LoadDefaults) {
-        // No default is no value to load: the item keeps the one it has.
+        // No default is no value to load: the item keeps the one it has, if any.
         if (!row.InsDefault.isNull())
             row.InsVal = row.InsDefault;
-        Program.InstallPresent = true;
+        if (!row.InsVal.isNull())
+            Program.InstallPresent = true;
     }
     row.Iactive = templateRow.Iactive;
     if (templateRow.active()) {
@@ -114,12 +115,34 @@ void Lookup_Model()
     showUnknownModel();
 }
 
+void takeModel(int chassis, int version, TemplateCheck check)
+{
+    const ProgramState before = Program;
+    Program.ChassisID = chassis;
+    Program.HVMNVRAMVer = version;
+    Lookup_Model();
+    if (check == TemplateCheck::Skipped || Program.IMTemplate.isEmpty())
+        return;
+    try {
+        QStringList skipped;
+        usableTemplateRows(Program.IMTemplate, skipped);
+    } catch (const TemplateError&) {
+        Program.ChassisID = before.ChassisID;
+        Program.HVMNVRAMVer = before.HVMNVRAMVer;
+        Program.ModelDesc = before.ModelDesc;
+        Program.IMTemplate = before.IMTemplate;
+        Program.AutoTemp = before.AutoTemp;
+        Program.AutoTempSuspended = before.AutoTempSuspended;
+        throw;
+    }
+}
+
 void Load_IM_Template()
 {
-    if (Program.IMTemplate.isEmpty()) {
-        Program.TemplateLoaded = false;
+    // Whatever template the rows had before is gone once this one is applied, or fails half-way.
+    Program.TemplateLoaded = false;
+    if (Program.IMTemplate.isEmpty())
         return;
-    }
     QStringList skipped;
     const QList<InstallRow> templateRows = usableTemplateRows(Program.IMTemplate, skipped);
     {

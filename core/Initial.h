@@ -26,6 +26,14 @@ void Lookup_Model();
 // one row per item, or more rows than Install. Defaults that no item can hold
 // are skipped, named in one box.
 void Load_IM_Template();
+// Makes chassis and version the model of the document's installer values:
+// ChassisID and HVMNVRAMVer, then Lookup_Model. Then, when `check` says so,
+// the model's template is checked before the caller changes anything else:
+// a template that cannot be applied puts every model variable back as it was
+// and throws TemplateError, so that nothing of the document has changed.
+enum class TemplateCheck { Required, Skipped };
+void takeModel(int chassis, int version, TemplateCheck check = TemplateCheck::Required);
+
 // The NVRAM version to assume for a chassis. An unlisted chassis 47 or 48 is
 // treated as chassis 42: `chassis` is set to 42. Throws DbError.
 int Get_NVRAM_Version(int& chassis);

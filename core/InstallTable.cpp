@@ -2,6 +2,8 @@
 
 #include "core/RowsByPosition.h"
 
+#include <QStringList>
+
 namespace qzv {
 
 const QString InstallTable::Name = QStringLiteral("Install");
@@ -76,6 +78,40 @@ ItemNumbering itemNumbering(Database& db, const QString& table)
     return {};
 }
 
+QString ItemFieldFault::what() const
+{
+    return kind == ItemFieldKind::Flag ? QStringLiteral("holds a value that is not a flag")
+                                       : QStringLiteral("holds a value that is not a number from 0 to 255");
+}
+
+std::optional<ItemFieldFault> itemFieldFault(Database& db, const QString& table, const QStringList& fields)
+{
+    for (const QString& field : fields) {
+        const ItemFieldKind kind = field == QLatin1String("Iactive") ? ItemFieldKind::Flag : ItemFieldKind::Value;
+        const QString f = quoteName(field);
+        const QString wrong = kind == ItemFieldKind::Flag
+                                  ? QStringLiteral("typeof(%1) NOT IN ('integer', 'null')").arg(f)
+                                  : QStringLiteral("NOT (%1 IS NULL OR (typeof(%1) = 'integer' AND %1 BETWEEN 0 AND 255))").arg(f);
+        QSqlQuery any = db.exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(quoteName(table), wrong));
+        if (nextRow(any))
+            return ItemFieldFault{field, kind};
+    }
+    return std::nullopt;
+}
+
+QString itemNumbers(const std::vector<int>& items)
+{
+    // A box stays readable: a long list names its first items and counts the rest.
+    constexpr std::size_t Named = 20;
+    QStringList names;
+    for (std::size_t i = 0; i < items.size() && i < Named; ++i)
+        names << QStringLiteral("#%1").arg(items[i]);
+    QString text = names.join(QStringLiteral(", "));
+    if (items.size() > Named)
+        text += QStringLiteral(" and %1 more").arg(items.size() - Named);
+    return text;
+}
+
 bool isItemValue(const QVariant& value)
 {
     if (value.isNull())
@@ -120,6 +156,17 @@ bool InstallTable::firstHasValue()
 {
     QSqlQuery first = db_.exec(QStringLiteral("SELECT InsVal FROM Install ORDER BY %1 LIMIT 1").arg(ItemOrder));
     return nextRow(first) && !first.value(0).isNull();
+}
+
+std::vector<int> InstallTable::itemsWithoutValue(Sent sent)
+{
+    std::vector<int> items;
+    // The rows as the page builders take them.
+    eachRow([&items, sent](const InstallRow& row) {
+        if (row.InsVal.isNull() && (sent == Sent::Every || row.active()))
+            items.push_back(row.MenuNum);
+    });
+    return items;
 }
 
 void InstallTable::setValue(qint64 rowid, const QVariant& value)

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace qzv {
 
@@ -51,6 +52,24 @@ struct ItemNumbering {
 };
 ItemNumbering itemNumbering(Database& db, const QString& table);
 
+// What the fields of an item table (Install, a template) may hold; one rule
+// for the document check and the template check. A value (InsVal, InsDefault)
+// is Null or a whole number 0 to 255 (isItemValue); the flag Iactive is Null
+// or a whole number, any non-zero being True.
+enum class ItemFieldKind { Value, Flag };
+struct ItemFieldFault {
+    QString field;
+    ItemFieldKind kind = ItemFieldKind::Value;
+    // "holds a value that is not ...", for the sentence of the check that found it.
+    QString what() const;
+};
+// The first of `fields` (InsVal, InsDefault, Iactive) whose rows in `table`
+// hold what the field's rule does not allow; nothing when every row is sound.
+std::optional<ItemFieldFault> itemFieldFault(Database& db, const QString& table, const QStringList& fields);
+
+// The item numbers as a message names them: "#7, #8, #9".
+QString itemNumbers(const std::vector<int>& items);
+
 // The row of a query that selects rowid, MenuNum, InsVal, InsDefault,
 // Iactive, Caption, BoxName, OptCaption and OptDisable, in this order (NULL
 // for a field that the table lacks).
@@ -79,6 +98,12 @@ public:
     std::optional<InstallRow> row(int menuNum);
     // The first item holds a value: the file holds installer values.
     bool firstHasValue();
+    // The items that a write would send without a value, in item order: every
+    // item (a card's run of bytes, as the appliance's profiles hold them too),
+    // or only the active ones (an older card's pairs). No such item may ever
+    // go out as 0.
+    enum class Sent { Every, Active };
+    std::vector<int> itemsWithoutValue(Sent sent);
 
     void setValue(qint64 rowid, const QVariant& value);
     void setValueAndFlag(qint64 rowid, const QVariant& value, const QVariant& active);

@@ -86,6 +86,9 @@ QString ModelTables::templateProblem(const QString& name)
     case ItemNumbering::Missing: return QStringLiteral("it has no row for item %1").arg(numbering.value);
     case ItemNumbering::None: break;
     }
+    // What a document could not hold either; a default that no item can hold is skipped instead.
+    if (const auto fault = itemFieldFault(db_, name, {QStringLiteral("Iactive")}))
+        return QStringLiteral("its field %1 %2").arg(fault->field, fault->what());
     return {};
 }
 

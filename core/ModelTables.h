@@ -46,7 +46,8 @@ public:
     // Why the template cannot be applied to Install rows in MenuNum order, in
     // words, or "" when it can: no such table, a field missing, anything but
     // exactly one row per item 1 to LastInstallItem (a row without an item
-    // number in that range, an item twice, an item missing).
+    // number in that range, an item twice, an item missing), a flag Iactive
+    // that is not one (itemFieldFault).
     QString templateProblem(const QString& name);
     // The template's rows handed over one by one in MenuNum order, with
     // MenuNum, InsDefault, Iactive, Caption, OptDisable and OptCaption.

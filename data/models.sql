@@ -38,7 +38,8 @@ WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 127)
 INSERT INTO Template_HX (MenuNum, InsDefault, Iactive)
   SELECT x, CASE x WHEN 31 THEN 20 WHEN 32 THEN 186 ELSE 0 END, -1 FROM n;
 
--- No HDMI 4 and no Component 2; items 6 and 18 (no editor) keep the working default.
+-- No HDMI 4 and no Component 2. Every item has a default: a new document's
+-- items have none of their own, and an item without a value is never written.
 CREATE TABLE Template_LM (
   MenuNum INTEGER NOT NULL,
   InsDefault INTEGER,
@@ -50,7 +51,7 @@ CREATE TABLE Template_LM (
 CREATE INDEX Template_LM_MenuNum ON Template_LM (MenuNum);
 WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 127)
 INSERT INTO Template_LM (MenuNum, InsDefault, Iactive)
-  SELECT x, CASE x WHEN 6 THEN NULL WHEN 18 THEN NULL WHEN 31 THEN 20 WHEN 32 THEN 186 ELSE 0 END,
+  SELECT x, CASE x WHEN 31 THEN 20 WHEN 32 THEN 186 ELSE 0 END,
          CASE x WHEN 37 THEN 0 WHEN 91 THEN 0 ELSE -1 END FROM n;
 
 -- Start, minimum and maximum volume preset.

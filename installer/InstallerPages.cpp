@@ -74,6 +74,13 @@ void Store_Item_Pairs()
     }
 }
 
+std::vector<int> itemsWithoutValue()
+{
+    Database work(Program.WorkDBPath, Database::Access::ReadOnly);
+    return InstallTable(work).itemsWithoutValue(Program.NewStatusPage ? InstallTable::Sent::Every
+                                                                      : InstallTable::Sent::Active);
+}
+
 void Build_Raw_Positional()
 {
     Database work(Program.WorkDBPath);

@@ -13,6 +13,9 @@ void Store_Item_Positional();
 // Pages 58..60 from PageImage(0..95) of a card with status page 63: the items
 // with a pair get its value and become active, the others inactive with their default.
 void Store_Item_Pairs();
+// The items that the builder of the card's layout (NewStatusPage) would
+// queue without a value: such a write must not go.
+std::vector<int> itemsWithoutValue();
 // Appends the rows of pages 58 to 61.
 void Build_Raw_Positional();
 // Appends the rows of pages 58 to 60 holding the pairs of the active items.

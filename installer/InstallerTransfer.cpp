@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Initial.h"
+#include "core/InstallTable.h"
 #include "core/MainView.h"
 #include "core/PageQueue.h"
 #include "core/PageRead.h"
@@ -15,8 +16,6 @@
 #include "installer/InstallerLayout.h"
 #include "installer/InstallerPages.h"
 #include "installer/WorkingItems.h"
-
-#include <QStringList>
 
 namespace qzv::installer {
 namespace {
@@ -114,8 +113,9 @@ void progressToMaximum()
 
 enum class ReadStep { Stored, Failed };
 
-// Steps 2 to 8 of the Read; the caller ends it.
-ReadStep readInstallerPages(InstallerTransferView& view)
+// Steps 2 to 8 of the Read; the caller ends it. `reset` tells whether the
+// values were emptied, also when a failure throws.
+ReadStep readInstallerPages(InstallerTransferView& view, bool& reset)
 {
     if (!Program.Learning && !queryCard(QStringLiteral("Read"), QStringLiteral("Error: Device mode")))
         return ReadStep::Failed;
@@ -123,17 +123,17 @@ ReadStep readInstallerPages(InstallerTransferView& view)
         box(QStringLiteral("Invalid Chassis ID"), MsgIcon::None, DefaultTitle);
         return ReadStep::Failed;
     }
+    // The template maker replaces the model's template: it need not be usable yet.
+    takeModel(Program.CardChassisID, Program.CardNVRAMVer,
+              view.creatingTemplate() ? TemplateCheck::Skipped : TemplateCheck::Required);
     view.rebuildBacklightList(Program.CardChassisID, Program.CardNVRAMVer);
 
+    reset = true;
     Reset_Install();
-    Program.ChassisID = Program.CardChassisID;
-    Program.HVMNVRAMVer = Program.CardNVRAMVer;
-    Lookup_Model();
     view.updateStatus();
     if (!view.creatingTemplate()) {
         Load_IM_Template();
-        if (Program.TemplateLoaded)
-            view.setTemplateEnabled(true);
+        view.setTemplateEnabled(Program.TemplateLoaded || Program.FactoryMode);
     }
 
     const int last = Program.NewStatusPage ? InstallerLastPositionalPage : InstallerLastPairsPage;
@@ -199,14 +199,6 @@ ChassisCheck checkChassis()
     return ChassisCheck::Stop;
 }
 
-QString itemList(const std::vector<int>& items)
-{
-    QStringList names;
-    for (int item : items)
-        names << QStringLiteral("#%1").arg(item);
-    return names.join(QStringLiteral(", "));
-}
-
 // The queue of the write: page 57 for a new card, the installer rows, the status page.
 std::vector<int> queueInstallerPages()
 {
@@ -240,6 +232,15 @@ WriteResult writeInstallerPages()
         return WriteResult::NotWritten;
     if (checkChassis() == ChassisCheck::Stop)
         return WriteResult::NotWritten;
+    // An item without a value would reach the card as 0.
+    if (const std::vector<int> missing = itemsWithoutValue(); !missing.empty()) {
+        box(QStringLiteral("These Installer Menu items have no value: %1. Nothing was written to the QZV card.")
+                    .arg(itemNumbers(missing)) +
+                CrLf + QStringLiteral("Give each of them a value, or 'Read' the Installer Menu from the QZV device, "
+                                      "then 'Write' again."),
+            MsgIcon::Exclamation, QStringLiteral("Error: Installer Menu Configuration"));
+        return WriteResult::NotWritten;
+    }
 
     const std::vector<int> leftOut = queueInstallerPages();
     Send_Raw();
@@ -250,7 +251,7 @@ WriteResult writeInstallerPages()
     if (!leftOut.empty()) {
         // An older card holds 48 pairs: the write must not pass for complete.
         box(QStringLiteral("This QZV card holds at most %1 Installer Menu items.").arg(InstallerPairsLayout::MaxPairs) +
-                CrLf + QStringLiteral("These items were not written: ") + itemList(leftOut),
+                CrLf + QStringLiteral("These items were not written: ") + itemNumbers(leftOut),
             MsgIcon::Exclamation, QStringLiteral("Warning! Installer Menu Not Complete"));
         return WriteResult::Incomplete;
     }
@@ -268,11 +269,21 @@ bool Get_Installer(InstallerTransferView& view)
     Program.Saved = false;
     view.setButtonFrameEnabled(false);
     ReadStep step = ReadStep::Failed;
+    bool reset = false;
     try {
-        step = readInstallerPages(view);
+        step = readInstallerPages(view, reset);
+    } catch (const TemplateError& refusal) {
+        if (reset)
+            showDbError(refusal);
+        else
+            box(refusal.description() + QStringLiteral(" Nothing was read: the Installer Menu values are as they were."),
+                MsgIcon::Exclamation, QStringLiteral("Installer Menu Template"));
     } catch (const DbError& error) {
         showDbError(error);
     }
+    // A Read that failed once the values were emptied shows them as they are now, not the last card's.
+    if (step == ReadStep::Failed && reset && !view.creatingTemplate())
+        view.loadControlValues();
     if (!Program.Learning) {
         mainView().setProgressValue(0);
         view.setButtonFrameEnabled(true);

@@ -15,6 +15,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
+
 namespace qzv::installer {
 namespace {
 
@@ -28,7 +30,14 @@ void frmInstall::Load_Control_Value()
     ControlsLoaded = false;
     QList<InstallRow> rows;
     try {
-        rows = Program.LoadDefaults ? valuesFromDefaults() : readInstallRows();
+        if (Program.LoadDefaults) {
+            rows = valuesFromDefaults();
+            // An item without a default keeps what it had, which may be no value.
+            Program.InstallPresent = std::any_of(rows.cbegin(), rows.cend(),
+                                                 [](const InstallRow& row) { return !row.InsVal.isNull(); });
+        } else {
+            rows = readInstallRows();
+        }
     } catch (const DbError& error) {
         showDbError(error);
         rows.clear();

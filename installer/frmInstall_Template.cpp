@@ -38,7 +38,6 @@ void frmInstall::installerDefaults()
     if (msgBox(question, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Factory Defaults")) != MsgAnswer::Yes)
         return;
     // The values are rewritten: a changed document, holding installer values as after a template load.
-    Program.InstallPresent = true;
     Program.LoadDefaults = true;
     Load_Control_Value();
     Program.Saved = false;

@@ -190,7 +190,7 @@ private slots:
         test::DialogScript dialogs;
         {
             Database work(Program.WorkDBPath);
-            work.exec(QStringLiteral("UPDATE Install SET InsVal = MenuNum WHERE MenuNum <> 50"));
+            work.exec(QStringLiteral("UPDATE Install SET InsVal = MenuNum"));
         }
         Program.ChassisID = 42;
         Program.HVMNVRAMVer = 11;
@@ -204,8 +204,28 @@ private slots:
         const RXQRow first = *find(42, 11, 58);
         QCOMPARE(first.Data[0], std::optional<int>(6));
         QCOMPARE(first.Data[31], std::optional<int>(31));
-        QCOMPARE(find(42, 11, 59)->Data[18], std::nullopt);   // item 50 has no value
+        QCOMPARE(find(42, 11, 59)->Data[18], std::optional<int>(50));
         QCOMPARE(find(42, 11, 61)->Data[31], std::optional<int>(127));
+    }
+
+    // The appliance would send an item without a value as 0: the list keeps its profile.
+    void installerWithoutAValueKeepsTheOldProfile()
+    {
+        test::TestEnvironment env;
+        test::DialogScript dialogs;
+        Program.ChassisID = 42;
+        Program.HVMNVRAMVer = 11;
+        Database(Program.WorkDBPath).exec(QStringLiteral("UPDATE Install SET InsVal = 4"));
+        QVERIFY(copyInstallToList());
+        Database(Program.WorkDBPath).exec(QStringLiteral("UPDATE Install SET InsVal = NULL WHERE MenuNum IN (7, 8, 9)"));
+        dialogs.expect(QStringLiteral("These Installer Menu items have no value: #7, #8, #9. The RXQ Configuration list "
+                                      "was not changed.\r\nGive each of them a value, or 'Read' the Installer Menu "
+                                      "from the QZV device, then copy it again."),
+                       MsgAnswer::Ok, QStringLiteral("Error: Installer Menu Configuration"));
+        QVERIFY(!copyInstallToList());
+        QVERIFY(dialogs.verify());
+        QCOMPARE(readRXQRows().size(), 4);
+        QCOMPARE(find(42, 11, 58)->Data[7], std::optional<int>(4));
     }
 
     void installerValueOutsideAByteKeepsTheOldProfile()
@@ -214,11 +234,12 @@ private slots:
         test::DialogScript dialogs;
         Program.ChassisID = 42;
         Program.HVMNVRAMVer = 11;
+        Database(Program.WorkDBPath).exec(QStringLiteral("UPDATE Install SET InsVal = 1"));
         QVERIFY(copyInstallToList());
         Database(Program.WorkDBPath).exec(QStringLiteral("UPDATE Install SET InsVal = 300 WHERE MenuNum = 9"));
         QVERIFY(!copyInstallToList());
         QCOMPARE(readRXQRows().size(), 4);
-        QCOMPARE(find(42, 11, 58)->Data[9], std::nullopt);
+        QCOMPARE(find(42, 11, 58)->Data[9], std::optional<int>(1));
     }
 
     void installerBackIntoTheDocument()

@@ -105,6 +105,32 @@ private slots:
         QCOMPARE(item(8), QStringLiteral("55 5"));
     }
 
+    // Installer values are present only when some item has one.
+    void defaultsLoadedIntoItemsWithoutValues_data()
+    {
+        QTest::addColumn<QString>("usable");   // the items whose default stays usable
+        QTest::addColumn<bool>("present");
+        QTest::newRow("every default skipped") << "" << false;
+        QTest::newRow("one usable default") << "12" << true;
+    }
+    void defaultsLoadedIntoItemsWithoutValues()
+    {
+        QFETCH(QString, usable);
+        QFETCH(bool, present);
+        test::TestEnvironment env;
+        Database(Program.DefaultsDBPath)
+            .exec(QStringLiteral("UPDATE Template_HX SET InsDefault = 999 WHERE MenuNum NOT IN (%1)")
+                      .arg(usable.isEmpty() ? QStringLiteral("0") : usable));
+        Program.IMTemplate = QStringLiteral("Template_HX");
+        Program.LoadDefaults = true;
+        Program.InstallPresent = false;
+        test::DialogScript dialogs;
+        dialogs.expect(QString(), MsgAnswer::Ok, TemplateTitle);
+        Load_IM_Template();
+        QCOMPARE(Program.InstallPresent, present);
+        QCOMPARE(item(5), QStringLiteral("NULL NULL"));
+    }
+
     // The document's value stays, and no default of 999
     // reaches the item, so a later Write has nothing but the document's value.
     void documentOfAModelWithABadDefaultKeepsItsValue()
@@ -141,6 +167,11 @@ private slots:
                                                 << "its field MenuNum holds 128, which is no item number from 1 to 127";
         QTest::newRow("item 0") << "Template_HX" << "INSERT INTO Template_HX (MenuNum, InsDefault, Iactive) VALUES (0, 1, -1)"
                                 << "its field MenuNum holds 0, which is no item number from 1 to 127";
+        // A document holding such a flag would not open again.
+        QTest::newRow("flag as text") << "Template_HX" << "UPDATE Template_HX SET Iactive = 'yes' WHERE MenuNum = 40"
+                                      << "its field Iactive holds a value that is not a flag";
+        QTest::newRow("flag not whole") << "Template_HX" << "UPDATE Template_HX SET Iactive = 1.5 WHERE MenuNum = 40"
+                                        << "its field Iactive holds a value that is not a flag";
         QTest::newRow("no reference database") << "Template_HX" << "#remove" << "it does not exist";
     }
     void unusableTemplateIsNamedAndNothingApplied()

@@ -12,6 +12,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QTest>
 
@@ -218,10 +219,52 @@ private slots:
         QVERIFY(dialogs.verify());
         QCOMPARE(fx.card.frames().size(), frames);
         QCOMPARE(view.frame, QList<bool>({false, true}));
-        QCOMPARE(view.loads, 0);
+        // A read that had emptied the values shows them as they are, not the old ones.
+        QCOMPARE(view.loads, firstByte == 255 ? 1 : 0);
         QVERIFY(!Program.Saved);
         if (firstByte == 255)
             QVERIFY(!Program.InstallPresent);   // Install was reset for the card's model
+    }
+
+    // The refused template is found before anything is reset: the values, the
+    // model and the window stay those of the last good read.
+    void readWithARefusedTemplateChangesNothing()
+    {
+        test::CardFixture fx;
+        QVERIFY(fx.started);
+        prepareCard(fx.card, false, 42, 12);
+        RecordingTransferView view;
+        {
+            test::DialogScript dialogs;
+            QVERIFY(Get_Installer(view));
+        }
+        Database(Program.DefaultsDBPath).exec(QStringLiteral("DELETE FROM Template_HX WHERE MenuNum = 5"));
+        fx.card.setByte(58, 3, 99);
+        const QByteArray work = test::fileHash(Program.WorkDBPath);
+        const ProgramState before = Program;
+        RecordingTransferView again;
+        test::DialogScript dialogs;
+        dialogs.expect(QStringLiteral("The Installer Menu template \"Template_HX\" in the data file %1 cannot be "
+                                      "applied: it has no row for item 5. Nothing was read: the Installer Menu values "
+                                      "are as they were.")
+                           .arg(QDir::toNativeSeparators(Program.DefaultsDBPath)),
+                       MsgAnswer::Ok, QStringLiteral("Installer Menu Template"));
+
+        QVERIFY(!Get_Installer(again));
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(test::fileHash(Program.WorkDBPath), work);
+        QCOMPARE(Program.ChassisID, before.ChassisID);
+        QCOMPARE(Program.ModelDesc, before.ModelDesc);
+        QCOMPARE(Program.IMTemplate, before.IMTemplate);
+        QVERIFY(Program.TemplateLoaded);
+        QVERIFY(Program.InstallPresent);
+        QCOMPARE(again.loads, 0);
+        QVERIFY(again.backlight.isEmpty());
+        QCOMPARE(again.statusUpdates, 0);
+        QCOMPARE(again.frame, QList<bool>({false, true}));
+        // No installer page was asked for.
+        QCOMPARE(fx.wire().mid(fx.wire().size() - 2), QStringList({readFrame(64), readFrame(57)}));
     }
 
     void readOfASilentCard()
@@ -279,6 +322,59 @@ private slots:
         QVERIFY(dialogs.verify());
         QVERIFY(fx.card.frames().isEmpty());
         QVERIFY(!Program.WriteAll);
+        QCOMPARE(view.frame, QList<bool>({false, true}));
+    }
+
+    // Whatever the card holds stays: a write that would send an item without a value as 0 does not go.
+    void writeNeverSendsAnItemWithoutAValue_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<QString>("change");   // SQL on the loaded values
+        QTest::addColumn<QString>("named");    // the items the box names; empty: the write goes
+        QTest::newRow("positional, active items") << false << "UPDATE Install SET InsVal = NULL WHERE MenuNum IN (7, 8, 9)"
+                                                  << "#7, #8, #9";
+        // A positional card takes every item's byte, active or not.
+        QTest::newRow("positional, inactive item") << false
+                                                   << "UPDATE Install SET InsVal = NULL, Iactive = 0 WHERE MenuNum = 37"
+                                                   << "#37";
+        QTest::newRow("pairs, active item") << true << "UPDATE Install SET InsVal = NULL WHERE MenuNum = 3" << "#3";
+        QTest::newRow("pairs, inactive item") << true << "UPDATE Install SET InsVal = NULL, Iactive = 0 WHERE MenuNum = 3"
+                                              << "";
+        QTest::newRow("every item") << false << "UPDATE Install SET InsVal = NULL WHERE MenuNum > 1"
+                                    << "#2, #3, #4, #5, #6, #7, #8, #9, #10, #11, #12, #13, #14, #15, #16, #17, #18, "
+                                       "#19, #20, #21 and 106 more";
+    }
+    void writeNeverSendsAnItemWithoutAValue()
+    {
+        QFETCH(bool, older);
+        QFETCH(QString, change);
+        QFETCH(QString, named);
+        test::CardFixture fx;
+        QVERIFY(fx.started);
+        prepareCard(fx.card, older, 44, 20);
+        loadValues(44, 20);
+        if (older)   // within the 48 pairs such a card holds
+            Database(Program.WorkDBPath).exec(QStringLiteral("UPDATE Install SET Iactive = 0 WHERE MenuNum > 10"));
+        Database(Program.WorkDBPath).exec(change);
+        const QByteArray card = fx.card.installerBytes();
+        RecordingTransferView view;
+        test::DialogScript dialogs;
+        if (!named.isEmpty())
+            dialogs.expect(QStringLiteral("These Installer Menu items have no value: %1. Nothing was written to the QZV "
+                                          "card.\r\nGive each of them a value, or 'Read' the Installer Menu from the "
+                                          "QZV device, then 'Write' again.")
+                               .arg(named),
+                           MsgAnswer::Ok, InstallerTitle);
+
+        const WriteResult result = Send_Installer(view);
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(result, named.isEmpty() ? WriteResult::Written : WriteResult::NotWritten);
+        if (named.isEmpty())
+            return;
+        QCOMPARE(fx.card.installerBytes(), card);
+        for (const QByteArray& frame : fx.card.frames())
+            QVERIFY(std::uint8_t(frame[0]) != 0xF3);
         QCOMPARE(view.frame, QList<bool>({false, true}));
     }
 
