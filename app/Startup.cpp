@@ -21,7 +21,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace qzv {
 namespace {
@@ -37,28 +39,17 @@ QString& shippedFolderOverride()
     return folder;
 }
 
-// Copies source over target through a file beside it, so that an interrupted
-// copy never passes for the target, which stays until the copy is complete.
-// Returns the reason of a failure, "" on success.
-QString copyOver(const QString& source, const QString& target)
+// The program folder with its RXQ folder, made when missing.
+bool makeProgramFolder()
 {
-    const QString temporary = target + QStringLiteral(".new");
-    QFile::remove(temporary);
-    QFile from(source);
-    QString reason;
-    if (!from.copy(temporary)) {
-        reason = from.errorString();
-    } else {
-        QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        QFile old(target);
-        if (old.exists() && !old.remove())
-            reason = old.errorString();
-        else if (QFile fresh(temporary); !fresh.rename(target))
-            reason = fresh.errorString();
-    }
-    if (!reason.isEmpty())
-        QFile::remove(temporary);
-    return reason;
+    const QString rxq = Program.ProgramFolder + QStringLiteral("/RXQ");
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(rxq).toStdString()), error);
+    if (!error)
+        return true;
+    fatal(QStringLiteral("The program folder %1 cannot be made (%2). QZV cannot start.")
+              .arg(QDir::toNativeSeparators(rxq), QString::fromLocal8Bit(error.message().c_str())));
+    return false;
 }
 
 // A new private program folder (QZV_PROGRAM_DIR) gets the shipped data files it
@@ -71,7 +62,7 @@ bool provideDataFiles()
         const QString source = shipped.filePath(QFileInfo(path).fileName());
         if (QFileInfo::exists(path) || !QFileInfo(source).isFile())
             continue;
-        if (const QString reason = copyOver(source, path); !reason.isEmpty()) {
+        if (const QString reason = copyFileWhole(source, path); !reason.isEmpty()) {
             fatal(QStringLiteral("The data file %1 cannot be copied into the program folder %2 (%3). QZV cannot start.")
                       .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(Program.ProgramFolder), reason));
             return false;
@@ -83,7 +74,7 @@ bool provideDataFiles()
 // Copies empty.mdb over dravon.mdb; the old working database stays until the copy is complete.
 bool replaceWorkingDatabase()
 {
-    if (const QString reason = copyOver(Program.EmptyDBPath, Program.WorkDBPath); !reason.isEmpty()) {
+    if (const QString reason = replaceDatabaseFile(Program.EmptyDBPath, Program.WorkDBPath); !reason.isEmpty()) {
         fatal(QStringLiteral("The working database %1 cannot be replaced (%2). QZV cannot start.")
                   .arg(QDir::toNativeSeparators(Program.WorkDBPath), reason));
         return false;
@@ -149,9 +140,7 @@ bool Main(const QStringList& arguments)
     ignoreFileSizeSignal();
     Program.FactoryMode = false;
     buildDataPaths(programFolder());
-    // A folder that cannot be made is named by the lock, which needs it.
-    QDir().mkpath(Program.ProgramFolder + QStringLiteral("/RXQ"));
-    if (!lockProgramFolder() || !provideDataFiles())
+    if (!makeProgramFolder() || !lockProgramFolder() || !provideDataFiles())
         return false;
     if (const QString problem = dataFilesProblem({{Program.DefaultsDBPath, {logoTable()}}, {Program.RXQDBPath, {rxqTable()}}}); !problem.isEmpty()) {
         fatal(problem);

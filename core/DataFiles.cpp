@@ -32,8 +32,14 @@ std::vector<RequiredTable> workingTables()
 
 QString fileProblem(const QString& path, const std::vector<RequiredTable>& tables)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.exists())
         return QStringLiteral("it is missing");
+    if (!info.isFile())
+        return QStringLiteral("it is not a regular file");
+    // SQLite would take it for a database without tables.
+    if (info.size() == 0)
+        return QStringLiteral("it is an empty file (0 bytes)");
     try {
         Database db(path, Database::Access::ReadOnly);
         if (QString p = db.damage(); !p.isEmpty())

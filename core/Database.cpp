@@ -1,5 +1,9 @@
 #include "core/Database.h"
 
+#include "core/WholeFile.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -20,6 +24,17 @@ QHash<QString, int>& openFiles()
 QString fileKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
 } // namespace
+
+QString replaceDatabaseFile(const QString& source, const QString& target)
+{
+    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        QFile journal(target + suffix);
+        if (journal.exists() && !journal.remove())
+            return QStringLiteral("its journal %1 cannot be removed: %2")
+                .arg(QDir::toNativeSeparators(journal.fileName()), journal.errorString());
+    }
+    return copyFileWhole(source, target);
+}
 
 Database::Database(const QString& path, Access access) : path_(path)
 {

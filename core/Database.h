@@ -119,6 +119,12 @@ private:
     bool committed_ = false;
 };
 
+// Puts a copy of the database file `source` in place of `target` (see
+// copyFileWhole), whose contents are thrown away: so are the journal files
+// beside it first, which SQLite would otherwise replay into the copy. "" or
+// the reason.
+QString replaceDatabaseFile(const QString& source, const QString& target);
+
 // A table or field name as a quoted SQL identifier.
 QString quoteName(const QString& name);
 

@@ -1,6 +1,7 @@
 #include "core/DocumentCopy.h"
 
 #include "core/Database.h"
+#include "core/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,21 +44,6 @@ bool beingChanged(const QFile& document, const QString& path)
 #endif
 }
 
-QString copyInto(QFile& source, const QString& target)
-{
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 16);
-        if (chunk.isEmpty())
-            return source.errorString();
-        if (out.write(chunk) != chunk.size())
-            return out.errorString();
-    }
-    return out.flush() ? QString() : out.errorString();
-}
-
 } // namespace
 
 QString DocumentCopy::take(const QString& path)
@@ -75,7 +61,7 @@ QString DocumentCopy::take(const QString& path)
     if (!dir_.isValid())
         return QStringLiteral("no copy of it can be made to read (%1)").arg(dir_.errorString());
     copy_ = dir_.filePath(QStringLiteral("document.rml"));
-    if (const QString error = copyInto(document, copy_); !error.isEmpty())
+    if (const QString error = copyWholeFile(document, copy_); !error.isEmpty())
         return QStringLiteral("no copy of it can be made to read (%1)").arg(error);
     for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
         QFile journal(path + suffix);
@@ -84,7 +70,7 @@ QString DocumentCopy::take(const QString& path)
         if (!journal.open(QIODevice::ReadOnly))
             return QStringLiteral("the file %1 beside it cannot be read (%2)")
                 .arg(QFileInfo(journal).fileName(), journal.errorString());
-        if (const QString error = copyInto(journal, copy_ + suffix); !error.isEmpty())
+        if (const QString error = copyWholeFile(journal, copy_ + suffix); !error.isEmpty())
             return QStringLiteral("no copy of it can be made to read (%1)").arg(error);
     }
     try {

@@ -14,6 +14,7 @@
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/TVSetupTable.h"
+#include "core/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -98,12 +99,13 @@ bool openDocument(const QString& path)
     // Kept until the sequence is through, so that a failure half-way loses nothing.
     const ProgramState before = Program;
     const QString backup = Program.WorkDBPath + QStringLiteral(".before-open");
-    QFile::remove(backup);
     const QString cannotOpen = QStringLiteral("The QZV Configuration File \"%1\" could not be opened. "
                                               "The previous document is kept.")
                                    .arg(shownPath(path));
-    if (!QFile::copy(Program.WorkDBPath, backup)) {
-        warnAboutDocument(cannotOpen);
+    if (const QString reason = copyFileWhole(Program.WorkDBPath, backup); !reason.isEmpty()) {
+        warnAboutDocument(QStringLiteral("The QZV Configuration File \"%1\" could not be opened: the current document "
+                                         "cannot be kept aside while it is opened (%2). Nothing was changed.")
+                              .arg(shownPath(path), reason));
         return false;
     }
 
@@ -122,8 +124,14 @@ bool openDocument(const QString& path)
     }
     if (!failure.isEmpty()) {
         Program = before;
-        QFile::remove(Program.WorkDBPath);
-        QFile::rename(backup, Program.WorkDBPath);
+        // A write cut short may have left a journal, which must not be replayed into the kept document.
+        // Kept when it cannot be put back: it is then the only copy of the document.
+        if (const QString reason = replaceDatabaseFile(backup, Program.WorkDBPath); !reason.isEmpty())
+            failure += QStringLiteral(" The working database could not be put back (%1); the previous document is "
+                                      "in %2.")
+                           .arg(reason, shownPath(backup));
+        else
+            QFile::remove(backup);
         refreshMainWindow();
         warnAboutDocument(failure);
         return false;

@@ -3,30 +3,24 @@
 #include "core/CardPages.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/DocumentCheck.h"
 #include "core/PageQueue.h"
 #include "core/ProgramState.h"
 #include "core/WholeFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace qzv {
 namespace {
 
-// Copies the working database to `target` through a temporary file in the
-// target's folder, so that a failed copy leaves the previous file whole.
+// Copies the working database to `target`; a failed copy leaves the previous file whole.
 bool writeDocument(const QString& target, QString& error)
 {
     if (Database::isOpen(Program.WorkDBPath)) {
         error = QStringLiteral("the working database is in use");
         return false;
     }
-    QFile source(Program.WorkDBPath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        error = source.errorString();
-        return false;
-    }
-    error = copyWholeFile(source, target);
+    error = copyFileWhole(Program.WorkDBPath, target);
     return error.isEmpty();
 }
 
@@ -38,8 +32,18 @@ SaveStep saveOnce()
         Clear_Raw();
         int page = StatusPage;
         Build_Raw_Status(page);
-    } catch (const DbError&) {
-        warnAboutDocument(QStringLiteral("The current document cannot be saved: its working database cannot be written."));
+    } catch (const DbError& error) {
+        warnAboutDocument(QStringLiteral("The current document cannot be saved: its working database cannot be "
+                                         "written (%1).")
+                              .arg(error.reason()));
+        return SaveStep::Failed;
+    }
+    // Save never writes what Open would refuse.
+    if (const QString problem = documentProblem(Program.WorkDBPath); !problem.isEmpty()) {
+        warnAboutDocument(QStringLiteral("The current document cannot be saved: its working database %1 would not open "
+                                         "as a QZV Configuration File, because %2. No file was written.")
+                              .arg(shownPath(Program.WorkDBPath))
+                              .arg(problem));
         return SaveStep::Failed;
     }
 

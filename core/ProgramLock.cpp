@@ -3,8 +3,10 @@
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 
 #include <memory>
@@ -18,15 +20,33 @@ std::unique_ptr<QLockFile>& programLock()
     return lock;
 }
 
-// Why the lock file could not be made: the system's reason for creating it.
+// Why the lock file cannot be taken, when no running copy holds it: what is
+// in its place, or the system's reason for making a file in the folder.
 QString lockFailureReason(const QString& path)
 {
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadWrite))
-        return probe.errorString();
+    const QFileInfo lock(path);
+    if (lock.exists() && !lock.isFile())
+        return QStringLiteral("its lock file %1 is not a regular file").arg(lock.fileName());
+    if (lock.exists()) {
+        QFile held(path);
+        if (!held.open(QIODevice::ReadWrite))
+            return QStringLiteral("its lock file %1 cannot be used (%2)").arg(lock.fileName(), held.errorString());
+    }
+    QFile probe(path + QStringLiteral(".probe-%1").arg(QCoreApplication::applicationPid()));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return QStringLiteral("its lock file %1 cannot be created (%2)").arg(lock.fileName(), probe.errorString());
     probe.close();
     probe.remove();
-    return QStringLiteral("its lock file could not be created");
+    return QStringLiteral("its lock file %1 cannot be created").arg(lock.fileName());
+}
+
+// A lock failure is a running copy only when the lock names its process.
+bool heldByRunningCopy(QLockFile& lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return lock.error() == QLockFile::LockFailedError && lock.getLockInfo(&pid, &host, &application);
 }
 
 } // namespace
@@ -43,7 +63,7 @@ bool lockProgramFolder()
         const QString folder = QDir::toNativeSeparators(Program.ProgramFolder);
         // Only a lock held by a running copy means one; anything else is the folder's own fault.
         const QString text =
-            next->error() == QLockFile::LockFailedError
+            heldByRunningCopy(*next)
                 ? QStringLiteral("QZV is already running. Only one copy of the program can use the folder %1.")
                       .arg(folder)
                 : QStringLiteral("The program folder %1 cannot be used: %2. QZV cannot start.")

@@ -1,5 +1,8 @@
 #include "core/WholeFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
 
@@ -72,6 +75,17 @@ QString copyWholeFile(QIODevice& source, const QString& path)
         }
         return true;
     });
+}
+
+QString copyFileWhole(const QString& source, const QString& target)
+{
+    // A pipe or a device in its place would block the copy or never end it.
+    if (const QFileInfo info(source); info.exists() && !info.isFile())
+        return QStringLiteral("%1 is not a regular file").arg(QDir::toNativeSeparators(source));
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly))
+        return from.errorString();
+    return copyWholeFile(from, target);
 }
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -19,6 +19,10 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes);
 // The same for the rest of what `source` holds, read in pieces.
 QString copyWholeFile(QIODevice& source, const QString& path);
 
+// The one copy of a file over another: the data files, the working database
+// and documents. Whole or not at all, as writeWholeFile.
+QString copyFileWhole(const QString& source, const QString& target);
+
 // A write past the process's file size limit raises SIGXFSZ, which would end
 // the program with unsaved work and a stale lock: ignored, the write fails
 // with EFBIG ("File too large") and is reported as any other. Called first

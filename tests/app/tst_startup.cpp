@@ -1,5 +1,7 @@
 // Start-up: the data files, the start values of the program state and the command line.
 #include "core/Database.h"
+#include "core/DocumentCheck.h"
+#include "core/Documents.h"
 #include "core/MainView.h"
 #include "core/ProgramState.h"
 #include "app/Startup.h"
@@ -115,6 +117,48 @@ private slots:
         QVERIFY(main->close());
     }
 
+    // The last session's write was cut short: its journal is thrown away with
+    // the old working database, never replayed into the fresh copy, and a
+    // document saved then opens again.
+    void startsFromEmptyBesideAHotJournal()
+    {
+        test::TestEnvironment env;
+        {
+            // A transaction too large for its cache writes into the file before it commits.
+            const QString scratch = env.path(QStringLiteral("scratch.mdb"));
+            QVERIFY(QFile::copy(Program.WorkDBPath, scratch));
+            Database db(scratch);
+            // What the journal keeps, and a replay would bring back: rows of tables no reset touches.
+            db.exec(QStringLiteral("INSERT INTO raw (Command, page) SELECT 243, MenuNum FROM Install"));
+            db.exec(QStringLiteral("UPDATE Aux_Labels SET label = 'OLD', InsVal = 1"));
+            db.exec(QStringLiteral("PRAGMA cache_size = 1"));
+            db.exec(QStringLiteral("BEGIN"));
+            db.exec(QStringLiteral("DELETE FROM raw"));
+            db.exec(QStringLiteral("UPDATE Install SET Caption = hex(randomblob(600)), InsVal = 9"));
+            QVERIFY(QFileInfo(scratch + QStringLiteral("-journal")).size() > 0);
+            QFile::remove(Program.WorkDBPath);
+            QVERIFY(QFile::copy(scratch, Program.WorkDBPath));
+            QVERIFY(QFile::copy(scratch + QStringLiteral("-journal"), Program.WorkDBPath + QStringLiteral("-journal")));
+            db.exec(QStringLiteral("ROLLBACK"));
+        }
+        test::DialogScript dialogs;
+        QVERIFY(Main({QStringLiteral("qzv")}));
+
+        QVERIFY(!QFileInfo::exists(Program.WorkDBPath + QStringLiteral("-journal")));
+        QCOMPARE(documentProblem(Program.WorkDBPath), QString());
+        for (const QString& sql : {QStringLiteral("SELECT quote(InsVal)||quote(Caption) FROM Install ORDER BY rowid"),
+                                   QStringLiteral("SELECT COUNT(*) FROM raw"),
+                                   QStringLiteral("SELECT quote(label)||quote(InsVal) FROM Aux_Labels ORDER BY rowid"),
+                                   QStringLiteral("SELECT name FROM sqlite_master ORDER BY name")})
+            QCOMPARE(test::column(Program.WorkDBPath, sql), test::column(Program.EmptyDBPath, sql));
+        const QString saved = env.path(QStringLiteral("k.rml"));
+        dialogs.expectFile(saved);
+        Save_RML();
+        QVERIFY(dialogs.verify());
+        QVERIFY(!Program.RMLSaveCancelled);
+        QVERIFY(openDocument(saved));
+    }
+
     void splashIsPaintedBeforeThePause()
     {
         test::TestEnvironment env;
@@ -133,7 +177,8 @@ private slots:
         QTest::addColumn<QString>("breakage");
         QTest::addColumn<QString>("named");
         QTest::newRow("empty.mdb missing") << "missing empty" << "empty.mdb cannot be used: it is missing";
-        QTest::newRow("empty.mdb of no bytes") << "empty.mdb:zero" << "empty.mdb cannot be used: it has no table Cannel_Map";
+        QTest::newRow("empty.mdb of no bytes") << "empty.mdb:zero" << "empty.mdb cannot be used: it is an empty file (0 bytes)";
+        QTest::newRow("defaults.mdb a folder") << "defaults.mdb:folder" << "defaults.mdb cannot be used: it is not a regular file";
         QTest::newRow("empty.mdb of another program")
             << "empty.mdb:DROP TABLE TV_Setup; CREATE TABLE TV_Setup (MemAddress, TVVal)"
             << "empty.mdb cannot be used: its table TV_Setup has no field TVDefault";
@@ -145,7 +190,10 @@ private slots:
         QTest::newRow("RXQ.mdb without its table") << "RXQ.mdb:DROP TABLE RXQ" << "RXQ.mdb cannot be used: it has no table RXQ";
         QTest::newRow("dravon.mdb not replaceable") << "blocked dravon" << "dravon.mdb";
         QTest::newRow("second running copy") << "locked" << "already running";
-        QTest::newRow("program folder cannot be made") << "folder under a file" << "Not a directory";
+        QTest::newRow("program folder cannot be made") << "folder under a file"
+                                                       << "program/RXQ cannot be made (Not a directory)";
+        // No running copy holds it: the lock is the folder's own fault, and says what is wrong.
+        QTest::newRow("lock file cannot be created") << "lock a folder" << "its lock file qzv.lock is not a regular file";
     }
 
     void refusesToStartWithoutItsDataFiles()
@@ -157,7 +205,10 @@ private slots:
         if (const qsizetype colon = breakage.indexOf(QLatin1Char(':')); colon > 0) {
             const QString file = env.path(breakage.left(colon));
             const QString damage = breakage.mid(colon + 1);
-            if (damage == QLatin1String("zero") || damage == QLatin1String("text")) {
+            if (damage == QLatin1String("folder")) {
+                QVERIFY(QFile::remove(file));
+                QVERIFY(QDir().mkpath(file + QStringLiteral("/held")));
+            } else if (damage == QLatin1String("zero") || damage == QLatin1String("text")) {
                 QFile out(file);
                 QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
                 if (damage == QLatin1String("text"))
@@ -174,6 +225,8 @@ private slots:
         } else if (breakage == QLatin1String("blocked dravon")) {
             QFile::remove(env.path(QStringLiteral("dravon.mdb")));
             QDir(env.folder()).mkpath(QStringLiteral("dravon.mdb/held"));
+        } else if (breakage == QLatin1String("lock a folder")) {
+            QVERIFY(QDir(env.folder()).mkpath(QStringLiteral("qzv.lock/held")));
         } else if (breakage == QLatin1String("folder under a file")) {
             qputenv("QZV_PROGRAM_DIR", env.path(QStringLiteral("report.mdb/program")).toLocal8Bit());
         } else {

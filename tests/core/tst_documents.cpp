@@ -455,6 +455,28 @@ private slots:
         QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("*.rml*")}, QDir::Files).size(), 0);
     }
 
+    // Save never writes what Open refuses: a damaged working database is named, and the old file stays.
+    void saveOfADamagedWorkingDatabaseWritesNothing()
+    {
+        test::TestEnvironment env;
+        makeCurrentDocument();
+        const QString existing = env.path(QStringLiteral("existing.rml"));
+        makeDocument(existing, 44, 20);
+        const QByteArray previous = fileHash(existing);
+        test::damageLeafPage(Program.WorkDBPath, QStringLiteral("Install"), 0);
+        {
+            test::DialogScript dialogs;
+            dialogs.expect(QString(), MsgAnswer::Ok, DocumentTitle);
+            Save_RML();
+            const QString text = dialogs.shown().value(0).text;
+            QVERIFY2(text.contains(QStringLiteral("cannot be saved")) && text.contains(QStringLiteral("damaged")),
+                     qPrintable(text));
+            QVERIFY(dialogs.fileDialogs().isEmpty());
+        }
+        QVERIFY(Program.RMLSaveCancelled);
+        QCOMPARE(fileHash(existing), previous);
+    }
+
     void saveFailingHalfWayKeepsTheOldFileAndSaysWhy()
     {
         test::TestEnvironment env;
