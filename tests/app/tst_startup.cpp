@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 using namespace qzv;
 
@@ -190,6 +191,8 @@ private slots:
         QTest::newRow("RXQ.mdb without its table") << "RXQ.mdb:DROP TABLE RXQ" << "RXQ.mdb cannot be used: it has no table RXQ";
         QTest::newRow("dravon.mdb not replaceable") << "blocked dravon" << "dravon.mdb";
         QTest::newRow("second running copy") << "locked" << "already running";
+        QTest::newRow("working database past the file size limit") << "file size limit"
+                                                                   << "dravon.mdb cannot be replaced (File too large)";
         QTest::newRow("program folder cannot be made") << "folder under a file"
                                                        << "program/RXQ cannot be made (Not a directory)";
         // No running copy holds it: the lock is the folder's own fault, and says what is wrong.
@@ -225,6 +228,8 @@ private slots:
         } else if (breakage == QLatin1String("blocked dravon")) {
             QFile::remove(env.path(QStringLiteral("dravon.mdb")));
             QDir(env.folder()).mkpath(QStringLiteral("dravon.mdb/held"));
+        } else if (breakage == QLatin1String("file size limit")) {
+            // set just before the start
         } else if (breakage == QLatin1String("lock a folder")) {
             QVERIFY(QDir(env.folder()).mkpath(QStringLiteral("qzv.lock/held")));
         } else if (breakage == QLatin1String("folder under a file")) {
@@ -240,7 +245,17 @@ private slots:
         }
         test::DialogScript dialogs;
         dialogs.expectAny(MsgAnswer::Ok);
-        QVERIFY(!Main({QStringLiteral("qzv")}));
+        rlimit unlimited{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+        if (breakage == QLatin1String("file size limit")) {
+            // Start-up ignores the signal the limit raises before it writes anything.
+            rlimit limited = unlimited;
+            limited.rlim_cur = rlim_t(QFileInfo(Program.EmptyDBPath).size() / 2);
+            QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
+        }
+        const bool started = Main({QStringLiteral("qzv")});
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+        QVERIFY(!started);
         QVERIFY(dialogs.verify());
         const QString text = dialogs.shown().constFirst().text;
         QVERIFY2(text.contains(named), qPrintable(text));
