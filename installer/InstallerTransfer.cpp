@@ -234,7 +234,8 @@ WriteResult writeInstallerPages()
         return WriteResult::NotWritten;
     // An item without a value would reach the card as 0.
     if (const std::vector<int> missing = itemsWithoutValue(); !missing.empty()) {
-        box(QStringLiteral("These Installer Menu items have no value: %1. Nothing was written to the QZV card.")
+        box(QStringLiteral("These Installer Menu items have no value: %1. Nothing of the Installer Menu was written "
+                           "to the QZV card.")
                     .arg(itemNumbers(missing)) +
                 CrLf + QStringLiteral("Give each of them a value, or 'Read' the Installer Menu from the QZV device, "
                                       "then 'Write' again."),

@@ -360,8 +360,8 @@ private slots:
         RecordingTransferView view;
         test::DialogScript dialogs;
         if (!named.isEmpty())
-            dialogs.expect(QStringLiteral("These Installer Menu items have no value: %1. Nothing was written to the QZV "
-                                          "card.\r\nGive each of them a value, or 'Read' the Installer Menu from the "
+            dialogs.expect(QStringLiteral("These Installer Menu items have no value: %1. Nothing of the Installer Menu "
+                                          "was written to the QZV card.\r\nGive each of them a value, or 'Read' the Installer Menu from the "
                                           "QZV device, then 'Write' again.")
                                .arg(named),
                            MsgAnswer::Ok, InstallerTitle);
