@@ -64,6 +64,13 @@ QWidget* ownerWindow(const QAction* action)
     return nullptr;
 }
 
+// An entry as a failed precondition names it.
+QString describe(const QObject* entry)
+{
+    const QString name = entry->objectName();
+    return QStringLiteral("%1 \"%2\"").arg(QLatin1String(entry->metaObject()->className()), name);
+}
+
 // The box the guard puts around an entry: to its parent's layout it is the
 // entry itself (the entry's sizes, policy and visibility), so nothing moves.
 class EntryBox final : public QWidget {
@@ -125,7 +132,9 @@ private:
 QWidget* boxed(QWidget* entry)
 {
     QWidget* parent = entry->parentWidget();
-    Q_ASSERT_X(parent, "guardEntry", "an entry is marked once it has its place");
+    // Without its place the box would stand nowhere and the entry would leave its window.
+    if (!parent)
+        qFatal("guardEntry: %s is marked before it has its place (a parent)", qPrintable(describe(entry)));
     auto* box = new EntryBox(entry, parent);
     const bool hidden = entry->isHidden();
     QWidget* before = entry->previousInFocusChain();
@@ -255,9 +264,9 @@ bool holdCloseDuringTransfer(QWidget* window, QCloseEvent* event)
 void guardEntry(QAction* entry)
 {
     QWidget* window = ownerWindow(entry);
-    Q_ASSERT_X(window, "guardEntry", "a menu entry is marked once it is in its window's menu");
+    // Held by no window, it would stay on through every transfer.
     if (!window)
-        return;
+        qFatal("guardEntry: %s is marked before it is in its window's menu", qPrintable(describe(entry)));
     GuardedWindow& guarded = guardedWindow(window);
     if (!guarded.menus) {
         guarded.menus = new QActionGroup(window);

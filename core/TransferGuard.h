@@ -45,7 +45,9 @@ bool holdCloseDuringTransfer(QWidget* window, QCloseEvent* event);
 // transfer runs it is off; when the last transfer has ended it has again the
 // state its window last gave it. A window marks each such entry where it
 // builds it, once the entry has its place: a box of the guard's takes that
-// place in the layout (or at the entry's position) and holds the entry.
+// place in the layout (or at the entry's position) and holds the entry. An
+// entry without its parent, or a menu entry not yet in its window, is a
+// programming error and ends the program in every build.
 void guardEntry(QAction* entry);
 void guardEntry(QWidget* entry);
 // A page of controls that its window never switches as a whole (an item page,
