@@ -5,17 +5,14 @@
 #include "core/DateTimeQuestion.h"
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
+#include "core/ServicedWait.h"
 #include "core/TransferGuard.h"
 #include "core/WholeFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -175,25 +172,8 @@ std::optional<int> runRequest(RXQTransferView& view, const QString& command, con
 // is still running after `timeoutMs`. Nothing else starts meanwhile.
 bool waitForTool(QProcess& process, int timeoutMs)
 {
-    const TransferWait waiting;
-    QElapsedTimer clock;
-    clock.start();
-    // Our own exit code tells our wake-ups from the application's quit.
-    constexpr int Woken = 1;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, [&loop] { loop.exit(Woken); });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&loop] { loop.exit(Woken); });
-    for (qint64 left = timeoutMs; left > 0 && process.state() != QProcess::NotRunning;
-         left = timeoutMs - clock.elapsed()) {
-        deadline.start(int(left));
-        // Once the application is told to quit, a nested loop returns at once;
-        // the wait runs on, sleeping on the dispatcher instead of spinning.
-        if (loop.exec() != Woken)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return process.state() == QProcess::NotRunning;
+    return servicedWait(&process, &QProcess::finished, [&process] { return process.state() == QProcess::NotRunning; },
+                        timeoutMs);
 }
 
 // Runs the tool in the RXQ folder, where its exchange files lie; false when it

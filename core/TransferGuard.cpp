@@ -1,6 +1,6 @@
 #include "core/TransferGuard.h"
 
-#include "core/CardLink.h"
+#include "core/ServicedWait.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,8 +21,6 @@ namespace qzv {
 namespace {
 
 int scopes = 0;
-int waits = 0;
-bool draining = false;
 
 // How the guard holds what a window marked. A window enables and disables its
 // entries itself, so the guard disables a box of its own around each, and the
@@ -216,16 +213,17 @@ void closeHeldWindows()
 // What the user typed or clicked while the transfer serviced nothing (a
 // pause, a blocking write) is still queued: it reaches the entries now, while
 // they are off, so that none of it runs once they are back. Closes are still
-// held, double-clicks filtered and new transfers refused meanwhile.
+// held and double-clicks filtered meanwhile; new transfers and card requests
+// are refused, as inside any serviced wait.
 void dropQueuedInput()
 {
-    const QScopedValueRollback<bool> during(draining, true);
+    const ServicedWaitMark draining;
     QCoreApplication::processEvents();
 }
 
 } // namespace
 
-TransferScope::TransferScope() : refused_(linkBusy() || waits > 0 || draining)
+TransferScope::TransferScope() : refused_(servicedWaitRunning())
 {
     if (refused_)
         return;
@@ -303,10 +301,6 @@ QStringList guardedEntryNames(const QWidget* window)
             return w.names;
     return {};
 }
-
-TransferWait::TransferWait() { ++waits; }
-
-TransferWait::~TransferWait() { --waits; }
 
 TransferGuard& TransferGuard::instance()
 {

@@ -1,5 +1,8 @@
 // The transfer guard's own contract, on a small window of the test's own:
-// nested scopes, held closes and the state an entry comes back with.
+// nested scopes, refusal inside a serviced wait, held closes and the state
+// an entry comes back with.
+#include "core/CardLink.h"
+#include "core/ServicedWait.h"
 #include "core/TransferGuard.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -11,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace qzv;
@@ -51,6 +55,8 @@ protected:
     }
 };
 
+enum class Inside { ServicedWait, CardRequest, Drain };
+
 } // namespace
 
 class tst_TransferGuard : public QObject {
@@ -79,6 +85,69 @@ private slots:
         QCOMPARE(running.count(), 2);
         QCOMPARE(running.at(0).at(0).toBool(), true);
         QCOMPARE(running.at(1).at(0).toBool(), false);
+    }
+
+    void scopeRefusedInsideAServicedWait_data()
+    {
+        QTest::addColumn<Inside>("inside");
+        QTest::newRow("serviced wait") << Inside::ServicedWait;
+        QTest::newRow("card request") << Inside::CardRequest;
+        QTest::newRow("drain of queued input") << Inside::Drain;
+    }
+    // What runs inside a serviced wait of a transfer can start neither a
+    // transfer nor a card request, and its refused scope lifts nothing; once
+    // the wait is over, a transfer starts again.
+    void scopeRefusedInsideAServicedWait()
+    {
+        QFETCH(Inside, inside);
+        GuardedWindow w;
+        QSignalSpy running(&TransferGuard::instance(), &TransferGuard::runningChanged);
+        bool tried = false;
+        bool scopeRefused = false;
+        bool requestRefused = false;
+        bool stillHeld = false;
+        const auto tryToStart = [&] {
+            {
+                const TransferScope scope;
+                scopeRefused = scope.refused();
+                const LinkRequest request;
+                requestRefused = request.refused();
+            }
+            stillHeld = TransferScope::running() && w.entriesOff();
+            tried = true;
+        };
+        {
+            const TransferScope transfer;
+            QVERIFY(!transfer.refused());
+            QTimer soon;
+            soon.setSingleShot(true);
+            connect(&soon, &QTimer::timeout, this, tryToStart);
+            switch (inside) {
+            case Inside::ServicedWait:
+                soon.start(0);
+                QVERIFY(servicedWait(&soon, &QTimer::timeout, [&tried] { return tried; }, 5000));
+                break;
+            case Inside::CardRequest: {
+                const LinkRequest request;
+                QVERIFY(!request.refused());
+                tryToStart();
+                break;
+            }
+            case Inside::Drain:
+                // Queued now, so that the drain at the end of the scope delivers it.
+                QMetaObject::invokeMethod(this, tryToStart, Qt::QueuedConnection);
+                break;
+            }
+        }
+        QVERIFY(tried);
+        QVERIFY(scopeRefused);
+        QVERIFY(requestRefused);
+        QVERIFY(stillHeld);
+        QCOMPARE(running.count(), 2);
+        QVERIFY(!servicedWaitRunning());
+        QVERIFY(w.entriesOn());
+        const TransferScope after;
+        QVERIFY(!after.refused());
     }
 
     // A close during a transfer, asked for twice and in a nested scope, is
