@@ -177,8 +177,8 @@ bool waitForTool(QProcess& process, int timeoutMs)
 }
 
 // Runs the tool in the RXQ folder, where its exchange files lie; false when it
-// could not start or did not end in time. The caller holds the transfer's
-// scope: the window is serviced meanwhile, its guarded entries off.
+// could not start or did not end in time. The window is serviced meanwhile,
+// its guarded entries off: the runner holds the transfer's scope.
 bool runTool(const QString& program)
 {
     QProcess process;
@@ -241,8 +241,11 @@ RXQToolTimings& rxqToolTimings()
     return timings;
 }
 
-int Run_RXQ_Command(RXQTransferView& view, const QString& programName)
+std::optional<int> Run_RXQ_Command(RXQTransferView& view, const QString& programName)
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return std::nullopt;
     view.showToolBusy();
     QFile staleResult(resultPath());
     if (staleResult.exists() && !staleResult.remove())
@@ -257,6 +260,9 @@ int Run_RXQ_Command(RXQTransferView& view, const QString& programName)
 
 void sendRXQConfiguration(RXQTransferView& view)
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return;
     view.disableSelectionButtons();
     // The request first: a list written to config.rxq counts as saved.
     const auto code = runRequest(view, QStringLiteral("send"), QStringLiteral("0"), [] {
@@ -272,6 +278,9 @@ void sendRXQConfiguration(RXQTransferView& view)
 
 void receiveRXQConfiguration(RXQTransferView& view)
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return;
     view.disableSelectionButtons();
     const auto code = runRequest(view, QStringLiteral("rcv"), QStringLiteral("0"),
                                  [] { return removeStale(Program.RXQConfigPath); });
@@ -297,6 +306,9 @@ void receiveRXQConfiguration(RXQTransferView& view)
 
 void setRXQClock(RXQTransferView& view, bool dst)
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return;
     view.disableSelectionButtons();
     if (!askSetDateAndTime())
         return;
@@ -306,6 +318,9 @@ void setRXQClock(RXQTransferView& view, bool dst)
 
 void setRXQBroadcastRate(RXQTransferView& view, const QString& rate)
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return;
     view.disableSelectionButtons();
     if (!rate.trimmed().isEmpty()) {
         if (const auto code = runRequest(view, QStringLiteral("rate"), rate))
@@ -316,6 +331,9 @@ void setRXQBroadcastRate(RXQTransferView& view, const QString& rate)
 
 void getRXQFirmwareVersion(RXQTransferView& view)
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return;
     view.disableSelectionButtons();
     const auto code =
         runRequest(view, QStringLiteral("fw"), QStringLiteral("0"), [] { return removeStale(firmwarePath()); });

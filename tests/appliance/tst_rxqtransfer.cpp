@@ -7,6 +7,7 @@
 #include "tests/appliance/RXQTestRows.h"
 #include "core/CardLink.h"
 #include "core/ProgramState.h"
+#include "core/ServicedWait.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <condition_variable>
@@ -287,7 +289,7 @@ private slots:
         RecordingView view;
         test::DialogScript dialogs;
 
-        QCOMPARE(Run_RXQ_Command(view, RXQToolName), code);
+        QCOMPARE(Run_RXQ_Command(view, RXQToolName), std::optional(code));
         QCOMPARE(view.calls, (QStringList{"busy", "update"}));
     }
 
@@ -299,7 +301,7 @@ private slots:
         RecordingView view;
         test::DialogScript dialogs;
 
-        QCOMPARE(Run_RXQ_Command(view, RXQToolName), RXQNoReport);
+        QCOMPARE(Run_RXQ_Command(view, RXQToolName), std::optional(RXQNoReport));
 
         QCOMPARE(tool_->seen(QStringLiteral("start.txt")),
                  "0\n" + QDir(Program.ProgramFolder + QStringLiteral("/RXQ")).canonicalPath().toLocal8Bit() + "\n");
@@ -313,7 +315,7 @@ private slots:
         RecordingView view;
         test::DialogScript dialogs;
 
-        QCOMPARE(Run_RXQ_Command(view, RXQToolName), 0);
+        QCOMPARE(Run_RXQ_Command(view, RXQToolName), std::optional(0));
     }
 
     void toolThatCannotStartGivesNoReport()
@@ -322,7 +324,7 @@ private slots:
         RecordingView view;
         test::DialogScript dialogs;
 
-        QCOMPARE(Run_RXQ_Command(view, RXQToolName), RXQNoReport);
+        QCOMPARE(Run_RXQ_Command(view, RXQToolName), std::optional(RXQNoReport));
     }
 
     // A tool that never ends is stopped: "Status unknown", and the window is usable again.
@@ -428,6 +430,58 @@ private slots:
         } else {
             QCOMPARE(tool_->read(QStringLiteral("input.txt")).isEmpty(), !listFails);
         }
+    }
+
+    void refusedInsideAServicedWait_data()
+    {
+        QTest::addColumn<std::optional<Op>>("op");   // none: the runner itself
+        QTest::newRow("write") << std::optional(Op::Write);
+        QTest::newRow("read") << std::optional(Op::Read);
+        QTest::newRow("clock") << std::optional(Op::Clock);
+        QTest::newRow("rate") << std::optional(Op::Rate);
+        QTest::newRow("firmware") << std::optional(Op::Firmware);
+        QTest::newRow("runner") << std::optional<Op>();
+    }
+    // Started from what a serviced wait lets run, with no window around it,
+    // an operation changes nothing and shows nothing, and the tool does not run.
+    void refusedInsideAServicedWait()
+    {
+        QFETCH(std::optional<Op>, op);
+        QVERIFY(tool_->install());
+        QVERIFY(tool_->answer(QStringLiteral("0")));
+        insertRXQRows({test::rxqSummary(3)});
+        Program.RXQListSaved = false;
+        QVERIFY(writeFile(Program.RXQConfigPath, "old list"));
+        QVERIFY(writeFile(rxqFile(QStringLiteral("fw.txt")), "old version"));
+        QVERIFY(writeFile(rxqFile(QStringLiteral("result.txt")), "0"));
+        RecordingView view;
+        test::DialogScript dialogs;   // any box fails the test
+        std::optional<int> code = 42;
+        bool ran = false;
+        QTimer soon;
+        soon.setSingleShot(true);
+        connect(&soon, &QTimer::timeout, this, [&] {
+            if (op)
+                run(*op, view);
+            else
+                code = Run_RXQ_Command(view, RXQToolName);
+            ran = true;
+        });
+        soon.start(0);
+
+        QVERIFY(servicedWait(&soon, &QTimer::timeout, [&ran] { return ran; }, 5000));
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(dialogs.shown().isEmpty());
+        QCOMPARE(view.calls, QStringList());
+        QCOMPARE(tool_->runs(), 0);
+        QVERIFY(!QFile::exists(Program.RXQInputPath));
+        QCOMPARE(tool_->read(QStringLiteral("config.rxq")), QByteArray("old list"));
+        QCOMPARE(tool_->read(QStringLiteral("fw.txt")), QByteArray("old version"));
+        QCOMPARE(tool_->read(QStringLiteral("result.txt")), QByteArray("0"));
+        QCOMPARE(Program.RXQListSaved, false);
+        if (!op)
+            QCOMPARE(code, std::optional<int>());
     }
 
     void missingFolderRunsNothing()
@@ -568,7 +622,7 @@ private slots:
         RecordingView view;
         test::DialogScript dialogs;
 
-        QCOMPARE(Run_RXQ_Command(view, RXQToolName), success ? 0 : RXQNoReport);
+        QCOMPARE(Run_RXQ_Command(view, RXQToolName), std::optional(success ? 0 : RXQNoReport));
     }
 
     void namedPipeIsNoFile_data()
@@ -634,7 +688,7 @@ private slots:
         RecordingView view;
         test::DialogScript dialogs;
 
-        QCOMPARE(Run_RXQ_Command(view, RXQToolName), RXQNoReport);
+        QCOMPARE(Run_RXQ_Command(view, RXQToolName), std::optional(RXQNoReport));
 
         bool isNumber = false;
         const int child = QString::fromLatin1(tool_->read(QStringLiteral("child.pid"))).trimmed().toInt(&isNumber);
