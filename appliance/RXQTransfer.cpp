@@ -107,8 +107,6 @@ void showRunnerFailure(QFileDevice::FileError error, const QString& reason)
     msgBox(QStringLiteral("Tessik.frmRXQ.cmdtftp_RXQ_Click") + QString::number(int(error)) + reason);
 }
 
-void showRunnerFailure(const QFile& file) { showRunnerFailure(file.error(), file.errorString()); }
-
 enum class LeftFile { Opened, Missing, NotAFile, Failed };
 
 // Opens a file the tool left, for reading, only when it is a regular file: a
@@ -247,13 +245,14 @@ std::optional<int> Run_RXQ_Command(RXQTransferView& view, const QString& program
     if (transfer.refused())
         return std::nullopt;
     view.showToolBusy();
-    QFile staleResult(resultPath());
-    if (staleResult.exists() && !staleResult.remove())
-        showRunnerFailure(staleResult);
-    const QString program = rxqFolder() + QLatin1Char('/') + programName;
-    int code = RXQToolMissing;
-    if (QFileInfo(program).isFile())
-        code = runTool(program) ? readResult() : RXQNoReport;
+    std::optional<int> code;
+    // An old result left in place would be read back as this run's.
+    if (removeStale(resultPath())) {
+        const QString program = rxqFolder() + QLatin1Char('/') + programName;
+        code = RXQToolMissing;
+        if (QFileInfo(program).isFile())
+            code = runTool(program) ? readResult() : RXQNoReport;
+    }
     view.Update_RXQ_Controls();
     return code;
 }

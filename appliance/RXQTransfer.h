@@ -41,7 +41,8 @@ public:
 // Runs the tool of that name from the RXQ folder and returns its result code,
 // RXQToolMissing or RXQNoReport (no result, or one that is not a number).
 // Nothing when the tool was not run: the transfer was refused (a serviced
-// wait runs; nothing changed).
+// wait runs; nothing changed), or an old result.txt could not be removed (a
+// box said why).
 std::optional<int> Run_RXQ_Command(RXQTransferView& view, const QString& programName);
 
 // The five operations of the appliance window, each with its messages. Each

@@ -373,23 +373,26 @@ private slots:
     {
         QTest::addColumn<Op>("op");
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("listFails");   // config.rxq is written after the request
-        QTest::addColumn<int>("fullDiskFrom"); // 0: a folder stands where the file should be
-        QTest::newRow("write, list file") << Op::Write << "config.rxq" << true << 0;
-        QTest::newRow("write, request") << Op::Write << "input.txt" << false << 0;
-        QTest::newRow("rate, request") << Op::Rate << "input.txt" << false << 0;
-        QTest::newRow("firmware, request") << Op::Firmware << "input.txt" << false << 0;
-        QTest::newRow("write, list file, full disk") << Op::Write << "config.rxq" << true << 2;
-        QTest::newRow("write, request, full disk") << Op::Write << "input.txt" << false << 1;
-        QTest::newRow("firmware, request, full disk") << Op::Firmware << "input.txt" << false << 1;
+        QTest::addColumn<bool>("afterRequest");   // the file fails after the request was written
+        QTest::addColumn<bool>("inRunner");       // the runner's own file: it has shown its busy state
+        QTest::addColumn<int>("fullDiskFrom");    // 0: a folder holding a file stands where the file should be
+        QTest::newRow("write, list file") << Op::Write << "config.rxq" << true << false << 0;
+        QTest::newRow("write, request") << Op::Write << "input.txt" << false << false << 0;
+        QTest::newRow("rate, request") << Op::Rate << "input.txt" << false << false << 0;
+        QTest::newRow("firmware, request") << Op::Firmware << "input.txt" << false << false << 0;
+        QTest::newRow("read, old result") << Op::Read << "result.txt" << true << true << 0;
+        QTest::newRow("write, list file, full disk") << Op::Write << "config.rxq" << true << false << 2;
+        QTest::newRow("write, request, full disk") << Op::Write << "input.txt" << false << false << 1;
+        QTest::newRow("firmware, request, full disk") << Op::Firmware << "input.txt" << false << false << 1;
     }
-    // A file that cannot be written is named with the reason, keeps what it
-    // held, and the tool does not run.
+    // A file that cannot be written, or an old result that cannot be removed,
+    // is named with the reason, keeps what it held, and the tool does not run.
     void unwritableFile()
     {
         QFETCH(Op, op);
         QFETCH(QString, file);
-        QFETCH(bool, listFails);
+        QFETCH(bool, afterRequest);
+        QFETCH(bool, inRunner);
         QFETCH(int, fullDiskFrom);
         QVERIFY(tool_->install());
         QVERIFY(tool_->answer(QStringLiteral("0")));
@@ -401,7 +404,9 @@ private slots:
             QVERIFY(writeFile(Program.RXQInputPath, oldRequest));
             QVERIFY(writeFile(Program.RXQConfigPath, oldList));
         } else {
-            QVERIFY(QDir().mkpath(rxqFile(file)));   // a folder where the file should be
+            // A folder where the file should be, not empty, so that no removal takes it.
+            QVERIFY(QDir().mkpath(rxqFile(file)));
+            QVERIFY(writeFile(rxqFile(file) + QStringLiteral("/kept"), "kept"));
         }
         RecordingView view;
         test::DialogScript dialogs;
@@ -422,13 +427,16 @@ private slots:
         QCOMPARE(dialogs.shown().value(0).icon, MsgIcon::Exclamation);
         QCOMPARE(tool_->runs(), 0);
         QCOMPARE(view.calls.first(), QStringLiteral("disableSelection"));
-        QVERIFY(!view.calls.contains(QStringLiteral("busy")));
+        QCOMPARE(view.calls.contains(QStringLiteral("busy")), inRunner);
+        if (inRunner)   // the window's controls come back as after any run
+            QCOMPARE(view.calls.last(), QStringLiteral("update"));
         QCOMPARE(Program.RXQListSaved, false);
         if (fullDiskFrom) {
-            QCOMPARE(tool_->read(QStringLiteral("input.txt")), listFails ? expectedRequest(op) : oldRequest);
+            QCOMPARE(tool_->read(QStringLiteral("input.txt")), afterRequest ? expectedRequest(op) : oldRequest);
             QCOMPARE(tool_->read(QStringLiteral("config.rxq")), oldList);
         } else {
-            QCOMPARE(tool_->read(QStringLiteral("input.txt")).isEmpty(), !listFails);
+            QCOMPARE(tool_->read(QStringLiteral("input.txt")).isEmpty(), !afterRequest);
+            QVERIFY(QFile::exists(rxqFile(file) + QStringLiteral("/kept")));
         }
     }
 
