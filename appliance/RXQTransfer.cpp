@@ -5,17 +5,14 @@
 #include "core/DateTimeQuestion.h"
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
+#include "core/ServicedWait.h"
 #include "core/TransferGuard.h"
 #include "core/WholeFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -110,8 +107,6 @@ void showRunnerFailure(QFileDevice::FileError error, const QString& reason)
     msgBox(QStringLiteral("Tessik.frmRXQ.cmdtftp_RXQ_Click") + QString::number(int(error)) + reason);
 }
 
-void showRunnerFailure(const QFile& file) { showRunnerFailure(file.error(), file.errorString()); }
-
 enum class LeftFile { Opened, Missing, NotAFile, Failed };
 
 // Opens a file the tool left, for reading, only when it is a regular file: a
@@ -175,30 +170,13 @@ std::optional<int> runRequest(RXQTransferView& view, const QString& command, con
 // is still running after `timeoutMs`. Nothing else starts meanwhile.
 bool waitForTool(QProcess& process, int timeoutMs)
 {
-    const TransferWait waiting;
-    QElapsedTimer clock;
-    clock.start();
-    // Our own exit code tells our wake-ups from the application's quit.
-    constexpr int Woken = 1;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, [&loop] { loop.exit(Woken); });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&loop] { loop.exit(Woken); });
-    for (qint64 left = timeoutMs; left > 0 && process.state() != QProcess::NotRunning;
-         left = timeoutMs - clock.elapsed()) {
-        deadline.start(int(left));
-        // Once the application is told to quit, a nested loop returns at once;
-        // the wait runs on, sleeping on the dispatcher instead of spinning.
-        if (loop.exec() != Woken)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return process.state() == QProcess::NotRunning;
+    return servicedWait(&process, &QProcess::finished, [&process] { return process.state() == QProcess::NotRunning; },
+                        timeoutMs);
 }
 
 // Runs the tool in the RXQ folder, where its exchange files lie; false when it
-// could not start or did not end in time. The caller holds the transfer's
-// scope: the window is serviced meanwhile, its guarded entries off.
+// could not start or did not end in time. The window is serviced meanwhile,
+// its guarded entries off: the runner holds the transfer's scope.
 bool runTool(const QString& program)
 {
     QProcess process;
@@ -261,22 +239,29 @@ RXQToolTimings& rxqToolTimings()
     return timings;
 }
 
-int Run_RXQ_Command(RXQTransferView& view, const QString& programName)
+std::optional<int> Run_RXQ_Command(RXQTransferView& view, const QString& programName)
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return std::nullopt;
     view.showToolBusy();
-    QFile staleResult(resultPath());
-    if (staleResult.exists() && !staleResult.remove())
-        showRunnerFailure(staleResult);
-    const QString program = rxqFolder() + QLatin1Char('/') + programName;
-    int code = RXQToolMissing;
-    if (QFileInfo(program).isFile())
-        code = runTool(program) ? readResult() : RXQNoReport;
+    std::optional<int> code;
+    // An old result left in place would be read back as this run's.
+    if (removeStale(resultPath())) {
+        const QString program = rxqFolder() + QLatin1Char('/') + programName;
+        code = RXQToolMissing;
+        if (QFileInfo(program).isFile())
+            code = runTool(program) ? readResult() : RXQNoReport;
+    }
     view.Update_RXQ_Controls();
     return code;
 }
 
 void sendRXQConfiguration(RXQTransferView& view)
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return;
     view.disableSelectionButtons();
     // The request first: a list written to config.rxq counts as saved.
     const auto code = runRequest(view, QStringLiteral("send"), QStringLiteral("0"), [] {
@@ -292,6 +277,9 @@ void sendRXQConfiguration(RXQTransferView& view)
 
 void receiveRXQConfiguration(RXQTransferView& view)
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return;
     view.disableSelectionButtons();
     const auto code = runRequest(view, QStringLiteral("rcv"), QStringLiteral("0"),
                                  [] { return removeStale(Program.RXQConfigPath); });
@@ -317,6 +305,9 @@ void receiveRXQConfiguration(RXQTransferView& view)
 
 void setRXQClock(RXQTransferView& view, bool dst)
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return;
     view.disableSelectionButtons();
     if (!askSetDateAndTime())
         return;
@@ -326,6 +317,9 @@ void setRXQClock(RXQTransferView& view, bool dst)
 
 void setRXQBroadcastRate(RXQTransferView& view, const QString& rate)
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return;
     view.disableSelectionButtons();
     if (!rate.trimmed().isEmpty()) {
         if (const auto code = runRequest(view, QStringLiteral("rate"), rate))
@@ -336,6 +330,9 @@ void setRXQBroadcastRate(RXQTransferView& view, const QString& rate)
 
 void getRXQFirmwareVersion(RXQTransferView& view)
 {
+    const TransferScope transfer;
+    if (transfer.refused())
+        return;
     view.disableSelectionButtons();
     const auto code =
         runRequest(view, QStringLiteral("fw"), QStringLiteral("0"), [] { return removeStale(firmwarePath()); });

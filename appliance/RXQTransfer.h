@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace qzv {
 
 inline const QString RXQToolName = QStringLiteral("rxqcmd.exe");
@@ -38,9 +40,14 @@ public:
 
 // Runs the tool of that name from the RXQ folder and returns its result code,
 // RXQToolMissing or RXQNoReport (no result, or one that is not a number).
-int Run_RXQ_Command(RXQTransferView& view, const QString& programName);
+// Nothing when the tool was not run: the transfer was refused (a serviced
+// wait runs; nothing changed), or an old result.txt could not be removed (a
+// box said why).
+std::optional<int> Run_RXQ_Command(RXQTransferView& view, const QString& programName);
 
-// The five operations of the appliance window, each with its messages.
+// The five operations of the appliance window, each with its messages. Each
+// is a transfer of its own: refused while a serviced wait runs, when it
+// changes nothing and shows nothing.
 void sendRXQConfiguration(RXQTransferView& view);      // "&Write"
 void receiveRXQConfiguration(RXQTransferView& view);   // "&Read"
 void setRXQClock(RXQTransferView& view, bool dst);     // "Set Clock"

@@ -3,7 +3,6 @@
 #include "appliance/RXQTransfer.h"
 #include "appliance/frmRXQ.h"
 #include "appliance/frmRXQIP.h"
-#include "core/TransferGuard.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,41 +18,31 @@ const QString BlankRate = QStringLiteral(" ");
 // The blank entry, "0" and "60" to "999".
 constexpr int FullRateList = 942;
 
-// A run of the tool is a transfer: not while a card request waits, and the
-// other windows' transfers wait for it.
-template <typename Operation>
-void asTransfer(Operation operation)
-{
-    const TransferScope transfer;
-    if (!transfer.refused())
-        operation();
-}
-
 } // namespace
 
 void frmRXQ::cmdWrite_RXQ_Click()
 {
-    asTransfer([this] { sendRXQConfiguration(*this); });
+    sendRXQConfiguration(*this);
 }
 
 void frmRXQ::cmdRead_RXQ_Click()
 {
-    asTransfer([this] { receiveRXQConfiguration(*this); });
+    receiveRXQConfiguration(*this);
 }
 
 void frmRXQ::cmdDateTime_Click()
 {
-    asTransfer([this] { setRXQClock(*this, chkDST->isChecked()); });
+    setRXQClock(*this, chkDST->isChecked());
 }
 
 void frmRXQ::cmdBroadcastRate_Click()
 {
-    asTransfer([this] { setRXQBroadcastRate(*this, cboBroadcastRate->currentText()); });
+    setRXQBroadcastRate(*this, cboBroadcastRate->currentText());
 }
 
 void frmRXQ::cmdRXQFirmware_Click()
 {
-    asTransfer([this] { getRXQFirmwareVersion(*this); });
+    getRXQFirmwareVersion(*this);
 }
 
 // The flag is read when the clock request is written.

@@ -13,7 +13,6 @@
 namespace qzv {
 namespace {
 
-bool busy = false;
 // The page a running page read asks for; its reply must carry it.
 std::optional<int> requestedPage;
 // The running request's own CommError: a refused request in between sets the
@@ -165,15 +164,7 @@ void setLinkClock(std::function<QDateTime()> clock) { clockSource() = std::move(
 
 QDateTime linkNow() { return clockSource() ? clockSource()() : QDateTime::currentDateTime(); }
 
-LinkRequest::LinkRequest() : refused_(busy) { busy = true; }
-
-LinkRequest::~LinkRequest()
-{
-    if (!refused_)
-        busy = false;
-}
-
-bool linkBusy() { return busy; }
+LinkRequest::LinkRequest() : refused_(servicedWaitRunning()) {}
 
 QString hexBytes(const QByteArray& bytes, const QString& separator)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // The card link: command frames, replies, the page image and the status panels.
 
+#include "core/ServicedWait.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -39,7 +41,7 @@ QDateTime linkNow();
 // Sends one request (command byte, parameter byte, frame mode 1, 2, 7 or 8),
 // waits for the reply and stores its data in PageImage by Operation; four
 // transmissions at most. CommError tells the outcome. Refused (CommError set,
-// nothing sent) while another request waits.
+// nothing sent) while another request or any other serviced wait runs.
 void Comm_Send(int b1, int b2, int mode);
 // Checks the reply in InBuf and stores its data; called by Comm_Send.
 void Receive_Data();
@@ -48,20 +50,21 @@ void Clean_Up();
 // Timer2's event: the same as Clean_Up.
 void Timer2_Timer();
 
-// The link serves one request at a time; a request holds this for its duration.
+// The link serves one request at a time, and none inside another serviced
+// wait (the tool's run, the guard's drain of queued input): a request holds
+// this for its duration and counts as a serviced wait meanwhile.
 class LinkRequest {
 public:
     LinkRequest();
-    ~LinkRequest();
     LinkRequest(const LinkRequest&) = delete;
     LinkRequest& operator=(const LinkRequest&) = delete;
-    // Another request was running: this one must not touch the link.
+    // A serviced wait was running: this request must not touch the link.
     bool refused() const { return refused_; }
 
 private:
     bool refused_;
+    ServicedWaitMark waiting_;
 };
-bool linkBusy();
 
 // Bytes as the status panels show them: capital hexadecimal without leading zeros.
 QString hexBytes(const QByteArray& bytes, const QString& separator);

@@ -4,16 +4,14 @@
 #include "core/MSComm1.h"
 #include "core/MainView.h"
 #include "core/ProgramState.h"
+#include "core/ServicedWait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -176,43 +174,11 @@ void MSComm1_OnComm()
 bool waitForComm(const std::function<bool()>& done, int timeoutMs, const std::function<void()>& everyStep,
                  int stepMs)
 {
-    if (done())
-        return true;
     const unsigned lineErrorsBefore = lineErrors;
-    auto lineFailed = [lineErrorsBefore] { return lineErrors != lineErrorsBefore; };
-    QElapsedTimer clock;
-    clock.start();
-    // Our own exit code tells our wake-ups from the application's quit.
-    constexpr int Woken = 1;
-    QEventLoop loop;
-    auto wake = [&loop] { loop.exit(Woken); };
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, wake);
-    QTimer step;
-    if (everyStep) {
-        step.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&step, &QTimer::timeout, &loop, [&] {
-            everyStep();
-            if (done())
-                wake();
-        });
-        step.start(stepMs);
-    }
     // Connected after the receive event, so done() sees what it stored.
-    const QMetaObject::Connection woken = QObject::connect(&commPort(), &MSComm1::OnComm, &loop, [&] {
-        if (done() || lineFailed())
-            wake();
-    });
-    for (qint64 left = timeoutMs; left > 0 && !done() && !lineFailed(); left = timeoutMs - clock.elapsed()) {
-        deadline.start(int(left));
-        // Once the application is told to quit, a nested loop returns at once;
-        // the wait runs on, sleeping on the dispatcher instead of spinning.
-        if (loop.exec() != Woken)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    QObject::disconnect(woken);
+    servicedWait(
+        &commPort(), &MSComm1::OnComm, [&] { return done() || lineErrors != lineErrorsBefore; }, timeoutMs,
+        everyStep, stepMs);
     return done();
 }
 

@@ -31,10 +31,10 @@ bool Open_Port(const QString& action, int port);
 // ends the wait that runs.
 void MSComm1_OnComm();
 
-// Lets the event loop run until done() holds or timeoutMs have passed,
-// sleeping in between: woken by the port's events and by a timer. A line
-// error ends the wait at once, as the time-out would. Calls everyStep every
-// stepMs while waiting. Returns done().
+// The link's serviced wait (core/ServicedWait): lets the event loop run until
+// done() holds or timeoutMs have passed, sleeping in between, woken by the
+// port's events and by a timer. A line error ends the wait at once, as the
+// time-out would. Calls everyStep every stepMs while waiting. Returns done().
 bool waitForComm(const std::function<bool()>& done, int timeoutMs,
                  const std::function<void()>& everyStep = {}, int stepMs = 1000);
 

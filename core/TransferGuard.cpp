@@ -1,6 +1,6 @@
 #include "core/TransferGuard.h"
 
-#include "core/CardLink.h"
+#include "core/ServicedWait.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,8 +21,6 @@ namespace qzv {
 namespace {
 
 int scopes = 0;
-int waits = 0;
-bool draining = false;
 
 // How the guard holds what a window marked. A window enables and disables its
 // entries itself, so the guard disables a box of its own around each, and the
@@ -62,6 +59,13 @@ QWidget* ownerWindow(const QAction* action)
         if (auto* widget = qobject_cast<QWidget*>(o); widget && !qobject_cast<QMenu*>(widget))
             return widget->window();
     return nullptr;
+}
+
+// An entry as a failed precondition names it.
+QString describe(const QObject* entry)
+{
+    const QString name = entry->objectName();
+    return QStringLiteral("%1 \"%2\"").arg(QLatin1String(entry->metaObject()->className()), name);
 }
 
 // The box the guard puts around an entry: to its parent's layout it is the
@@ -125,7 +129,9 @@ private:
 QWidget* boxed(QWidget* entry)
 {
     QWidget* parent = entry->parentWidget();
-    Q_ASSERT_X(parent, "guardEntry", "an entry is marked once it has its place");
+    // Without its place the box would stand nowhere and the entry would leave its window.
+    if (!parent)
+        qFatal("guardEntry: %s is marked before it has its place (a parent)", qPrintable(describe(entry)));
     auto* box = new EntryBox(entry, parent);
     const bool hidden = entry->isHidden();
     QWidget* before = entry->previousInFocusChain();
@@ -207,16 +213,17 @@ void closeHeldWindows()
 // What the user typed or clicked while the transfer serviced nothing (a
 // pause, a blocking write) is still queued: it reaches the entries now, while
 // they are off, so that none of it runs once they are back. Closes are still
-// held, double-clicks filtered and new transfers refused meanwhile.
+// held and double-clicks filtered meanwhile; new transfers and card requests
+// are refused, as inside any serviced wait.
 void dropQueuedInput()
 {
-    const QScopedValueRollback<bool> during(draining, true);
+    const ServicedWaitMark draining;
     QCoreApplication::processEvents();
 }
 
 } // namespace
 
-TransferScope::TransferScope() : refused_(linkBusy() || waits > 0 || draining)
+TransferScope::TransferScope() : refused_(servicedWaitRunning())
 {
     if (refused_)
         return;
@@ -255,9 +262,9 @@ bool holdCloseDuringTransfer(QWidget* window, QCloseEvent* event)
 void guardEntry(QAction* entry)
 {
     QWidget* window = ownerWindow(entry);
-    Q_ASSERT_X(window, "guardEntry", "a menu entry is marked once it is in its window's menu");
+    // Held by no window, it would stay on through every transfer.
     if (!window)
-        return;
+        qFatal("guardEntry: %s is marked before it is in its window's menu", qPrintable(describe(entry)));
     GuardedWindow& guarded = guardedWindow(window);
     if (!guarded.menus) {
         guarded.menus = new QActionGroup(window);
@@ -294,10 +301,6 @@ QStringList guardedEntryNames(const QWidget* window)
             return w.names;
     return {};
 }
-
-TransferWait::TransferWait() { ++waits; }
-
-TransferWait::~TransferWait() { --waits; }
 
 TransferGuard& TransferGuard::instance()
 {

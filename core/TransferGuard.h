@@ -18,9 +18,10 @@ namespace qzv {
 
 class TransferScope {
 public:
-    // Refused when a request waits on the card link, inside a TransferWait, or
-    // while the last scope lets queued input reach the entries that are still
-    // off: the handler must then return at once, changing nothing and showing nothing.
+    // Refused while a serviced wait runs (core/ServicedWait: a request on the
+    // card link, the appliance tool's run, the last scope letting queued input
+    // reach the entries that are still off): the handler must then return at
+    // once, changing nothing and showing nothing.
     TransferScope();
     ~TransferScope();
     TransferScope(const TransferScope&) = delete;
@@ -45,7 +46,9 @@ bool holdCloseDuringTransfer(QWidget* window, QCloseEvent* event);
 // transfer runs it is off; when the last transfer has ended it has again the
 // state its window last gave it. A window marks each such entry where it
 // builds it, once the entry has its place: a box of the guard's takes that
-// place in the layout (or at the entry's position) and holds the entry.
+// place in the layout (or at the entry's position) and holds the entry. An
+// entry without its parent, or a menu entry not yet in its window, is a
+// programming error and ends the program in every build.
 void guardEntry(QAction* entry);
 void guardEntry(QWidget* entry);
 // A page of controls that its window never switches as a whole (an item page,
@@ -53,17 +56,6 @@ void guardEntry(QWidget* entry);
 void guardArea(QWidget* area);
 // The marked entries of `window`, by object name (for tests).
 QStringList guardedEntryNames(const QWidget* window);
-
-// Held while a transfer waits with the event loop running outside the card
-// link (the appliance tool's run): meanwhile a TransferScope is refused, as
-// while a request waits on the card link, so that nothing starts inside the wait.
-class TransferWait {
-public:
-    TransferWait();
-    ~TransferWait();
-    TransferWait(const TransferWait&) = delete;
-    TransferWait& operator=(const TransferWait&) = delete;
-};
 
 // Tells the windows when transfers begin and end.
 class TransferGuard final : public QObject {

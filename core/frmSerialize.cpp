@@ -53,31 +53,6 @@ QGroupBox* makeValueFrame(QWidget* parent, const char* name, const QString& capt
 
 } // namespace
 
-// The buttons stay disabled while a transfer runs, so that a second request
-// cannot overwrite page 185 half-way; a close meanwhile waits for its end.
-class frmSerialize::Transfer {
-public:
-    explicit Transfer(frmSerialize& window) : window_(window)
-    {
-        window_.transferring_ = true;
-        window_.CmdRead->setEnabled(false);
-        window_.CmdWrite->setEnabled(false);
-    }
-    ~Transfer()
-    {
-        window_.CmdRead->setEnabled(true);
-        window_.CmdWrite->setEnabled(true);
-        window_.transferring_ = false;
-        if (window_.closePending_)
-            window_.deleteLater();
-    }
-    Transfer(const Transfer&) = delete;
-    Transfer& operator=(const Transfer&) = delete;
-
-private:
-    frmSerialize& window_;
-};
-
 frmSerialize::frmSerialize(QWidget* parent) : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("frmSerialize"));
@@ -113,6 +88,8 @@ frmSerialize::frmSerialize(QWidget* parent) : QWidget(parent, Qt::Dialog)
     layout->addWidget(Frame1);
     layout->addWidget(Frame2);
     layout->addLayout(buttons);
+    // Off while any transfer runs, so that a second request cannot overwrite
+    // page 185 half-way.
     guardEntry(CmdRead);
     guardEntry(CmdWrite);
 
@@ -132,11 +109,10 @@ void frmSerialize::Form_Load()
 void frmSerialize::closeEvent(QCloseEvent* event)
 {
     // The handler of a running transfer still needs the window.
+    if (holdCloseDuringTransfer(this, event))
+        return;
     event->accept();
-    if (transferring_)
-        closePending_ = true;
-    else
-        deleteLater();
+    deleteLater();
 }
 
 void frmSerialize::CmdRead_Click()
@@ -145,7 +121,6 @@ void frmSerialize::CmdRead_Click()
     const TransferScope scope;
     if (scope.refused())
         return;
-    const Transfer transfer(*this);
     if (cardTakesSerialNumber()) {
         if (const std::optional<SerialNumberBlock> block = Read_Serial()) {
             const SerialNumberText text = serialNumberText(*block);
@@ -164,7 +139,6 @@ void frmSerialize::CmdWrite_Click()
     const TransferScope scope;
     if (scope.refused())
         return;
-    const Transfer transfer(*this);
     if (!cardTakesSerialNumber())
         return endSerialNumberTransfer();
     // A refused entry ends at once, leaving the panels and the bar as they are.

@@ -40,12 +40,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class Transfer;
-
     void Form_Load();
-
-    bool transferring_ = false;
-    bool closePending_ = false;
 };
 
 // The Serialize button: the window, modeless over `owner`; one at a time.

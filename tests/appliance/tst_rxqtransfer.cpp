@@ -7,6 +7,7 @@
 #include "tests/appliance/RXQTestRows.h"
 #include "core/CardLink.h"
 #include "core/ProgramState.h"
+#include "core/ServicedWait.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <condition_variable>
@@ -287,7 +289,7 @@ private slots:
         RecordingView view;
         test::DialogScript dialogs;
 
-        QCOMPARE(Run_RXQ_Command(view, RXQToolName), code);
+        QCOMPARE(Run_RXQ_Command(view, RXQToolName), std::optional(code));
         QCOMPARE(view.calls, (QStringList{"busy", "update"}));
     }
 
@@ -299,7 +301,7 @@ private slots:
         RecordingView view;
         test::DialogScript dialogs;
 
-        QCOMPARE(Run_RXQ_Command(view, RXQToolName), RXQNoReport);
+        QCOMPARE(Run_RXQ_Command(view, RXQToolName), std::optional(RXQNoReport));
 
         QCOMPARE(tool_->seen(QStringLiteral("start.txt")),
                  "0\n" + QDir(Program.ProgramFolder + QStringLiteral("/RXQ")).canonicalPath().toLocal8Bit() + "\n");
@@ -313,7 +315,7 @@ private slots:
         RecordingView view;
         test::DialogScript dialogs;
 
-        QCOMPARE(Run_RXQ_Command(view, RXQToolName), 0);
+        QCOMPARE(Run_RXQ_Command(view, RXQToolName), std::optional(0));
     }
 
     void toolThatCannotStartGivesNoReport()
@@ -322,7 +324,7 @@ private slots:
         RecordingView view;
         test::DialogScript dialogs;
 
-        QCOMPARE(Run_RXQ_Command(view, RXQToolName), RXQNoReport);
+        QCOMPARE(Run_RXQ_Command(view, RXQToolName), std::optional(RXQNoReport));
     }
 
     // A tool that never ends is stopped: "Status unknown", and the window is usable again.
@@ -371,23 +373,26 @@ private slots:
     {
         QTest::addColumn<Op>("op");
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("listFails");   // config.rxq is written after the request
-        QTest::addColumn<int>("fullDiskFrom"); // 0: a folder stands where the file should be
-        QTest::newRow("write, list file") << Op::Write << "config.rxq" << true << 0;
-        QTest::newRow("write, request") << Op::Write << "input.txt" << false << 0;
-        QTest::newRow("rate, request") << Op::Rate << "input.txt" << false << 0;
-        QTest::newRow("firmware, request") << Op::Firmware << "input.txt" << false << 0;
-        QTest::newRow("write, list file, full disk") << Op::Write << "config.rxq" << true << 2;
-        QTest::newRow("write, request, full disk") << Op::Write << "input.txt" << false << 1;
-        QTest::newRow("firmware, request, full disk") << Op::Firmware << "input.txt" << false << 1;
+        QTest::addColumn<bool>("afterRequest");   // the file fails after the request was written
+        QTest::addColumn<bool>("inRunner");       // the runner's own file: it has shown its busy state
+        QTest::addColumn<int>("fullDiskFrom");    // 0: a folder holding a file stands where the file should be
+        QTest::newRow("write, list file") << Op::Write << "config.rxq" << true << false << 0;
+        QTest::newRow("write, request") << Op::Write << "input.txt" << false << false << 0;
+        QTest::newRow("rate, request") << Op::Rate << "input.txt" << false << false << 0;
+        QTest::newRow("firmware, request") << Op::Firmware << "input.txt" << false << false << 0;
+        QTest::newRow("read, old result") << Op::Read << "result.txt" << true << true << 0;
+        QTest::newRow("write, list file, full disk") << Op::Write << "config.rxq" << true << false << 2;
+        QTest::newRow("write, request, full disk") << Op::Write << "input.txt" << false << false << 1;
+        QTest::newRow("firmware, request, full disk") << Op::Firmware << "input.txt" << false << false << 1;
     }
-    // A file that cannot be written is named with the reason, keeps what it
-    // held, and the tool does not run.
+    // A file that cannot be written, or an old result that cannot be removed,
+    // is named with the reason, keeps what it held, and the tool does not run.
     void unwritableFile()
     {
         QFETCH(Op, op);
         QFETCH(QString, file);
-        QFETCH(bool, listFails);
+        QFETCH(bool, afterRequest);
+        QFETCH(bool, inRunner);
         QFETCH(int, fullDiskFrom);
         QVERIFY(tool_->install());
         QVERIFY(tool_->answer(QStringLiteral("0")));
@@ -399,7 +404,9 @@ private slots:
             QVERIFY(writeFile(Program.RXQInputPath, oldRequest));
             QVERIFY(writeFile(Program.RXQConfigPath, oldList));
         } else {
-            QVERIFY(QDir().mkpath(rxqFile(file)));   // a folder where the file should be
+            // A folder where the file should be, not empty, so that no removal takes it.
+            QVERIFY(QDir().mkpath(rxqFile(file)));
+            QVERIFY(writeFile(rxqFile(file) + QStringLiteral("/kept"), "kept"));
         }
         RecordingView view;
         test::DialogScript dialogs;
@@ -420,14 +427,69 @@ private slots:
         QCOMPARE(dialogs.shown().value(0).icon, MsgIcon::Exclamation);
         QCOMPARE(tool_->runs(), 0);
         QCOMPARE(view.calls.first(), QStringLiteral("disableSelection"));
-        QVERIFY(!view.calls.contains(QStringLiteral("busy")));
+        QCOMPARE(view.calls.contains(QStringLiteral("busy")), inRunner);
+        if (inRunner)   // the window's controls come back as after any run
+            QCOMPARE(view.calls.last(), QStringLiteral("update"));
         QCOMPARE(Program.RXQListSaved, false);
         if (fullDiskFrom) {
-            QCOMPARE(tool_->read(QStringLiteral("input.txt")), listFails ? expectedRequest(op) : oldRequest);
+            QCOMPARE(tool_->read(QStringLiteral("input.txt")), afterRequest ? expectedRequest(op) : oldRequest);
             QCOMPARE(tool_->read(QStringLiteral("config.rxq")), oldList);
         } else {
-            QCOMPARE(tool_->read(QStringLiteral("input.txt")).isEmpty(), !listFails);
+            QCOMPARE(tool_->read(QStringLiteral("input.txt")).isEmpty(), !afterRequest);
+            QVERIFY(QFile::exists(rxqFile(file) + QStringLiteral("/kept")));
         }
+    }
+
+    void refusedInsideAServicedWait_data()
+    {
+        QTest::addColumn<std::optional<Op>>("op");   // none: the runner itself
+        QTest::newRow("write") << std::optional(Op::Write);
+        QTest::newRow("read") << std::optional(Op::Read);
+        QTest::newRow("clock") << std::optional(Op::Clock);
+        QTest::newRow("rate") << std::optional(Op::Rate);
+        QTest::newRow("firmware") << std::optional(Op::Firmware);
+        QTest::newRow("runner") << std::optional<Op>();
+    }
+    // Started from what a serviced wait lets run, with no window around it,
+    // an operation changes nothing and shows nothing, and the tool does not run.
+    void refusedInsideAServicedWait()
+    {
+        QFETCH(std::optional<Op>, op);
+        QVERIFY(tool_->install());
+        QVERIFY(tool_->answer(QStringLiteral("0")));
+        insertRXQRows({test::rxqSummary(3)});
+        Program.RXQListSaved = false;
+        QVERIFY(writeFile(Program.RXQConfigPath, "old list"));
+        QVERIFY(writeFile(rxqFile(QStringLiteral("fw.txt")), "old version"));
+        QVERIFY(writeFile(rxqFile(QStringLiteral("result.txt")), "0"));
+        RecordingView view;
+        test::DialogScript dialogs;   // any box fails the test
+        std::optional<int> code = 42;
+        bool ran = false;
+        QTimer soon;
+        soon.setSingleShot(true);
+        connect(&soon, &QTimer::timeout, this, [&] {
+            if (op)
+                run(*op, view);
+            else
+                code = Run_RXQ_Command(view, RXQToolName);
+            ran = true;
+        });
+        soon.start(0);
+
+        QVERIFY(servicedWait(&soon, &QTimer::timeout, [&ran] { return ran; }, 5000));
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(dialogs.shown().isEmpty());
+        QCOMPARE(view.calls, QStringList());
+        QCOMPARE(tool_->runs(), 0);
+        QVERIFY(!QFile::exists(Program.RXQInputPath));
+        QCOMPARE(tool_->read(QStringLiteral("config.rxq")), QByteArray("old list"));
+        QCOMPARE(tool_->read(QStringLiteral("fw.txt")), QByteArray("old version"));
+        QCOMPARE(tool_->read(QStringLiteral("result.txt")), QByteArray("0"));
+        QCOMPARE(Program.RXQListSaved, false);
+        if (!op)
+            QCOMPARE(code, std::optional<int>());
     }
 
     void missingFolderRunsNothing()
@@ -568,7 +630,7 @@ private slots:
         RecordingView view;
         test::DialogScript dialogs;
 
-        QCOMPARE(Run_RXQ_Command(view, RXQToolName), success ? 0 : RXQNoReport);
+        QCOMPARE(Run_RXQ_Command(view, RXQToolName), std::optional(success ? 0 : RXQNoReport));
     }
 
     void namedPipeIsNoFile_data()
@@ -634,7 +696,7 @@ private slots:
         RecordingView view;
         test::DialogScript dialogs;
 
-        QCOMPARE(Run_RXQ_Command(view, RXQToolName), RXQNoReport);
+        QCOMPARE(Run_RXQ_Command(view, RXQToolName), std::optional(RXQNoReport));
 
         bool isNumber = false;
         const int child = QString::fromLatin1(tool_->read(QStringLiteral("child.pid"))).trimmed().toInt(&isNumber);

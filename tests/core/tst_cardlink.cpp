@@ -2,6 +2,7 @@
 #include "core/CardLink.h"
 #include "core/PageQueue.h"
 #include "core/ProgramState.h"
+#include "core/ServicedWait.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestMain.h"
@@ -478,7 +479,7 @@ private slots:
         QVERIFY(refusedError);
         QVERIFY(!Program.CommError);   // the first request's own outcome
         QCOMPARE(f.wire(), QStringList{QStringLiteral("F2 40 32")});
-        QVERIFY(!linkBusy());
+        QVERIFY(!servicedWaitRunning());
     }
 
     void portThatWillNotOpenSendsNothing()

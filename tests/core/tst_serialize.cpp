@@ -2,6 +2,7 @@
 #include "core/CardPages.h"
 #include "core/ProgramState.h"
 #include "core/SerialNumber.h"
+#include "core/TransferGuard.h"
 #include "core/frmSerialize.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -451,6 +452,7 @@ private slots:
         QVERIFY(w.CmdWrite->isEnabled());
     }
 
+    // The window stays until the Read has ended and shown the block, then closes.
     void closingDuringATransferWaitsForItsEnd()
     {
         test::CardFixture f;
@@ -458,12 +460,17 @@ private slots:
         makeSlowOlderCard(f.card);
         test::DialogScript dialogs;
         QPointer<frmSerialize> w = showSerialNumberWindow(nullptr);
-        QTimer::singleShot(20, w, [w] { w->close(); });
+        bool closedDuringTheRead = false;
+        QTimer::singleShot(20, w, [&] {
+            closedDuringTheRead = TransferScope::running();
+            w->close();
+        });
 
         w->CmdRead->click();
 
+        QVERIFY(closedDuringTheRead);
         QVERIFY(!w.isNull());
-        QVERIFY(!w->isVisible());
+        QVERIFY(w->isVisible());
         QCOMPARE(f.wire().size(), 3);
         QCOMPARE(w->Year->text(), QStringLiteral("0"));
         QTRY_VERIFY(w.isNull());
