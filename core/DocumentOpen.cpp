@@ -127,8 +127,8 @@ bool openDocument(const QString& path)
         // A write cut short may have left a journal, which must not be replayed into the kept document.
         // Kept when it cannot be put back: it is then the only copy of the document.
         if (const QString reason = replaceDatabaseFile(backup, Program.WorkDBPath); !reason.isEmpty())
-            failure += QStringLiteral(" The working database could not be put back (%1); the previous document is "
-                                      "in %2.")
+            failure += QStringLiteral(" However, the working database could not be put back (%1): the previous "
+                                      "document is in %2.")
                            .arg(reason, shownPath(backup));
         else
             QFile::remove(backup);

@@ -42,8 +42,7 @@ SaveStep saveOnce()
     if (const QString problem = documentProblem(Program.WorkDBPath); !problem.isEmpty()) {
         warnAboutDocument(QStringLiteral("The current document cannot be saved: its working database %1 would not open "
                                          "as a QZV Configuration File, because %2. No file was written.")
-                              .arg(shownPath(Program.WorkDBPath))
-                              .arg(problem));
+                              .arg(shownPath(Program.WorkDBPath), problem));
         return SaveStep::Failed;
     }
 
