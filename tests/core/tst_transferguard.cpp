@@ -168,9 +168,11 @@ private slots:
             QCOMPARE(w.closes, 0);
         }
         QCOMPARE(w.closes, 0);
-        QTRY_COMPARE(w.closes, 1);
+        // The close is posted: what is queued now holds it, and nothing more.
+        QCoreApplication::processEvents();
+        QCOMPARE(w.closes, 1);
         QVERIFY(!w.isVisible());
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(w.closes, 1);
     }
 
