@@ -39,17 +39,39 @@ QString& shippedFolderOverride()
     return folder;
 }
 
-// The program folder with its RXQ folder, made when missing.
+std::filesystem::path fileSystemPath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString systemReason(const std::error_code& error) { return QString::fromLocal8Bit(error.message().c_str()); }
+
+// The program folder with its RXQ folder, made when missing. The tool's
+// files are written in RXQ: a link there would put them anywhere.
 bool makeProgramFolder()
 {
-    const QString rxq = Program.ProgramFolder + QStringLiteral("/RXQ");
+    const QString folder = QDir::toNativeSeparators(Program.ProgramFolder);
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(rxq).toStdString()), error);
-    if (!error)
-        return true;
-    fatal(QStringLiteral("The program folder %1 cannot be made (%2). QZV cannot start.")
-              .arg(QDir::toNativeSeparators(rxq), QString::fromLocal8Bit(error.message().c_str())));
-    return false;
+    std::filesystem::create_directories(fileSystemPath(Program.ProgramFolder), error);
+    if (error) {
+        fatal(QStringLiteral("The program folder %1 cannot be made (%2). QZV cannot start.")
+                  .arg(folder, systemReason(error)));
+        return false;
+    }
+    const QString rxq = Program.ProgramFolder + QStringLiteral("/RXQ");
+    if (const QFileInfo link(rxq); link.isSymLink()) {
+        fatal(QStringLiteral("The folder RXQ in the program folder %1 is a link to %2, not a folder of its own. "
+                             "QZV cannot start.")
+                  .arg(folder, QDir::toNativeSeparators(link.symLinkTarget())));
+        return false;
+    }
+    std::filesystem::create_directory(fileSystemPath(rxq), error);
+    if (error) {
+        fatal(QStringLiteral("The folder RXQ in the program folder %1 cannot be made (%2). QZV cannot start.")
+                  .arg(folder, systemReason(error)));
+        return false;
+    }
+    return true;
 }
 
 // A new private program folder (QZV_PROGRAM_DIR) gets the shipped data files it
@@ -60,9 +82,10 @@ bool provideDataFiles()
     const QDir shipped(shippedFolder());
     for (const QString& path : {Program.EmptyDBPath, Program.DefaultsDBPath, Program.ReportDBPath, Program.RXQDBPath}) {
         const QString source = shipped.filePath(QFileInfo(path).fileName());
-        if (QFileInfo::exists(path) || !QFileInfo(source).isFile())
+        // A link in a file's place is left to the data-file check, which refuses it.
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink() || !QFileInfo(source).isFile())
             continue;
-        if (const QString reason = copyFileWhole(source, path); !reason.isEmpty()) {
+        if (const QString reason = copyFileToFile(source, path, FileOwner::Program); !reason.isEmpty()) {
             fatal(QStringLiteral("The data file %1 cannot be copied into the program folder %2 (%3). QZV cannot start.")
                       .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(Program.ProgramFolder), reason));
             return false;
@@ -93,8 +116,8 @@ QString unquoted(const QString& text)
 void openCommandLineDocument(frmMain* main, const QString& commandLine)
 {
     const QString path = QFileInfo::exists(commandLine) ? commandLine : unquoted(commandLine);
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!openRegularFile(file, path)) {
         msgBox(QStringLiteral("The QZV Configuration File \"%1\" cannot be opened: it does not exist or "
                               "cannot be read.")
                    .arg(QDir::toNativeSeparators(path)),

@@ -199,7 +199,11 @@ bool Create_RXQ(const QString& path, QString* failure)
     }
     if (!bytes)
         return fail(QStringLiteral("the list holds a value that is not a byte"));
-    if (const QString reason = writeWholeFile(path, *bytes); !reason.isEmpty())
+    // config.rxq is the program's own, in its RXQ folder: a link there is replaced, not written through.
+    const FileOwner owner = QFileInfo(path).absoluteFilePath() == QFileInfo(Program.RXQConfigPath).absoluteFilePath()
+                                ? FileOwner::Program
+                                : FileOwner::User;
+    if (const QString reason = writeWholeFile(path, *bytes, owner); !reason.isEmpty())
         return fail(reason);
     Program.RXQListSaved = true;
     applianceView().Update_RXQ_Controls();
@@ -208,8 +212,8 @@ bool Create_RXQ(const QString& path, QString* failure)
 
 bool RXQ_File_In(const QString& path, const QString& title)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, path))
         return false;
     RXQFileContents contents;
     if (file.size() > RXQMaxFileBytes)

@@ -107,29 +107,6 @@ void showRunnerFailure(QFileDevice::FileError error, const QString& reason)
     msgBox(QStringLiteral("Tessik.frmRXQ.cmdtftp_RXQ_Click") + QString::number(int(error)) + reason);
 }
 
-enum class LeftFile { Opened, Missing, NotAFile, Failed };
-
-// Opens a file the tool left, for reading, only when it is a regular file: a
-// named pipe or a device left in its place would block the open or the read.
-// Failed leaves errno set.
-LeftFile openLeftFile(QFile& file)
-{
-    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? LeftFile::Missing : LeftFile::Failed;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return LeftFile::NotAFile;
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        errno = EIO;
-        return LeftFile::Failed;
-    }
-    return LeftFile::Opened;
-}
-
 void showCannotWrite(const QString& path, const QString& reason)
 {
     msgBox(QStringLiteral("Unable to write %1: %2.").arg(QDir::toNativeSeparators(path), reason), MsgButtons::Ok,
@@ -140,7 +117,7 @@ void showCannotWrite(const QString& path, const QString& reason)
 bool removeStale(const QString& path)
 {
     QFile file(path);
-    if (!file.exists() || file.remove())
+    if ((!file.exists() && !QFileInfo(path).isSymLink()) || file.remove())
         return true;
     showCannotWrite(path, file.errorString());
     return false;
@@ -150,17 +127,24 @@ bool writeRequest(const QString& command, const QString& argument)
 {
     const QByteArray request =
         (Program.RXQIPAddr + QStringLiteral("\r\n") + command + QStringLiteral("\r\n") + argument).toLatin1();
-    const QString reason = writeWholeFile(Program.RXQInputPath, request);
+    const QString reason = writeWholeFile(Program.RXQInputPath, request, FileOwner::Program);
     if (!reason.isEmpty())
         showCannotWrite(Program.RXQInputPath, reason);
     return reason.isEmpty();
 }
 
-// Writes the request, lets the operation prepare its files and runs the tool;
-// nothing when the tool was not run.
+// Clears what an earlier run left, writes the request, lets the operation
+// prepare its files and runs the tool; nothing when the tool was not run. The
+// old files go first: a run that cannot clear them has changed nothing, not
+// even the list's saved mark.
 std::optional<int> runRequest(RXQTransferView& view, const QString& command, const QString& argument,
-                              const std::function<bool()>& prepare = {})
+                              const std::function<bool()>& prepare = {}, const QStringList& leftByTheTool = {})
 {
+    if (!removeStale(resultPath()))
+        return std::nullopt;
+    for (const QString& path : leftByTheTool)
+        if (!removeStale(path))
+            return std::nullopt;
     if (!writeRequest(command, argument) || (prepare && !prepare()))
         return std::nullopt;
     return Run_RXQ_Command(view, RXQToolName);
@@ -203,12 +187,12 @@ bool runTool(const QString& program)
 // a file, counts as no report.
 int readResult()
 {
-    QFile file(resultPath());
-    switch (openLeftFile(file)) {
-    case LeftFile::Opened: break;
-    case LeftFile::Missing:
-    case LeftFile::NotAFile: return RXQNoReport;
-    case LeftFile::Failed: showRunnerFailure(QFileDevice::OpenError, qt_error_string(errno)); return RXQNoReport;
+    QFile file;
+    switch (const RegularFileOpen opened = openRegularFile(file, resultPath()); opened.found) {
+    case FileFound::Opened: break;
+    case FileFound::Missing:
+    case FileFound::NotRegular: return RXQNoReport;
+    case FileFound::Failed: showRunnerFailure(QFileDevice::OpenError, opened.reason); return RXQNoReport;
     }
     // No result code is longer than this; a longer text is no report, and is never read whole.
     const QByteArray text = file.read(ResultTextLimit + 1);
@@ -281,8 +265,7 @@ void receiveRXQConfiguration(RXQTransferView& view)
     if (transfer.refused())
         return;
     view.disableSelectionButtons();
-    const auto code = runRequest(view, QStringLiteral("rcv"), QStringLiteral("0"),
-                                 [] { return removeStale(Program.RXQConfigPath); });
+    const auto code = runRequest(view, QStringLiteral("rcv"), QStringLiteral("0"), {}, {Program.RXQConfigPath});
     if (!code)
         return;
     showResult(ReadBoxes, *code);
@@ -334,16 +317,14 @@ void getRXQFirmwareVersion(RXQTransferView& view)
     if (transfer.refused())
         return;
     view.disableSelectionButtons();
-    const auto code =
-        runRequest(view, QStringLiteral("fw"), QStringLiteral("0"), [] { return removeStale(firmwarePath()); });
+    const auto code = runRequest(view, QStringLiteral("fw"), QStringLiteral("0"), {}, {firmwarePath()});
     if (!code)
         return;
     if (*code != 0) {
         showResult(FirmwareBoxes, *code);
         return;
     }
-    QFile version(firmwarePath());
-    if (openLeftFile(version) == LeftFile::Opened)
+    if (QFile version; openRegularFile(version, firmwarePath()))
         view.setFirmwareVersion(firmwareText(version));
     else
         msgBox(QStringLiteral("Unable to display Firmware Version"), MsgButtons::Ok, MsgIcon::Exclamation,

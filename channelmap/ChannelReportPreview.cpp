@@ -143,7 +143,7 @@ QString ChannelReportPreview::exportPdf(const QString& path)
         if (!paintReport(pages, pdf))
             return QStringLiteral("the report could not be drawn");
     }
-    return writeWholeFile(path, document.data());
+    return writeWholeFile(path, document.data(), FileOwner::User);
 }
 
 void ChannelReportPreview::exportPdf_Click()

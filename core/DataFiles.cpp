@@ -30,9 +30,34 @@ std::vector<RequiredTable> workingTables()
     };
 }
 
+// A change cut short (a crash, a power cut) leaves a hot journal beside the
+// file, which only a connection that may write can roll back: the read-only
+// check would refuse the file at every start until then.
+QString settleUnfinishedChange(const QString& path)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    const QString wal = path + QStringLiteral("-wal");
+    for (const QString& beside : {journal, wal}) {
+        if (const QFileInfo info(beside); info.exists() && !info.isFile())
+            return QStringLiteral("its journal %1 is not a regular file").arg(QDir::toNativeSeparators(beside));
+    }
+    if (!QFileInfo::exists(journal) && !QFileInfo::exists(wal))
+        return {};
+    try {
+        Database db(path);
+        db.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        return {};
+    } catch (const DbError& error) {
+        return QStringLiteral("a change to it was cut short and cannot be rolled back: %1").arg(error.reason());
+    }
+}
+
 QString fileProblem(const QString& path, const std::vector<RequiredTable>& tables)
 {
     const QFileInfo info(path);
+    if (info.isSymLink())
+        return QStringLiteral("it is a link to %1, not a file of its own")
+            .arg(QDir::toNativeSeparators(info.symLinkTarget()));
     if (!info.exists())
         return QStringLiteral("it is missing");
     if (!info.isFile())
@@ -40,6 +65,8 @@ QString fileProblem(const QString& path, const std::vector<RequiredTable>& table
     // SQLite would take it for a database without tables.
     if (info.size() == 0)
         return QStringLiteral("it is an empty file (0 bytes)");
+    if (QString p = settleUnfinishedChange(path); !p.isEmpty())
+        return p;
     try {
         Database db(path, Database::Access::ReadOnly);
         if (QString p = db.damage(); !p.isEmpty())

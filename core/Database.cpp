@@ -5,12 +5,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
 #include <QHash>
 
 #include <atomic>
+#include <cerrno>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qzv {
 namespace {
@@ -23,6 +29,59 @@ QHash<QString, int>& openFiles()
 
 QString fileKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
+// The system's error (errno) behind SQLite's last failed system call on the
+// connection, 0 when unknown. Qt does not pass it on; the SQLite library that
+// its driver has loaded tells it.
+int systemErrorOf(const QSqlDriver* driver)
+{
+    using SystemErrno = int (*)(void*);
+    static const SystemErrno systemErrno = [] {
+        void* library = ::dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        return library ? reinterpret_cast<SystemErrno>(::dlsym(library, "sqlite3_system_errno")) : nullptr;
+    }();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!systemErrno || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return 0;
+    void* connection = *static_cast<void* const*>(handle.constData());
+    return connection ? systemErrno(connection) : 0;
+}
+
+// SQLite's codes whose own words ("disk I/O error", "unable to open database
+// file") hide the system's reason: the journal a folder, a file size limit.
+bool hidesSystemReason(int code)
+{
+    switch (code & 0xFF) {
+    case 8:    // SQLITE_READONLY
+    case 10:   // SQLITE_IOERR
+    case 13:   // SQLITE_FULL
+    case 14:   // SQLITE_CANTOPEN
+        return true;
+    default:
+        return false;
+    }
+}
+
+DbError failureOf(const QSqlDriver* driver, const QString& what, const QSqlError& error)
+{
+    const int code = error.nativeErrorCode().toInt();
+    QString description = error.databaseText();
+    if (const int system = hidesSystemReason(code) ? systemErrorOf(driver) : 0; system != 0)
+        description = QStringLiteral("%1: %2").arg(description, qt_error_string(system));
+    return DbError(QStringLiteral("%1: %2").arg(what, error.text()), code, description);
+}
+
+// Why the file cannot be opened, in the system's words, when SQLite gave none of its own.
+QString openReason(const QString& path, Database::Access access)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          (access == Database::Access::ReadOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    return qt_error_string(errno);
+}
+
 } // namespace
 
 QString replaceDatabaseFile(const QString& source, const QString& target)
@@ -33,15 +92,21 @@ QString replaceDatabaseFile(const QString& source, const QString& target)
             return QStringLiteral("its journal %1 cannot be removed: %2")
                 .arg(QDir::toNativeSeparators(journal.fileName()), journal.errorString());
     }
-    return copyFileWhole(source, target);
+    return copyFileToFile(source, target, FileOwner::Program);
 }
 
 Database::Database(const QString& path, Access access) : path_(path)
 {
     static std::atomic<unsigned> counter{0};
     // QSQLITE would create a missing file: refuse it instead.
-    if (!QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    if (!file.isFile())
         throw DbError(QStringLiteral("Database file not found: %1").arg(path), 0, QStringLiteral("it does not exist"));
+    // SQLite writes through a link, and makes its journal beside whatever the link points to.
+    if (file.isSymLink())
+        throw DbError(QStringLiteral("Database file is a link: %1").arg(path), 0,
+                      QStringLiteral("it is a link to %1, not a file of its own")
+                          .arg(QDir::toNativeSeparators(file.symLinkTarget())));
     connection_ = QStringLiteral("qzv-%1").arg(++counter);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db_.setDatabaseName(path);
@@ -51,8 +116,11 @@ Database::Database(const QString& path, Access access) : path_(path)
         const QSqlError error = db_.lastError();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection_);
+        QString description = error.databaseText();
+        if (const QString reason = openReason(path, access); !reason.isEmpty())
+            description = QStringLiteral("%1: %2").arg(description, reason);
         throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, error.text()), error.nativeErrorCode().toInt(),
-                      error.databaseText());
+                      description);
     }
     // Each statement commits on its own; durability of documents comes from
     // the file copy that saves them, not from the working database.
@@ -78,10 +146,7 @@ QSqlQuery Database::exec(const QString& sql, std::initializer_list<QVariant> bin
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
 {
-    const auto failure = [&sql](const QSqlError& error) {
-        return DbError(QStringLiteral("%1: %2").arg(sql, error.text()), error.nativeErrorCode().toInt(),
-                       error.databaseText());
-    };
+    const auto failure = [this, &sql](const QSqlError& error) { return failureOf(db_.driver(), sql, error); };
     QSqlQuery query(db_);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
@@ -169,14 +234,31 @@ QString DbError::reason() const
     }
 }
 
+bool DbError::isAccessFault() const
+{
+    switch (number_ & 0xFF) {
+    case 0:    // our own: missing, or a link
+    case 3:    // SQLITE_PERM
+    case 5:    // SQLITE_BUSY
+    case 6:    // SQLITE_LOCKED
+    case 7:    // SQLITE_NOMEM
+    case 8:    // SQLITE_READONLY
+    case 10:   // SQLITE_IOERR
+    case 13:   // SQLITE_FULL
+    case 14:   // SQLITE_CANTOPEN
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool nextRow(QSqlQuery& query)
 {
     if (query.next())
         return true;
     const QSqlError error = query.lastError();
     if (error.isValid())
-        throw DbError(QStringLiteral("Reading a row: %1").arg(error.text()), error.nativeErrorCode().toInt(),
-                      error.databaseText());
+        throw failureOf(query.driver(), QStringLiteral("Reading a row"), error);
     return false;
 }
 

@@ -27,6 +27,9 @@ public:
     const QString& description() const { return description_; }
     // What went wrong in words, without the statement: for messages to the user.
     QString reason() const;
+    // The file could not be got at (missing, a link, busy, unreadable, unwritable,
+    // a full disk), as against a file whose contents are wrong.
+    bool isAccessFault() const;
 
 private:
     int number_;
@@ -119,10 +122,10 @@ private:
     bool committed_ = false;
 };
 
-// Puts a copy of the database file `source` in place of `target` (see
-// copyFileWhole), whose contents are thrown away: so are the journal files
-// beside it first, which SQLite would otherwise replay into the copy. "" or
-// the reason.
+// Puts a copy of the database file `source` in place of `target`, one of the
+// program's own files (see copyFileToFile), whose contents are thrown away:
+// so are the journal files beside it first, which SQLite would otherwise
+// replay into the copy. "" or the reason.
 QString replaceDatabaseFile(const QString& source, const QString& target);
 
 // A table or field name as a quoted SQL identifier.

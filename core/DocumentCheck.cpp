@@ -40,10 +40,24 @@ QString outOfRange(Database& db, const QString& table, const QStringList& fields
     return {};
 }
 
-// A document's table may not hold more rows than the working table it is copied into.
-QString tooManyRows(Database& doc, Database& work, const QString& table)
+// The rows of the working tables that a document's tables are copied into, row for row.
+struct WorkingRows {
+    int install = 0;
+    int tvSetup = 0;
+    int auxLabels = 0;
+};
+
+WorkingRows workingRows()
 {
-    if (doc.rowCount(table) > work.rowCount(table))
+    Database work(Program.WorkDBPath, Database::Access::ReadOnly);
+    return {work.rowCount(InstallTable::Name), work.rowCount(TVSetupTable::Name),
+            work.rowCount(AuxLabelTables::Aux_Labels)};
+}
+
+// A document's table may not hold more rows than the working table it is copied into.
+QString tooManyRows(Database& doc, const QString& table, int workingRows)
+{
+    if (doc.rowCount(table) > workingRows)
         return QStringLiteral("its table %1 has more rows than a QZV Configuration File can hold").arg(table);
     return {};
 }
@@ -150,7 +164,7 @@ QString itemNumberProblem(Database& doc)
     return {};
 }
 
-QString installProblem(Database& doc, Database& work, int rawCount)
+QString installProblem(Database& doc, const WorkingRows& work, int rawCount)
 {
     if (QString p = doc.missingFields(InstallTable::Name, InstallTable::DocumentFields); !p.isEmpty())
         return p;
@@ -158,7 +172,7 @@ QString installProblem(Database& doc, Database& work, int rawCount)
         return {};
     if (QString p = itemNumberProblem(doc); !p.isEmpty())
         return p;
-    if (QString p = tooManyRows(doc, work, QStringLiteral("Install")); !p.isEmpty())
+    if (QString p = tooManyRows(doc, InstallTable::Name, work.install); !p.isEmpty())
         return p;
     if (const auto fault = itemFieldFault(doc, InstallTable::Name, {QStringLiteral("InsVal"), QStringLiteral("Iactive")}))
         return QStringLiteral("its field %1 of table Install %2").arg(fault->field, fault->what());
@@ -174,7 +188,7 @@ QString installProblem(Database& doc, Database& work, int rawCount)
                       QStringLiteral("rowid = (SELECT MAX(rowid) FROM raw)"));
 }
 
-QString tvSetupProblem(Database& doc, Database& work)
+QString tvSetupProblem(Database& doc, const WorkingRows& work)
 {
     const QString& tvSetup = TVSetupTable::Name;
     const QString& auxLabels = AuxLabelTables::Aux_Labels;
@@ -184,7 +198,7 @@ QString tvSetupProblem(Database& doc, Database& work)
         return p;
     // Each table is copied, and so checked, only when its first row has a value.
     if (firstRowHasValue(doc, tvSetup, QStringLiteral("TVVal"), TVSetupTable::Order)) {
-        if (QString p = tooManyRows(doc, work, tvSetup); !p.isEmpty())
+        if (QString p = tooManyRows(doc, tvSetup, work.tvSetup); !p.isEmpty())
             return p;
         if (QString p = outOfRange(doc, tvSetup, {QStringLiteral("TVVal")}, 255, true); !p.isEmpty())
             return p;
@@ -192,7 +206,7 @@ QString tvSetupProblem(Database& doc, Database& work)
             return p;
     }
     if (firstRowHasValue(doc, auxLabels, QStringLiteral("InsVal"), AuxLabelTables::Aux_LabelsOrder)) {
-        if (QString p = tooManyRows(doc, work, auxLabels); !p.isEmpty())
+        if (QString p = tooManyRows(doc, auxLabels, work.auxLabels); !p.isEmpty())
             return p;
         if (QString p = outOfRange(doc, auxLabels, {QStringLiteral("AuxChecksum")}, 255, true); !p.isEmpty())
             return p;
@@ -208,30 +222,40 @@ QString tvSetupProblem(Database& doc, Database& work)
 
 } // namespace
 
-QString documentProblem(const QString& path)
+DocumentCheck checkDocument(const QString& path)
 {
+    WorkingRows work;
+    try {
+        work = workingRows();
+    } catch (const DbError& error) {
+        return {DocumentCheck::Fault::WorkingDatabase, error.reason()};
+    }
     // SQLite would take it for a database without tables.
     if (QFileInfo(path).size() == 0)
-        return QStringLiteral("it is an empty file (0 bytes), not a document");
+        return {DocumentCheck::Fault::Contents, QStringLiteral("it is an empty file (0 bytes), not a document")};
+    const auto contents = [](const QString& problem) {
+        return problem.isEmpty() ? DocumentCheck{} : DocumentCheck{DocumentCheck::Fault::Contents, problem};
+    };
     try {
         Database doc(path, Database::Access::ReadOnly);
         // A damaged page may hide rows from every later query: refuse it first.
         if (QString p = doc.damage(); !p.isEmpty())
-            return p;
-        Database work(Program.WorkDBPath, Database::Access::ReadOnly);
+            return contents(p);
         if (!doc.hasTable(RawTable))
-            return QStringLiteral("it has no table raw");
+            return contents(QStringLiteral("it has no table raw"));
         const int rawCount = rawFieldCount(doc);
         if (QString p = channelProblem(doc); !p.isEmpty())
-            return p;
+            return contents(p);
         if (QString p = installProblem(doc, work, rawCount); !p.isEmpty())
-            return p;
+            return contents(p);
         if (rawCount >= RawFieldsWithNVRAM)
-            return tvSetupProblem(doc, work);
+            return contents(tvSetupProblem(doc, work));
         return {};
     } catch (const DbError& error) {
-        return error.reason();
+        return {error.isAccessFault() ? DocumentCheck::Fault::Access : DocumentCheck::Fault::Contents, error.reason()};
     }
 }
+
+QString documentProblem(const QString& path) { return checkDocument(path).reason; }
 
 } // namespace qzv

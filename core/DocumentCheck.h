@@ -6,9 +6,19 @@
 
 namespace qzv {
 
-// Why the file cannot be opened as a document, or "" when it can: damage, a
-// missing table or field, more rows than the working tables hold, values the
-// card or the lists cannot take.
+// What the check of a file found, and whose fault it is: the file's contents
+// (damage, a missing table or field, more rows than the working tables hold,
+// values the card or the lists cannot take), the file that cannot be read at
+// all (a journal beside it that is no file, a folder that refuses SQLite),
+// or the working database, whose rows the check compares with.
+struct DocumentCheck {
+    enum class Fault { None, Contents, Access, WorkingDatabase };
+    Fault fault = Fault::None;
+    QString reason;   // in words, "" with Fault::None
+};
+DocumentCheck checkDocument(const QString& path);
+
+// Why the file cannot be opened as a document, or "" when it can.
 QString documentProblem(const QString& path);
 
 } // namespace qzv

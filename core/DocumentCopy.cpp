@@ -28,7 +28,9 @@ bool writeLockedByOther(int fd, off_t start, off_t length)
 }
 #endif
 
-bool beingChanged(const QFile& document, const QString& path)
+} // namespace
+
+bool beingChangedByAnother(const QFile& document, const QString& path)
 {
 #ifdef Q_OS_UNIX
     constexpr off_t PendingByte = 0x40000000;   // pending, reserved and the shared range after it
@@ -44,33 +46,33 @@ bool beingChanged(const QFile& document, const QString& path)
 #endif
 }
 
-} // namespace
-
 QString DocumentCopy::take(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("it does not exist");
-    if (!info.isFile())
-        return QStringLiteral("it is not a file");
-    QFile document(path);
-    if (!document.open(QIODevice::ReadOnly))
-        return QStringLiteral("it cannot be read (%1)").arg(document.errorString());
-    if (beingChanged(document, path))
+    QFile document;
+    switch (const RegularFileOpen opened = openRegularFile(document, path); opened.found) {
+    case FileFound::Opened: break;
+    case FileFound::Missing: return QStringLiteral("it does not exist");
+    case FileFound::NotRegular: return QStringLiteral("it is not a file");
+    case FileFound::Failed: return QStringLiteral("it cannot be read (%1)").arg(opened.reason);
+    }
+    if (beingChangedByAnother(document, path))
         return QStringLiteral("another program is changing it; try again when that program has finished");
     if (!dir_.isValid())
         return QStringLiteral("no copy of it can be made to read (%1)").arg(dir_.errorString());
     copy_ = dir_.filePath(QStringLiteral("document.rml"));
-    if (const QString error = copyWholeFile(document, copy_); !error.isEmpty())
+    if (const QString error = copyDeviceToFile(document, copy_, FileOwner::Program); !error.isEmpty())
         return QStringLiteral("no copy of it can be made to read (%1)").arg(error);
     for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
-        QFile journal(path + suffix);
-        if (!journal.exists())
+        QFile journal;
+        const RegularFileOpen opened = openRegularFile(journal, path + suffix);
+        if (opened.found == FileFound::Missing)
             continue;
-        if (!journal.open(QIODevice::ReadOnly))
-            return QStringLiteral("the file %1 beside it cannot be read (%2)")
-                .arg(QFileInfo(journal).fileName(), journal.errorString());
-        if (const QString error = copyWholeFile(journal, copy_ + suffix); !error.isEmpty())
+        const QString name = QFileInfo(path + suffix).fileName();
+        if (opened.found == FileFound::NotRegular)
+            return QStringLiteral("the file %1 beside it is not a regular file").arg(name);
+        if (!opened)
+            return QStringLiteral("the file %1 beside it cannot be read (%2)").arg(name, opened.reason);
+        if (const QString error = copyDeviceToFile(journal, copy_ + suffix, FileOwner::Program); !error.isEmpty())
             return QStringLiteral("no copy of it can be made to read (%1)").arg(error);
     }
     try {

@@ -4,7 +4,13 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QFile;
+
 namespace qzv {
+
+// True when another program is changing the SQLite file at `path`, open as
+// `file`: it holds a writer's lock on it (or on its -shm file).
+bool beingChangedByAnother(const QFile& file, const QString& path);
 
 // A private copy of a document, taken with the journal files beside it: the
 // open reads the copy, so that nothing is ever written next to the user's file

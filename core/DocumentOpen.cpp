@@ -58,6 +58,17 @@ void runOpenSequence()
     }
 }
 
+// Where the working database is kept aside during an open: never over a copy
+// that an earlier open could not put back, which may be the only one of a document.
+QString freeBackupPath()
+{
+    const QString first = Program.WorkDBPath + QStringLiteral(".before-open");
+    QString path = first;
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = first + QStringLiteral("-%1").arg(n);
+    return path;
+}
+
 void refreshMainWindow()
 {
     mainView().LVW_MAP();
@@ -87,22 +98,27 @@ bool openDocument(const QString& path)
         return false;
     }
     DocumentCopy copy;
-    QString problem = copy.take(path);
-    if (problem.isEmpty())
-        problem = documentProblem(copy.path());
-    if (!problem.isEmpty()) {
+    DocumentCheck check;
+    if (const QString problem = copy.take(path); !problem.isEmpty())
+        check = {DocumentCheck::Fault::Access, problem};
+    else
+        check = checkDocument(copy.path());
+    if (check.fault == DocumentCheck::Fault::WorkingDatabase) {
+        warnAboutDocument(QStringLiteral("The QZV Configuration File \"%1\" cannot be opened: the working database %2 "
+                                         "cannot be read (%3). Nothing was changed.")
+                              .arg(shownPath(path), shownPath(Program.WorkDBPath), check.reason));
+        return false;
+    }
+    if (check.fault != DocumentCheck::Fault::None) {
         warnAboutDocument(QStringLiteral("The file \"%1\" cannot be opened as a QZV Configuration File: %2. Nothing was changed.")
-                              .arg(shownPath(path), problem));
+                              .arg(shownPath(path), check.reason));
         return false;
     }
 
     // Kept until the sequence is through, so that a failure half-way loses nothing.
     const ProgramState before = Program;
-    const QString backup = Program.WorkDBPath + QStringLiteral(".before-open");
-    const QString cannotOpen = QStringLiteral("The QZV Configuration File \"%1\" could not be opened. "
-                                              "The previous document is kept.")
-                                   .arg(shownPath(path));
-    if (const QString reason = copyFileWhole(Program.WorkDBPath, backup); !reason.isEmpty()) {
+    const QString backup = freeBackupPath();
+    if (const QString reason = copyFileToFile(Program.WorkDBPath, backup, FileOwner::Program); !reason.isEmpty()) {
         warnAboutDocument(QStringLiteral("The QZV Configuration File \"%1\" could not be opened: the current document "
                                          "cannot be kept aside while it is opened (%2). Nothing was changed.")
                               .arg(shownPath(path), reason));
@@ -117,21 +133,28 @@ bool openDocument(const QString& path)
         const ReadingFrom reading(copy);
         runOpenSequence();
     } catch (const TemplateError& error) {
-        failure = QStringLiteral("The QZV Configuration File \"%1\" could not be opened. %2 The previous document is kept.")
+        failure = QStringLiteral("The QZV Configuration File \"%1\" could not be opened. %2")
                       .arg(shownPath(path), error.description());
-    } catch (const DbError&) {
-        failure = cannotOpen;
+    } catch (const DbError& error) {
+        // The document was checked and is read from a private copy: what cannot be got at is the working database.
+        failure = error.isAccessFault()
+                      ? QStringLiteral("The QZV Configuration File \"%1\" could not be opened: the working database %2 "
+                                       "cannot be written (%3).")
+                            .arg(shownPath(path), shownPath(Program.WorkDBPath), error.reason())
+                      : QStringLiteral("The QZV Configuration File \"%1\" could not be opened.").arg(shownPath(path));
     }
     if (!failure.isEmpty()) {
         Program = before;
         // A write cut short may have left a journal, which must not be replayed into the kept document.
-        // Kept when it cannot be put back: it is then the only copy of the document.
-        if (const QString reason = replaceDatabaseFile(backup, Program.WorkDBPath); !reason.isEmpty())
-            failure += QStringLiteral(" However, the working database could not be put back (%1): the previous "
+        // Kept when it cannot be put back: it is then the only copy of the document, which no later open overwrites.
+        if (const QString reason = replaceDatabaseFile(backup, Program.WorkDBPath); !reason.isEmpty()) {
+            failure += QStringLiteral(" The working database could not be put back as it was (%1): the previous "
                                       "document is in %2.")
                            .arg(reason, shownPath(backup));
-        else
+        } else {
+            failure += QStringLiteral(" The previous document is kept.");
             QFile::remove(backup);
+        }
         refreshMainWindow();
         warnAboutDocument(failure);
         return false;

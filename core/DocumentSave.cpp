@@ -4,24 +4,60 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/DocumentCheck.h"
+#include "core/DocumentCopy.h"
 #include "core/PageQueue.h"
 #include "core/ProgramState.h"
 #include "core/WholeFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace qzv {
 namespace {
 
-// Copies the working database to `target`; a failed copy leaves the previous file whole.
-bool writeDocument(const QString& target, QString& error)
+// Why the working database would not open again as a saved document, as the
+// save box says it: "" when it would.
+QString unsavable(const DocumentCheck& check)
 {
-    if (Database::isOpen(Program.WorkDBPath)) {
-        error = QStringLiteral("the working database is in use");
-        return false;
+    switch (check.fault) {
+    case DocumentCheck::Fault::None: return {};
+    case DocumentCheck::Fault::Contents:
+        return QStringLiteral("its working database %1 would not open as a QZV Configuration File, because %2")
+            .arg(shownPath(Program.WorkDBPath), check.reason);
+    case DocumentCheck::Fault::Access:
+    case DocumentCheck::Fault::WorkingDatabase:
+        return QStringLiteral("its working database %1 cannot be read (%2)").arg(shownPath(Program.WorkDBPath), check.reason);
     }
-    error = copyFileWhole(Program.WorkDBPath, target);
-    return error.isEmpty();
+    return {};
+}
+
+// Journal files beside the file being replaced belong to its old contents:
+// Open would replay them into the new one. "" when none is left.
+QString clearJournalsBeside(const QString& target)
+{
+    const QString file = whereLinksLead(target);
+    if (QFile old; openRegularFile(old, file) && beingChangedByAnother(old, file))
+        return QStringLiteral("another program is changing it; try again when that program has finished");
+    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QFileInfo journal(file + suffix);
+        if (!journal.exists() && !journal.isSymLink())
+            continue;
+        if (journal.isDir() && !journal.isSymLink())
+            return QStringLiteral("the folder %1 beside it stands where its journal belongs").arg(journal.fileName());
+        if (QFile beside(journal.filePath()); !beside.remove())
+            return QStringLiteral("its old journal %1 cannot be removed (%2)").arg(journal.fileName(), beside.errorString());
+    }
+    return {};
+}
+
+// Copies the working database to `target`; a failed copy leaves the previous file whole.
+QString writeDocument(const QString& target)
+{
+    if (Database::isOpen(Program.WorkDBPath))
+        return QStringLiteral("the working database is in use");
+    if (QString error = clearJournalsBeside(target); !error.isEmpty())
+        return error;
+    return copyFileToFile(Program.WorkDBPath, target, FileOwner::User);
 }
 
 enum class SaveStep { Done, Again, Failed };
@@ -38,13 +74,15 @@ SaveStep saveOnce()
                               .arg(error.reason()));
         return SaveStep::Failed;
     }
-    // Save never writes what Open would refuse.
-    if (const QString problem = documentProblem(Program.WorkDBPath); !problem.isEmpty()) {
-        warnAboutDocument(QStringLiteral("The current document cannot be saved: its working database %1 would not open "
-                                         "as a QZV Configuration File, because %2. No file was written.")
-                              .arg(shownPath(Program.WorkDBPath), problem));
+    // Save never writes what Open would refuse: asked before a name is, and again right before the copy.
+    const auto refused = [] {
+        const QString problem = unsavable(checkDocument(Program.WorkDBPath));
+        if (!problem.isEmpty())
+            warnAboutDocument(QStringLiteral("The current document cannot be saved: %1. No file was written.").arg(problem));
+        return !problem.isEmpty();
+    };
+    if (refused())
         return SaveStep::Failed;
-    }
 
     FileDialogRequest request;
     request.save = true;
@@ -68,8 +106,9 @@ SaveStep saveOnce()
                != MsgAnswer::Yes)
         return SaveStep::Again;
 
-    QString error;
-    if (!writeDocument(Program.RMLSavePath, error)) {
+    if (refused())
+        return SaveStep::Failed;
+    if (const QString error = writeDocument(Program.RMLSavePath); !error.isEmpty()) {
         warnAboutDocument(QStringLiteral("The QZV Configuration File \"%1\" cannot be saved: %2.")
                               .arg(shownPath(Program.RMLSavePath), error));
         return SaveStep::Failed;

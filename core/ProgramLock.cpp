@@ -9,7 +9,12 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <cerrno>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qzv {
 namespace {
@@ -21,32 +26,56 @@ std::unique_ptr<QLockFile>& programLock()
 }
 
 // Why the lock file cannot be taken, when no running copy holds it: what is
-// in its place, or the system's reason for making a file in the folder.
+// in its place, or the system's reason for making and filling a file there.
 QString lockFailureReason(const QString& path)
 {
     const QFileInfo lock(path);
-    if (lock.exists() && !lock.isFile())
+    if (lock.isSymLink() || (lock.exists() && !lock.isFile()))
         return QStringLiteral("its lock file %1 is not a regular file").arg(lock.fileName());
     if (lock.exists()) {
         QFile held(path);
         if (!held.open(QIODevice::ReadWrite))
             return QStringLiteral("its lock file %1 cannot be used (%2)").arg(lock.fileName(), held.errorString());
     }
-    QFile probe(path + QStringLiteral(".probe-%1").arg(QCoreApplication::applicationPid()));
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return QStringLiteral("its lock file %1 cannot be created (%2)").arg(lock.fileName(), probe.errorString());
-    probe.close();
-    probe.remove();
-    return QStringLiteral("its lock file %1 cannot be created").arg(lock.fileName());
+    // A lock names its process in a few lines: a full disk refuses them, not the empty file.
+    const QByteArray probe = QFile::encodeName(path + QStringLiteral(".probe-%1").arg(QCoreApplication::applicationPid()));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    QString reason;
+    if (fd < 0) {
+        reason = qt_error_string(errno);
+    } else {
+        const QByteArray lines(256, '\n');
+        if (::write(fd, lines.constData(), size_t(lines.size())) != lines.size() || ::fsync(fd) != 0)
+            reason = qt_error_string(errno);
+        ::close(fd);
+        ::unlink(probe.constData());
+    }
+    if (reason.isEmpty())
+        return QStringLiteral("its lock file %1 cannot be created").arg(lock.fileName());
+    return QStringLiteral("its lock file %1 cannot be created (%2)").arg(lock.fileName(), reason);
 }
 
-// A lock failure is a running copy only when the lock names its process.
-bool heldByRunningCopy(QLockFile& lock)
+bool namesProcess(const QLockFile& lock)
 {
     qint64 pid = 0;
     QString host;
     QString application;
-    return lock.error() == QLockFile::LockFailedError && lock.getLockInfo(&pid, &host, &application);
+    return lock.getLockInfo(&pid, &host, &application);
+}
+
+// A lock failure is a running copy only when the lock names its process.
+bool heldByRunningCopy(const QLockFile& lock) { return lock.error() == QLockFile::LockFailedError && namesProcess(lock); }
+
+// A lock file that names no process (empty or garbage, as a power cut at the
+// start can leave) belongs to no copy: it is removed, unless a copy that is
+// starting right now holds it while it writes its lines.
+bool removeLockNamingNoProcess(QLockFile& lock)
+{
+    struct stat status {};
+    if (lock.error() != QLockFile::LockFailedError || namesProcess(lock)
+        || ::lstat(QFile::encodeName(lock.fileName()).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    return lock.removeStaleLockFile();
 }
 
 } // namespace
@@ -59,7 +88,7 @@ bool lockProgramFolder()
         return true;
     auto next = std::make_unique<QLockFile>(path);
     next->setStaleLockTime(0);
-    if (!next->tryLock(0)) {
+    if (!next->tryLock(0) && !(removeLockNamingNoProcess(*next) && next->tryLock(0))) {
         const QString folder = QDir::toNativeSeparators(Program.ProgramFolder);
         // Only a lock held by a running copy means one; anything else is the folder's own fault.
         const QString text =

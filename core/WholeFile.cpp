@@ -4,88 +4,190 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
+#include <cerrno>
 #include <csignal>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qzv {
 namespace {
 
-// Every byte of `data` into `out`; a short write carries no reason, the next one, which fails, does.
-bool writeAll(QSaveFile& out, const char* data, qint64 size)
+QString systemReason(int error) { return qt_error_string(error); }
+
+QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+
+} // namespace
+
+QString whereLinksLead(const QString& path)
 {
-    for (qint64 done = 0; done < size;) {
-        const qint64 written = out.write(data + done, size - done);
-        if (written <= 0)
-            return false;
-        done += written;
+    QString at = QFileInfo(path).absoluteFilePath();
+    for (int depth = 0; depth < 40; ++depth) {
+        const QFileInfo info(at);
+        if (!info.isSymLink())
+            break;
+        at = info.symLinkTarget();
     }
-    return true;
+    return at;
 }
 
-// Runs `fill` on the open temporary file, then puts it in place; the temporary
-// file goes whenever a step fails.
+namespace {
+
+// The new file beside the target: made here, never an existing file or a link.
+class NewFile {
+public:
+    explicit NewFile(const QString& target)
+    {
+        // The mode of the file it replaces, else what a new file of the user gets.
+        struct stat old {};
+        const bool replaces = ::lstat(nativePath(target).constData(), &old) == 0 && S_ISREG(old.st_mode);
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            path_ = target + QStringLiteral(".%1~").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            fd_ = ::open(nativePath(path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd_ < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd_ < 0) {
+            reason_ = systemReason(errno);
+            path_.clear();
+            return;
+        }
+        if (replaces)
+            ::fchmod(fd_, old.st_mode & 07777);
+    }
+    ~NewFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (!path_.isEmpty())
+            ::unlink(nativePath(path_).constData());
+    }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    const QString& reason() const { return reason_; }
+
+    // Every byte, or false with the reason: a short write carries none, the next one has it.
+    bool write(const char* data, qint64 size)
+    {
+        for (qint64 done = 0; done < size;) {
+            const ssize_t written = ::write(fd_, data + done, size_t(size - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                reason_ = systemReason(written < 0 ? errno : ENOSPC);
+                return false;
+            }
+            done += written;
+        }
+        return true;
+    }
+    bool fail(const QString& reason)
+    {
+        reason_ = reason;
+        return false;
+    }
+
+    // On disk, then in the target's place (a link there is replaced, not followed).
+    bool replace(const QString& target)
+    {
+        const int fd = std::exchange(fd_, -1);
+        if (::fsync(fd) != 0 && errno != EINVAL) {
+            reason_ = systemReason(errno);
+            ::close(fd);
+            return false;
+        }
+        if (::close(fd) != 0) {
+            reason_ = systemReason(errno);
+            return false;
+        }
+        if (::rename(nativePath(path_).constData(), nativePath(target).constData()) != 0) {
+            reason_ = systemReason(errno);
+            return false;
+        }
+        path_.clear();
+        return true;
+    }
+
+private:
+    QString path_;
+    int fd_ = -1;
+    QString reason_;
+};
+
+// Runs `fill` on the new file, then puts it in place; the new file goes whenever a step fails.
 template <typename Fill>
-QString writeThrough(const QString& path, Fill fill)
+QString writeThrough(const QString& path, FileOwner owner, Fill fill)
 {
-    QSaveFile out(path);
-    // Unbuffered: a write cut short inside a buffer's flush would lose its reason ("Unknown error").
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return out.errorString();
+    const QString target = owner == FileOwner::User ? whereLinksLead(path) : QFileInfo(path).absoluteFilePath();
+    NewFile out(target);
+    if (!out.isOpen())
+        return out.reason();
     if (const auto& hook = beforeWholeFileWrite())
         hook();
-    QString error;
-    if (!fill(out, error)) {
-        if (error.isEmpty())
-            error = out.errorString();
-        out.cancelWriting();
-        return error;
-    }
-    // The reason of a failed flush is lost once commit() closes the file.
-    if (!out.flush()) {
-        error = out.errorString();
-        out.cancelWriting();
-        return error;
-    }
-    if (!out.commit())
-        return out.errorString();
+    if (!fill(out) || !out.replace(target))
+        return out.reason();
     return {};
 }
 
 } // namespace
 
-QString writeWholeFile(const QString& path, const QByteArray& bytes)
+QString writeWholeFile(const QString& path, const QByteArray& bytes, FileOwner owner)
 {
-    return writeThrough(path, [&bytes](QSaveFile& out, QString&) {
-        return writeAll(out, bytes.constData(), bytes.size());
-    });
+    return writeThrough(path, owner, [&bytes](NewFile& out) { return out.write(bytes.constData(), bytes.size()); });
 }
 
-QString copyWholeFile(QIODevice& source, const QString& path)
+QString copyDeviceToFile(QIODevice& source, const QString& path, FileOwner owner)
 {
-    return writeThrough(path, [&source](QSaveFile& out, QString& error) {
+    return writeThrough(path, owner, [&source](NewFile& out) {
         while (!source.atEnd()) {
             const QByteArray chunk = source.read(1 << 16);
-            if (chunk.isEmpty()) {
-                error = source.errorString();
-                return false;
-            }
-            if (!writeAll(out, chunk.constData(), chunk.size()))
+            if (chunk.isEmpty())
+                return out.fail(source.errorString());
+            if (!out.write(chunk.constData(), chunk.size()))
                 return false;
         }
         return true;
     });
 }
 
-QString copyFileWhole(const QString& source, const QString& target)
+QString copyFileToFile(const QString& source, const QString& target, FileOwner owner)
 {
+    QFile from;
+    const RegularFileOpen opened = openRegularFile(from, source);
+    switch (opened.found) {
+    case FileFound::Opened: break;
+    case FileFound::Missing: return QStringLiteral("%1 does not exist").arg(QDir::toNativeSeparators(source));
     // A pipe or a device in its place would block the copy or never end it.
-    if (const QFileInfo info(source); info.exists() && !info.isFile())
-        return QStringLiteral("%1 is not a regular file").arg(QDir::toNativeSeparators(source));
-    QFile from(source);
-    if (!from.open(QIODevice::ReadOnly))
-        return from.errorString();
-    return copyWholeFile(from, target);
+    case FileFound::NotRegular: return QStringLiteral("%1 is not a regular file").arg(QDir::toNativeSeparators(source));
+    case FileFound::Failed: return opened.reason;
+    }
+    return copyDeviceToFile(from, target, owner);
+}
+
+RegularFileOpen openRegularFile(QFile& file, const QString& path)
+{
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {errno == ENOENT ? FileFound::Missing : FileFound::Failed, systemReason(errno)};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return {FileFound::NotRegular, {}};
+    }
+    // Reads of a regular file never block; the flag only kept the open from waiting on a pipe.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.setFileName(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {FileFound::Failed, file.errorString()};
+    }
+    return {FileFound::Opened, {}};
 }
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -1,27 +1,55 @@
 #pragma once
-// Writing a user's file whole or not at all: the bytes go to a temporary file
-// beside it, which replaces the old file only once every byte is written, so
+// Writing a file whole or not at all: the bytes go to a new file beside it,
+// which replaces the old file only once every byte is written and on disk, so
 // that a failure (a full disk, a file size limit, a folder that refuses new
-// files) leaves the old file byte for byte.
+// files) leaves the old file byte for byte. And opening a file for reading
+// only when it is a regular one.
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
 
+class QFile;
 class QIODevice;
 
 namespace qzv {
 
+// Whose file the path names, which decides what a symbolic link there means.
+enum class FileOwner {
+    // One of the program's own files in its folder: written as itself, a link
+    // in its place is replaced by the file and whatever it points to is never
+    // touched (another user who can write the folder could aim it anywhere).
+    Program,
+    // A file the user chose: written where its links lead, as the user asked.
+    User,
+};
+
+// Where a user's file really is: its links followed as far as they lead (a
+// dangling link names the file to make), as an absolute path.
+QString whereLinksLead(const QString& path);
+
 // "" when `bytes` now are the file at `path`, else the reason in words.
-QString writeWholeFile(const QString& path, const QByteArray& bytes);
+QString writeWholeFile(const QString& path, const QByteArray& bytes, FileOwner owner);
 
-// The same for the rest of what `source` holds, read in pieces.
-QString copyWholeFile(QIODevice& source, const QString& path);
+// The same with what is left to read of the open device `source`, read in pieces.
+QString copyDeviceToFile(QIODevice& source, const QString& path, FileOwner owner);
 
-// The one copy of a file over another: the data files, the working database
-// and documents. Whole or not at all, as writeWholeFile.
-QString copyFileWhole(const QString& source, const QString& target);
+// The file at `source` (read only when it is a regular file) over `target`.
+QString copyFileToFile(const QString& source, const QString& target, FileOwner owner);
+
+// What openRegularFile found at the path.
+enum class FileFound { Opened, Missing, NotRegular, Failed };
+struct RegularFileOpen {
+    FileFound found = FileFound::Failed;
+    QString reason;   // the system's words, when Failed
+    explicit operator bool() const { return found == FileFound::Opened; }
+};
+// Opens `path` into `file` for reading, only when what it names is a regular
+// file: a named pipe or a device in its place would block the open or the
+// read. Opened without blocking and then looked at as opened, so that nothing
+// can be swapped in between. Links are followed.
+RegularFileOpen openRegularFile(QFile& file, const QString& path);
 
 // A write past the process's file size limit raises SIGXFSZ, which would end
 // the program with unsaved work and a stale lock: ignored, the write fails
@@ -29,8 +57,8 @@ QString copyFileWhole(const QString& source, const QString& target);
 // thing at start-up.
 void ignoreFileSizeSignal();
 
-// For tests: runs once the temporary file is open, before any byte is
-// written, so that a test can make the disk refuse them.
+// For tests: runs once the new file is open, before any byte is written, so
+// that a test can make the disk refuse them.
 std::function<void()>& beforeWholeFileWrite();
 
 } // namespace qzv

@@ -194,7 +194,8 @@ private slots:
         QTest::newRow("working database past the file size limit") << "file size limit"
                                                                    << "dravon.mdb cannot be replaced (File too large)";
         QTest::newRow("program folder cannot be made") << "folder under a file"
-                                                       << "program/RXQ cannot be made (Not a directory)";
+                                                       << "report.mdb/program cannot be made (Not a directory)";
+        QTest::newRow("its RXQ folder cannot be made") << "RXQ a file" << "The folder RXQ in the program folder ";
         // No running copy holds it: the lock is the folder's own fault, and says what is wrong.
         QTest::newRow("lock file cannot be created") << "lock a folder" << "its lock file qzv.lock is not a regular file";
     }
@@ -232,6 +233,10 @@ private slots:
             // set just before the start
         } else if (breakage == QLatin1String("lock a folder")) {
             QVERIFY(QDir(env.folder()).mkpath(QStringLiteral("qzv.lock/held")));
+        } else if (breakage == QLatin1String("RXQ a file")) {
+            QDir(env.path(QStringLiteral("RXQ"))).removeRecursively();
+            QFile rxq(env.path(QStringLiteral("RXQ")));
+            QVERIFY(rxq.open(QIODevice::WriteOnly));
         } else if (breakage == QLatin1String("folder under a file")) {
             qputenv("QZV_PROGRAM_DIR", env.path(QStringLiteral("report.mdb/program")).toLocal8Bit());
         } else {

@@ -374,16 +374,19 @@ private slots:
         QTest::addColumn<Op>("op");
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("afterRequest");   // the file fails after the request was written
-        QTest::addColumn<bool>("inRunner");       // the runner's own file: it has shown its busy state
         QTest::addColumn<int>("fullDiskFrom");    // 0: a folder holding a file stands where the file should be
-        QTest::newRow("write, list file") << Op::Write << "config.rxq" << true << false << 0;
-        QTest::newRow("write, request") << Op::Write << "input.txt" << false << false << 0;
-        QTest::newRow("rate, request") << Op::Rate << "input.txt" << false << false << 0;
-        QTest::newRow("firmware, request") << Op::Firmware << "input.txt" << false << false << 0;
-        QTest::newRow("read, old result") << Op::Read << "result.txt" << true << true << 0;
-        QTest::newRow("write, list file, full disk") << Op::Write << "config.rxq" << true << false << 2;
-        QTest::newRow("write, request, full disk") << Op::Write << "input.txt" << false << false << 1;
-        QTest::newRow("firmware, request, full disk") << Op::Firmware << "input.txt" << false << false << 1;
+        QTest::newRow("write, list file") << Op::Write << "config.rxq" << true << 0;
+        QTest::newRow("write, request") << Op::Write << "input.txt" << false << 0;
+        QTest::newRow("rate, request") << Op::Rate << "input.txt" << false << 0;
+        QTest::newRow("firmware, request") << Op::Firmware << "input.txt" << false << 0;
+        // Old files go before anything is written: the list never reached the appliance, and is not marked saved.
+        QTest::newRow("write, old result") << Op::Write << "result.txt" << false << 0;
+        QTest::newRow("read, old result") << Op::Read << "result.txt" << false << 0;
+        QTest::newRow("read, old list") << Op::Read << "config.rxq" << false << 0;
+        QTest::newRow("firmware, old version") << Op::Firmware << "fw.txt" << false << 0;
+        QTest::newRow("write, list file, full disk") << Op::Write << "config.rxq" << true << 2;
+        QTest::newRow("write, request, full disk") << Op::Write << "input.txt" << false << 1;
+        QTest::newRow("firmware, request, full disk") << Op::Firmware << "input.txt" << false << 1;
     }
     // A file that cannot be written, or an old result that cannot be removed,
     // is named with the reason, keeps what it held, and the tool does not run.
@@ -392,7 +395,6 @@ private slots:
         QFETCH(Op, op);
         QFETCH(QString, file);
         QFETCH(bool, afterRequest);
-        QFETCH(bool, inRunner);
         QFETCH(int, fullDiskFrom);
         QVERIFY(tool_->install());
         QVERIFY(tool_->answer(QStringLiteral("0")));
@@ -427,9 +429,7 @@ private slots:
         QCOMPARE(dialogs.shown().value(0).icon, MsgIcon::Exclamation);
         QCOMPARE(tool_->runs(), 0);
         QCOMPARE(view.calls.first(), QStringLiteral("disableSelection"));
-        QCOMPARE(view.calls.contains(QStringLiteral("busy")), inRunner);
-        if (inRunner)   // the window's controls come back as after any run
-            QCOMPARE(view.calls.last(), QStringLiteral("update"));
+        QVERIFY(!view.calls.contains(QStringLiteral("busy")));
         QCOMPARE(Program.RXQListSaved, false);
         if (fullDiskFrom) {
             QCOMPARE(tool_->read(QStringLiteral("input.txt")), afterRequest ? expectedRequest(op) : oldRequest);

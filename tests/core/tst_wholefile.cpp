@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,13 +54,13 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("list.rxq"));
         writeFile(path, QByteArray(5000, 'o'));
         const QByteArray bytes(size, 'n');
-        QCOMPARE(writeWholeFile(path, bytes), QString());
+        QCOMPARE(writeWholeFile(path, bytes, FileOwner::Program), QString());
         QCOMPARE(readFile(path), bytes);
 
         QBuffer source;
         source.setData(QByteArray(size, 'c'));
         QVERIFY(source.open(QIODevice::ReadOnly));
-        QCOMPARE(copyWholeFile(source, path), QString());
+        QCOMPARE(copyDeviceToFile(source, path, FileOwner::Program), QString());
         QCOMPARE(readFile(path), source.data());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("list.rxq")});
     }
@@ -86,7 +87,7 @@ private slots:
         QString reason;
         {
             test::FullDisk disk(1, room);
-            reason = writeWholeFile(path, QByteArray(size, 'n'));
+            reason = writeWholeFile(path, QByteArray(size, 'n'), FileOwner::Program);
             QCOMPARE(disk.refused(), 1);
         }
         QCOMPARE(reason, QStringLiteral("File too large"));
@@ -98,7 +99,7 @@ private slots:
         QVERIFY(source.open(QIODevice::ReadOnly));
         {
             test::FullDisk disk(1, room);
-            reason = copyWholeFile(source, path);
+            reason = copyDeviceToFile(source, path, FileOwner::Program);
         }
         QCOMPARE(reason, QStringLiteral("File too large"));
         QCOMPARE(readFile(path), old);
@@ -119,7 +120,7 @@ private slots:
             getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = 10;
             setrlimit(RLIMIT_FSIZE, &limit);
-            const QString reason = writeWholeFile(path, QByteArray(100, 'n'));
+            const QString reason = writeWholeFile(path, QByteArray(100, 'n'), FileOwner::Program);
             _exit(reason == QLatin1String("File too large") ? 0 : 1);
         }
         int status = 0;
@@ -130,10 +131,69 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
     }
 
+    // The program's own file is written as itself: a link in its place goes,
+    // and what it points to, here a file outside the folder, stays as it was;
+    // a dangling link creates nothing. A user's file is written where the link leads.
+    void linkInPlaceOfTheFile_data()
+    {
+        QTest::addColumn<bool>("dangling");
+        QTest::addColumn<int>("owner");
+        QTest::newRow("program's file, link to a file outside") << false << int(FileOwner::Program);
+        QTest::newRow("program's file, dangling link") << true << int(FileOwner::Program);
+        QTest::newRow("user's file, link to a file elsewhere") << false << int(FileOwner::User);
+        QTest::newRow("user's file, dangling link") << true << int(FileOwner::User);
+    }
+    void linkInPlaceOfTheFile()
+    {
+        QFETCH(bool, dangling);
+        QFETCH(int, owner);
+        QTemporaryDir folder;
+        QTemporaryDir outside;
+        const QString target = outside.filePath(QStringLiteral("victim"));
+        if (!dangling)
+            writeFile(target, "outside");
+        const QString path = folder.filePath(QStringLiteral("dravon.mdb"));
+        QVERIFY(QFile::link(target, path));
+        const QByteArray bytes(3000, 'n');
+
+        QCOMPARE(writeWholeFile(path, bytes, FileOwner(owner)), QString());
+
+        if (FileOwner(owner) == FileOwner::Program) {
+            QVERIFY(!QFileInfo(path).isSymLink());
+            QCOMPARE(readFile(path), bytes);
+            QCOMPARE(QFileInfo::exists(target), !dangling);
+            if (!dangling)
+                QCOMPARE(readFile(target), QByteArray("outside"));
+        } else {
+            QVERIFY(QFileInfo(path).isSymLink());
+            QCOMPARE(readFile(target), bytes);
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::System).size(), 1);
+        QCOMPARE(QDir(outside.path()).entryList(QDir::Files).size(), FileOwner(owner) == FileOwner::User || !dangling ? 1 : 0);
+    }
+
+    // Only a regular file is opened, and a pipe is found without blocking on it.
+    void opensOnlyRegularFiles()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("result.txt"));
+        writeFile(file, "0");
+        const QString pipe = dir.filePath(QStringLiteral("fw.txt"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QFile opened;
+        QVERIFY(openRegularFile(opened, file));
+        QCOMPARE(opened.readAll(), QByteArray("0"));
+        QFile other;
+        QCOMPARE(openRegularFile(other, pipe).found, FileFound::NotRegular);
+        QCOMPARE(openRegularFile(other, dir.path()).found, FileFound::NotRegular);
+        QCOMPARE(openRegularFile(other, dir.filePath(QStringLiteral("none"))).found, FileFound::Missing);
+        QVERIFY(!other.isOpen());
+    }
+
     void folderThatCannotHoldTheFileIsNamedAsTheReason()
     {
         QTemporaryDir dir;
-        const QString reason = writeWholeFile(dir.filePath(QStringLiteral("missing/list.rxq")), "x");
+        const QString reason = writeWholeFile(dir.filePath(QStringLiteral("missing/list.rxq")), "x", FileOwner::Program);
         QVERIFY(!reason.isEmpty());
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
     }
