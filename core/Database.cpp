@@ -66,7 +66,7 @@ DbError failureOf(const QSqlDriver* driver, const QString& what, const QSqlError
     const int code = error.nativeErrorCode().toInt();
     QString description = error.databaseText();
     if (const int system = hidesSystemReason(code) ? systemErrorOf(driver) : 0; system != 0)
-        description = QStringLiteral("%1: %2").arg(description, qt_error_string(system));
+        description = qt_error_string(system);
     return DbError(QStringLiteral("%1: %2").arg(what, error.text()), code, description);
 }
 
@@ -118,7 +118,7 @@ Database::Database(const QString& path, Access access) : path_(path)
         QSqlDatabase::removeDatabase(connection_);
         QString description = error.databaseText();
         if (const QString reason = openReason(path, access); !reason.isEmpty())
-            description = QStringLiteral("%1: %2").arg(description, reason);
+            description = reason;
         throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, error.text()), error.nativeErrorCode().toInt(),
                       description);
     }

@@ -104,8 +104,8 @@ bool openDocument(const QString& path)
     else
         check = checkDocument(copy.path());
     if (check.fault == DocumentCheck::Fault::WorkingDatabase) {
-        warnAboutDocument(QStringLiteral("The QZV Configuration File \"%1\" cannot be opened: the working database %2 "
-                                         "cannot be read (%3). Nothing was changed.")
+        warnAboutDocument(QStringLiteral("The QZV Configuration File \"%1\" cannot be opened because of the working "
+                                         "database %2: %3. Nothing was changed.")
                               .arg(shownPath(path), shownPath(Program.WorkDBPath), check.reason));
         return false;
     }
@@ -138,8 +138,8 @@ bool openDocument(const QString& path)
     } catch (const DbError& error) {
         // The document was checked and is read from a private copy: what cannot be got at is the working database.
         failure = error.isAccessFault()
-                      ? QStringLiteral("The QZV Configuration File \"%1\" could not be opened: the working database %2 "
-                                       "cannot be written (%3).")
+                      ? QStringLiteral("The QZV Configuration File \"%1\" could not be opened because of the working "
+                                       "database %2: %3.")
                             .arg(shownPath(path), shownPath(Program.WorkDBPath), error.reason())
                       : QStringLiteral("The QZV Configuration File \"%1\" could not be opened.").arg(shownPath(path));
     }

@@ -22,11 +22,11 @@ QString unsavable(const DocumentCheck& check)
     switch (check.fault) {
     case DocumentCheck::Fault::None: return {};
     case DocumentCheck::Fault::Contents:
-        return QStringLiteral("its working database %1 would not open as a QZV Configuration File, because %2")
+        return QStringLiteral(": its working database %1 would not open as a QZV Configuration File, because %2")
             .arg(shownPath(Program.WorkDBPath), check.reason);
     case DocumentCheck::Fault::Access:
     case DocumentCheck::Fault::WorkingDatabase:
-        return QStringLiteral("its working database %1 cannot be read (%2)").arg(shownPath(Program.WorkDBPath), check.reason);
+        return QStringLiteral(" because of its working database %1: %2").arg(shownPath(Program.WorkDBPath), check.reason);
     }
     return {};
 }
@@ -69,16 +69,15 @@ SaveStep saveOnce()
         int page = StatusPage;
         Build_Raw_Status(page);
     } catch (const DbError& error) {
-        warnAboutDocument(QStringLiteral("The current document cannot be saved: its working database cannot be "
-                                         "written (%1).")
-                              .arg(error.reason()));
+        warnAboutDocument(QStringLiteral("The current document cannot be saved because of its working database %1: %2.")
+                              .arg(shownPath(Program.WorkDBPath), error.reason()));
         return SaveStep::Failed;
     }
     // Save never writes what Open would refuse: asked before a name is, and again right before the copy.
     const auto refused = [] {
         const QString problem = unsavable(checkDocument(Program.WorkDBPath));
         if (!problem.isEmpty())
-            warnAboutDocument(QStringLiteral("The current document cannot be saved: %1. No file was written.").arg(problem));
+            warnAboutDocument(QStringLiteral("The current document cannot be saved%1. No file was written.").arg(problem));
         return !problem.isEmpty();
     };
     if (refused())

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLockFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <signal.h>
@@ -160,6 +161,117 @@ private slots:
         QVERIFY(openDocument(saved));
     }
 
+    // A change to a data file cut short by a crash leaves a hot journal: the
+    // next start rolls it back and comes up on the file as it was.
+    void startsBesideAHotJournalOfADataFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"empty.mdb", "defaults.mdb", "report.mdb", "RXQ.mdb"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void startsBesideAHotJournalOfADataFile()
+    {
+        QFETCH(QString, name);
+        test::TestEnvironment env;
+        const QString file = env.path(name);
+        const QString tablesSql = QStringLiteral("SELECT name FROM sqlite_master ORDER BY name");
+        const QVariantList tables = test::column(file, tablesSql);
+        test::cutShortWrite(file);
+        test::DialogScript dialogs;
+
+        QVERIFY(Main({QStringLiteral("qzv")}));
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-journal")));
+        QCOMPARE(test::column(file, tablesSql), tables);
+        QCOMPARE(test::column(file, QStringLiteral("PRAGMA quick_check")), QVariantList{QStringLiteral("ok")});
+    }
+
+    // Another user who can write the program folder may put links there: none
+    // makes the start write or create anything outside the folder. The working
+    // database, copied anew, takes the link's place; a data file, which the
+    // program would change in place, is refused by name.
+    void linksInTheProgramFolderReachNothingOutside_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("dangling");
+        QTest::addColumn<QString>("refusal");   // empty: the program starts
+        QTest::newRow("working database linked to a file outside") << "dravon.mdb" << false << "";
+        QTest::newRow("working database a dangling link") << "dravon.mdb" << true << "";
+        QTest::newRow("data file linked to a file outside") << "report.mdb" << false
+                                                            << "report.mdb cannot be used: it is a link to ";
+        QTest::newRow("data file a dangling link") << "RXQ.mdb" << true << "RXQ.mdb cannot be used: it is a link to ";
+        QTest::newRow("RXQ folder linked to a folder outside") << "RXQ" << false << "The folder RXQ in the program folder ";
+    }
+    void linksInTheProgramFolderReachNothingOutside()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, dangling);
+        QFETCH(QString, refusal);
+        test::TestEnvironment env;
+        QTemporaryDir outside;
+        const QString path = env.path(name);
+        const QString target = outside.filePath(QStringLiteral("victim"));
+        if (name == QLatin1String("RXQ")) {
+            QVERIFY(QDir(path).removeRecursively());
+            QVERIFY(QDir().mkpath(target));
+        } else {
+            if (!dangling)
+                QVERIFY(QFile::rename(path, target));
+            QFile::remove(path);
+        }
+        QVERIFY(QFile::link(target, path));
+        const auto outsideNow = [&outside] {
+            QStringList seen;
+            for (const QFileInfo& entry : QDir(outside.path()).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                seen << entry.fileName() + QLatin1Char(' ') + QString::fromLatin1(test::fileHash(entry.filePath()).toHex());
+            return seen;
+        };
+        const QStringList before = outsideNow();
+        test::DialogScript dialogs;
+        if (!refusal.isEmpty())
+            dialogs.expectAny(MsgAnswer::Ok);
+
+        QCOMPARE(Main({QStringLiteral("qzv")}), refusal.isEmpty());
+
+        QVERIFY(dialogs.verify());
+        if (!refusal.isEmpty()) {
+            const QString text = dialogs.shown().constFirst().text;
+            QVERIFY2(text.contains(refusal) && text.contains(QDir::toNativeSeparators(target)), qPrintable(text));
+        } else {
+            QVERIFY(!QFileInfo(path).isSymLink());
+            QCOMPARE(documentProblem(path), QString());
+        }
+        QCOMPARE(outsideNow(), before);
+    }
+
+    // A lock file that names no process, as a power cut at the start leaves it,
+    // belongs to no running copy: it is replaced, and the program starts.
+    void lockFileNamingNoProcessIsStale_data()
+    {
+        QTest::addColumn<QByteArray>("lock");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\x01\xfe not a lock\n\n");
+    }
+    void lockFileNamingNoProcessIsStale()
+    {
+        QFETCH(QByteArray, lock);
+        test::TestEnvironment env;
+        {
+            QFile file(env.path(QStringLiteral("qzv.lock")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(lock), lock.size());
+        }
+        test::DialogScript dialogs;
+        QVERIFY(Main({QStringLiteral("qzv")}));
+        QVERIFY(dialogs.verify());
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        QVERIFY(QLockFile(env.path(QStringLiteral("qzv.lock"))).getLockInfo(&pid, &host, &application));
+        QCOMPARE(pid, QCoreApplication::applicationPid());
+    }
+
     void splashIsPaintedBeforeThePause()
     {
         test::TestEnvironment env;
@@ -198,6 +310,8 @@ private slots:
         QTest::newRow("its RXQ folder cannot be made") << "RXQ a file" << "The folder RXQ in the program folder ";
         // No running copy holds it: the lock is the folder's own fault, and says what is wrong.
         QTest::newRow("lock file cannot be created") << "lock a folder" << "its lock file qzv.lock is not a regular file";
+        QTest::newRow("lock file cannot be filled") << "lock file size limit"
+                                                    << "its lock file qzv.lock cannot be created (File too large)";
     }
 
     void refusesToStartWithoutItsDataFiles()
@@ -229,7 +343,7 @@ private slots:
         } else if (breakage == QLatin1String("blocked dravon")) {
             QFile::remove(env.path(QStringLiteral("dravon.mdb")));
             QDir(env.folder()).mkpath(QStringLiteral("dravon.mdb/held"));
-        } else if (breakage == QLatin1String("file size limit")) {
+        } else if (breakage.endsWith(QLatin1String("file size limit"))) {
             // set just before the start
         } else if (breakage == QLatin1String("lock a folder")) {
             QVERIFY(QDir(env.folder()).mkpath(QStringLiteral("qzv.lock/held")));
@@ -252,10 +366,10 @@ private slots:
         dialogs.expectAny(MsgAnswer::Ok);
         rlimit unlimited{};
         QVERIFY(getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
-        if (breakage == QLatin1String("file size limit")) {
+        if (breakage.endsWith(QLatin1String("file size limit"))) {
             // Start-up ignores the signal the limit raises before it writes anything.
             rlimit limited = unlimited;
-            limited.rlim_cur = rlim_t(QFileInfo(Program.EmptyDBPath).size() / 2);
+            limited.rlim_cur = breakage == QLatin1String("file size limit") ? rlim_t(QFileInfo(Program.EmptyDBPath).size() / 2) : 0;
             QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
         }
         const bool started = Main({QStringLiteral("qzv")});

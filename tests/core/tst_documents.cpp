@@ -1,8 +1,10 @@
 // Documents (.rml): saving, opening, the document generations and the refusal of bad files.
 #include "core/Database.h"
+#include "core/DocumentCheck.h"
 #include "core/Documents.h"
 #include "core/ProgramState.h"
 #include "tests/support/DocumentFiles.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -475,6 +477,150 @@ private slots:
         }
         QVERIFY(Program.RMLSaveCancelled);
         QCOMPARE(fileHash(existing), previous);
+    }
+
+    // Every Save that reports success leaves a file that opens again: the
+    // working database is checked right before the copy, and the journals of
+    // the file it replaces, which Open would replay into it, go first.
+    void savedFileOpensAgain_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("working database damaged after the name was chosen") << "damage after dialog" << false;
+        QTest::newRow("hot journal beside the file replaced") << "hot journal" << true;
+        QTest::newRow("old journal and wal beside the file replaced") << "stale files" << true;
+        QTest::newRow("folder in the place of the journal") << "journal folder" << false;
+    }
+    void savedFileOpensAgain()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, saved);
+        test::TestEnvironment env;
+        makeCurrentDocument();
+        const QString target = env.path(QStringLiteral("existing.rml"));
+        makeDocument(target, 44, 20);
+        std::function<void()> afterDialog;
+        if (kind == QLatin1String("damage after dialog")) {
+            afterDialog = [] { test::damageLeafPage(Program.WorkDBPath, QStringLiteral("Install"), 0); };
+        } else if (kind == QLatin1String("hot journal")) {
+            test::cutShortWrite(target);
+        } else if (kind == QLatin1String("stale files")) {
+            for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+                QFile stale(target + suffix);
+                QVERIFY(stale.open(QIODevice::WriteOnly));
+                stale.write(QByteArray(4096, '\x5a'));
+            }
+        } else {
+            QVERIFY(QDir().mkpath(target + QStringLiteral("-journal/held")));
+        }
+        const QByteArray previous = fileHash(target);
+        {
+            test::DialogScript dialogs;
+            dialogs.expectFile(target, afterDialog).expect(ReplaceText, MsgAnswer::Yes, ReplaceTitle);
+            if (!saved)
+                dialogs.expect(QString(), MsgAnswer::Ok, DocumentTitle);
+            Save_RML();
+            QVERIFY(dialogs.verify());
+            if (!saved) {
+                const QString text = dialogs.shown().constLast().text;
+                QVERIFY2(text.contains(QStringLiteral("cannot be saved")), qPrintable(text));
+            }
+        }
+        QCOMPARE(Program.RMLSaveCancelled, !saved);
+        if (!saved) {
+            QCOMPARE(fileHash(target), previous);
+            return;
+        }
+        for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QVERIFY(!QFileInfo::exists(target + suffix));
+        QCOMPARE(documentProblem(target), QString());
+        const QString channels = channelsOf(Program.WorkDBPath);
+        QVERIFY(openDocument(target));
+        QCOMPARE(channelsOf(Program.WorkDBPath), channels);
+    }
+
+    // A fault of the working database is told as the working database's, not
+    // the document's: Save under a file size limit, its journal a folder.
+    void workingDatabaseFaultIsNamedAsSuch_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("save under a file size limit") << "save limit" << "because of its working database %1: it cannot be read or written (File too large).";
+        QTest::newRow("save, its journal a folder") << "save journal folder" << "because of its working database %1: it cannot be read or written (Is a directory).";
+        QTest::newRow("open, its journal a folder") << "open journal folder" << "because of the working database %1: it cannot be read or written (Is a directory). Nothing was changed.";
+    }
+    void workingDatabaseFaultIsNamedAsSuch()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        test::TestEnvironment env;
+        makeCurrentDocument();
+        const QString document = env.path(QStringLiteral("doc.rml"));
+        makeDocument(document, 44, 20);
+        if (kind.endsWith(QLatin1String("journal folder")))
+            QVERIFY(QDir().mkpath(Program.WorkDBPath + QStringLiteral("-journal/held")));
+        rlimit unlimited{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        QString text;
+        {
+            test::DialogScript dialogs;
+            dialogs.expect(QString(), MsgAnswer::Ok, DocumentTitle);
+            if (kind == QLatin1String("save limit")) {
+                rlimit limited = unlimited;
+                limited.rlim_cur = 512;
+                setrlimit(RLIMIT_FSIZE, &limited);
+            }
+            if (kind.startsWith(QLatin1String("save")))
+                Save_RML();
+            else
+                QVERIFY(!openDocument(document));
+            setrlimit(RLIMIT_FSIZE, &unlimited);
+            QVERIFY(dialogs.verify());
+            text = dialogs.shown().constLast().text;
+        }
+        std::signal(SIGXFSZ, previousSignal);
+        QVERIFY2(text.contains(reason.arg(QDir::toNativeSeparators(Program.WorkDBPath))), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("disk I/O error")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("as a QZV Configuration File")), qPrintable(text));
+    }
+
+    // When the working database cannot be put back after a failed open, the
+    // box says once where the previous document is, and the copy there stays:
+    // the next open keeps its own copy aside elsewhere.
+    void documentThatCannotBePutBackIsKeptWhereTheBoxSays()
+    {
+        test::TestEnvironment env;
+        {
+            Database defaults(Program.DefaultsDBPath);   // a listed model whose template is not shipped
+            defaults.exec(QStringLiteral("INSERT INTO Chassis_List (ChassisNum, VerHVMNVRAM, ModelText, IMTemplate) "
+                                         "VALUES (70, 255, 'XY 70', 'Template_Gone')"));
+        }
+        makeCurrentDocument();
+        const QByteArray previous = fileHash(Program.WorkDBPath);
+        const QString gone = env.path(QStringLiteral("gone.rml"));
+        makeDocument(gone, 70, 1);
+        const QString backup = Program.WorkDBPath + QStringLiteral(".before-open");
+        {
+            test::DialogScript dialogs;
+            dialogs.expect(QString(), MsgAnswer::Ok, DocumentTitle);
+            const test::FullDisk disk(3);   // the private copy and the copy aside succeed, the one back does not
+            QVERIFY(!openDocument(gone));
+            const QString text = dialogs.shown().value(0).text;
+            QVERIFY2(text.endsWith(QStringLiteral("The working database could not be put back as it was (File too "
+                                                  "large): the previous document is in %1.")
+                                       .arg(QDir::toNativeSeparators(backup))),
+                     qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("is kept")), qPrintable(text));
+        }
+        QCOMPARE(fileHash(backup), previous);
+
+        const QString good = env.path(QStringLiteral("good.rml"));
+        makeDocument(good, 44, 20);
+        test::DialogScript dialogs;
+        QVERIFY(openDocument(good));
+        QCOMPARE(fileHash(backup), previous);
+        QCOMPARE(QDir(env.folder()).entryList({QStringLiteral("dravon.mdb.*")}, QDir::Files), QStringList{QStringLiteral("dravon.mdb.before-open")});
     }
 
     void saveFailingHalfWayKeepsTheOldFileAndSaysWhy()

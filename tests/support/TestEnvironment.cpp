@@ -8,6 +8,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -91,6 +93,21 @@ void damageLeafPage(const QString& dbPath, const QString& table, int leaf)
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.seek(offset));
     QCOMPARE(file.write(QByteArray(12, '\xff')), 12);
+}
+
+void cutShortWrite(const QString& dbPath, const QStringList& statements)
+{
+    QStringList arguments{dbPath};
+    arguments += statements.isEmpty()
+                     ? QStringList{QStringLiteral("CREATE TABLE cut_short (x)"),
+                                   QStringLiteral("INSERT INTO cut_short WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                                  "SELECT i + 1 FROM n WHERE i < 100) SELECT randomblob(3000) FROM n")}
+                     : statements;
+    QProcess writer;
+    writer.start(QStringLiteral(QZV_CUTSHORT), arguments);
+    QVERIFY(writer.waitForFinished(30000));
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+    QVERIFY2(QFileInfo(dbPath + QStringLiteral("-journal")).size() > 0, qPrintable(dbPath));
 }
 
 void initTestApplication()

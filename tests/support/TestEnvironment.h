@@ -54,6 +54,12 @@ QList<Window*> openWindows()
 // as a failing disk leaves it: SQLite then reports the file malformed.
 void damageLeafPage(const QString& dbPath, const QString& table, int leaf);
 
+// Leaves a hot journal beside the database at `dbPath`, as a crash does: a
+// child process runs the statements in one transaction, its changes spilled
+// into the file, and is killed before the commit. The default statements fit
+// any database: a table of its own and pages of new rows.
+void cutShortWrite(const QString& dbPath, const QStringList& statements = {});
+
 // Called once per test binary (initTestCase): settings in test mode, organization and application "QZV".
 void initTestApplication();
 
