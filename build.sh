@@ -19,7 +19,8 @@ fi
 
 mode="${1:-run}"
 build=build
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# Warnings fail the build: it is warning-free on Debian 12's compiler and stays so.
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZV_WARNINGS_AS_ERRORS=ON)
 case "$mode" in
   run|test) ;;
   asan) build=build-asan; options+=(-DQZV_SANITIZE=ON) ;;

@@ -164,7 +164,7 @@ void setLinkClock(std::function<QDateTime()> clock) { clockSource() = std::move(
 
 QDateTime linkNow() { return clockSource() ? clockSource()() : QDateTime::currentDateTime(); }
 
-LinkRequest::LinkRequest() : refused_(servicedWaitRunning()) {}
+LinkRequest::LinkRequest() = default;
 
 QString hexBytes(const QByteArray& bytes, const QString& separator)
 {

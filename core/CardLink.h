@@ -59,10 +59,9 @@ public:
     LinkRequest(const LinkRequest&) = delete;
     LinkRequest& operator=(const LinkRequest&) = delete;
     // A serviced wait was running: this request must not touch the link.
-    bool refused() const { return refused_; }
+    bool refused() const { return waiting_.insideAnother(); }
 
 private:
-    bool refused_;
     ServicedWaitMark waiting_;
 };
 

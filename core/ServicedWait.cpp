@@ -8,11 +8,21 @@
 namespace qzv {
 namespace {
 
-int running = 0;
+int running = 0;   // marks held
+int looping = 0;   // waits whose event loop runs
+
+// Held for the length of one wait's loop.
+class Looping {
+public:
+    Looping() { ++looping; }
+    ~Looping() { --looping; }
+    Looping(const Looping&) = delete;
+    Looping& operator=(const Looping&) = delete;
+};
 
 } // namespace
 
-ServicedWaitMark::ServicedWaitMark() { ++running; }
+ServicedWaitMark::ServicedWaitMark() : insideAnother_(running > 0) { ++running; }
 
 ServicedWaitMark::~ServicedWaitMark() { --running; }
 
@@ -21,9 +31,12 @@ bool servicedWaitRunning() { return running > 0; }
 bool servicedWait(const std::function<bool()>& done, int timeoutMs, const WakeSource& wake,
                   const std::function<void()>& everyStep, int stepMs)
 {
+    if (looping > 0)
+        qFatal("servicedWait: entered from inside another serviced wait, whose deadline it would overrun");
     if (done())
         return true;
     const ServicedWaitMark waiting;
+    const Looping loopRuns;
     QElapsedTimer clock;
     clock.start();
     // Our own exit code tells our wake-ups from the application's quit.

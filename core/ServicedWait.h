@@ -21,6 +21,12 @@ public:
     ~ServicedWaitMark();
     ServicedWaitMark(const ServicedWaitMark&) = delete;
     ServicedWaitMark& operator=(const ServicedWaitMark&) = delete;
+    // Another mark was held when this one was made: what holds it started
+    // inside a serviced wait, and must not touch what that wait serves.
+    bool insideAnother() const { return insideAnother_; }
+
+private:
+    bool insideAnother_;
 };
 
 // Some serviced wait runs: nothing new may start.
@@ -32,7 +38,10 @@ using WakeSource = std::function<QMetaObject::Connection(QObject* context, std::
 // Lets the event loop run until done() holds or timeoutMs have passed,
 // sleeping in between: done() is looked at when the wake source fires, after
 // every call of everyStep (every stepMs) and at the deadline. Goes on waiting
-// after the application was told to quit. Returns done().
+// after the application was told to quit. Returns done(). Entered from what
+// another wait's loop runs, it ends the program: the outer wait would be held
+// past its deadline (what runs there is refused by TransferScope and
+// LinkRequest before it could wait).
 bool servicedWait(const std::function<bool()>& done, int timeoutMs, const WakeSource& wake,
                   const std::function<void()>& everyStep = {}, int stepMs = 1000);
 

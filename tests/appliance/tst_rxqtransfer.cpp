@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -367,6 +368,33 @@ private slots:
         QCOMPARE(tool_->seen(QStringLiteral("config.rxq")), test::StandInTool(Program.ProgramFolder).read("saved.rxq"));
         QVERIFY(tool_->seen(QStringLiteral("config.rxq")).contains("3 Mapped Channels"));
         QCOMPARE(view.calls.mid(0, 4), (QStringList{"disableSelection", "update", "busy", "update"}));
+    }
+
+    // The request and the list are the program's own files: a link in their
+    // place is replaced by the file, and what it points to is never touched.
+    void linkedRequestFilesReachNothingOutside()
+    {
+        insertRXQRows({test::rxqSummary(3)});
+        QVERIFY(tool_->install());
+        QVERIFY(tool_->answer(QStringLiteral("0")));
+        QTemporaryDir outside;
+        for (const QString& name : {QStringLiteral("input.txt"), QStringLiteral("config.rxq")}) {
+            QVERIFY(writeFile(outside.filePath(name), "outside"));
+            QVERIFY(QFile::link(outside.filePath(name), rxqFile(name)));
+        }
+        RecordingView view;
+        test::DialogScript dialogs;
+        dialogs.expectAny();
+
+        sendRXQConfiguration(view);
+
+        QCOMPARE(tool_->runs(), 1);
+        for (const QString& name : {QStringLiteral("input.txt"), QStringLiteral("config.rxq")}) {
+            QVERIFY(!QFileInfo(rxqFile(name)).isSymLink());
+            QCOMPARE(tool_->read(name), tool_->seen(name));
+            QCOMPARE(test::StandInTool(outside.path()).read(name), QByteArray("outside"));
+        }
+        QCOMPARE(tool_->seen(QStringLiteral("input.txt")), expectedRequest(Op::Write));
     }
 
     void unwritableFile_data()

@@ -11,11 +11,14 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 using namespace qzv;
 
@@ -148,6 +151,41 @@ private slots:
         QVERIFY(w.entriesOn());
         const TransferScope after;
         QVERIFY(!after.refused());
+    }
+
+    // A wait started from what another wait's loop runs would hold the outer
+    // one past its deadline: it ends the program, here a child run of this
+    // test, before it waits at all.
+    void waitInsideAWaitEndsTheProgram()
+    {
+        const QByteArray child = "QZV_NESTED_WAIT_CHILD";
+        if (qEnvironmentVariableIsSet(child.constData())) {
+            QTimer soon;
+            soon.setSingleShot(true);
+            connect(&soon, &QTimer::timeout, this, [] {
+                std::fputs("inner wait\n", stderr);
+                servicedWait([] { return false; }, 1000,
+                             [](QObject*, std::function<void()>) { return QMetaObject::Connection(); });
+                std::fputs("inner wait ended\n", stderr);
+            });
+            soon.start(0);
+            servicedWait(&soon, &QTimer::timeout, [] { return false; }, 200);
+            std::fputs("outer wait ended\n", stderr);
+            return;
+        }
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(child), QStringLiteral("1"));
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("tst_transferguard"), QStringLiteral("waitInsideAWaitEndsTheProgram")});
+        QVERIFY(run.waitForFinished(30000));
+        const QByteArray said = run.readAll();
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(said.contains("inner wait\n") && said.contains("entered from inside another serviced wait"),
+                 said.constData());
+        QVERIFY2(!said.contains("ended"), said.constData());
     }
 
     // A close during a transfer, asked for twice and in a nested scope, is
