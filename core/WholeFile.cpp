@@ -45,6 +45,11 @@ public:
         // The mode of the file it replaces, else what a new file of the user gets.
         struct stat old {};
         const bool replaces = ::lstat(nativePath(target).constData(), &old) == 0 && S_ISREG(old.st_mode);
+        // A file made read-only is kept so, as any program that writes it in place would have to.
+        if (replaces && ::access(nativePath(target).constData(), W_OK) != 0) {
+            reason_ = QStringLiteral("%1 is read-only (%2)").arg(QDir::toNativeSeparators(target), systemReason(errno));
+            return;
+        }
         for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
             path_ = target + QStringLiteral(".%1~").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
             fd_ = ::open(nativePath(path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

@@ -190,6 +190,19 @@ private slots:
         QVERIFY(!other.isOpen());
     }
 
+    void readOnlyFileIsKept()
+    {
+        if (geteuid() == 0)
+            QSKIP("file permissions do not hold for root");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.rxq"));
+        writeFile(path, "old");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        const QString reason = writeWholeFile(path, "new", FileOwner::User);
+        QVERIFY2(reason.contains(QStringLiteral("is read-only")), qPrintable(reason));
+        QCOMPARE(readFile(path), QByteArray("old"));
+    }
+
     void folderThatCannotHoldTheFileIsNamedAsTheReason()
     {
         QTemporaryDir dir;
