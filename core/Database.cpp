@@ -11,6 +11,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -46,20 +47,15 @@ int systemErrorOf(const QSqlDriver* driver)
     return connection ? systemErrno(connection) : 0;
 }
 
-// SQLite's codes whose own words ("disk I/O error", "unable to open database
-// file") hide the system's reason: the journal a folder, a file size limit.
-bool hidesSystemReason(int code)
-{
-    switch (code & 0xFF) {
-    case 8:    // SQLITE_READONLY
-    case 10:   // SQLITE_IOERR
-    case 13:   // SQLITE_FULL
-    case 14:   // SQLITE_CANTOPEN
-        return true;
-    default:
-        return false;
-    }
-}
+// SQLite's primary codes (the low byte of an extended code) of a file that
+// cannot be written, read or opened: their own words ("disk I/O error",
+// "unable to open database file") hide the system's reason, such as a journal
+// that is a folder or a file size limit.
+constexpr int SystemFaultCodes[] = {8 /* READONLY */, 10 /* IOERR */, 13 /* FULL */, 14 /* CANTOPEN */};
+// And of a file that cannot be got at for other reasons: our own (missing, a link), in use, no memory.
+constexpr int OtherAccessCodes[] = {0, 3 /* PERM */, 5 /* BUSY */, 6 /* LOCKED */, 7 /* NOMEM */};
+
+bool hidesSystemReason(int code) { return std::ranges::find(SystemFaultCodes, code & 0xFF) != std::end(SystemFaultCodes); }
 
 DbError failureOf(const QSqlDriver* driver, const QString& what, const QSqlError& error)
 {
@@ -236,20 +232,7 @@ QString DbError::reason() const
 
 bool DbError::isAccessFault() const
 {
-    switch (number_ & 0xFF) {
-    case 0:    // our own: missing, or a link
-    case 3:    // SQLITE_PERM
-    case 5:    // SQLITE_BUSY
-    case 6:    // SQLITE_LOCKED
-    case 7:    // SQLITE_NOMEM
-    case 8:    // SQLITE_READONLY
-    case 10:   // SQLITE_IOERR
-    case 13:   // SQLITE_FULL
-    case 14:   // SQLITE_CANTOPEN
-        return true;
-    default:
-        return false;
-    }
+    return hidesSystemReason(number_) || std::ranges::find(OtherAccessCodes, number_ & 0xFF) != std::end(OtherAccessCodes);
 }
 
 bool nextRow(QSqlQuery& query)
