@@ -11,8 +11,14 @@
 #include "core/Reset.h"
 #include "installer/InstallerLayout.h"
 
+#include <QDir>
+
+#include <algorithm>
+
 namespace qzv {
 namespace {
+
+const QString ReplacementTitle = QStringLiteral("Error: Installer Menu Configuration");
 
 RXQRow emptyRow(int chassis, int version, int page)
 {
@@ -21,6 +27,59 @@ RXQRow emptyRow(int chassis, int version, int page)
     row.HVMNVRAMVer = version;
     row.page = page;
     return row;
+}
+
+QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// What a reset writes, row by row: a failed reset changed nothing when these are as they were.
+QList<QVariantList> installItems()
+{
+    // Qt's Null of a type may equal that type's zero: Null compares as nothing but Null.
+    const auto stored = [](const QVariant& value) { return value.isNull() ? QVariant() : value; };
+    Database work(Program.WorkDBPath, Database::Access::ReadOnly);
+    QList<QVariantList> items;
+    InstallTable(work).eachRow([&](const InstallRow& row) {
+        items.append({row.rowid, stored(row.InsVal), stored(row.InsDefault), stored(row.Iactive), stored(row.Caption),
+                      stored(row.OptDisable), stored(row.OptCaption)});
+    });
+    return items;
+}
+
+bool installItemsAre(const QList<QVariantList>& items)
+{
+    try {
+        return installItems() == items;
+    } catch (const DbError&) {
+        return false;   // unknown, so changed
+    }
+}
+
+// A failure once values changed: the document is unsaved, and its rows say
+// whether an item still holds a value, not the step that failed.
+InstallReplacement valuesChangedAndFailed(const QString& text)
+{
+    Program.Saved = false;
+    try {
+        Database work(Program.WorkDBPath, Database::Access::ReadOnly);
+        const QList<InstallRow> items = InstallTable(work).rows().mid(0, LastInstallItem);
+        Program.InstallPresent =
+            std::any_of(items.cbegin(), items.cend(), [](const InstallRow& item) { return !item.InsVal.isNull(); });
+    } catch (const DbError&) {
+        // The flag stays as the failed step left it.
+    }
+    msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, ReplacementTitle);
+    return InstallReplacement::FailedAfterReset;
+}
+
+// As takeModel puts them back on a refusal.
+void putModelBack(const ProgramState& before)
+{
+    Program.ChassisID = before.ChassisID;
+    Program.HVMNVRAMVer = before.HVMNVRAMVer;
+    Program.ModelDesc = before.ModelDesc;
+    Program.IMTemplate = before.IMTemplate;
+    Program.AutoTemp = before.AutoTemp;
+    Program.AutoTempSuspended = before.AutoTempSuspended;
 }
 
 } // namespace
@@ -185,27 +244,81 @@ bool lookUpUsableModel(int chassis, int version)
     return true;
 }
 
-bool copyListToInstall(int chassis, int version)
+InstallReplacement takeModelAndResetInstall(int chassis, int version, const QString& notDone)
+{
+    const ProgramState before = Program;
+    if (!lookUpUsableModel(chassis, version))
+        return InstallReplacement::Unchanged;
+    std::optional<QList<QVariantList>> items;
+    try {
+        // Rows that cannot be read cannot be reset either: then nothing has changed.
+        items = installItems();
+        resetInstallItems();
+        return InstallReplacement::Done;
+    } catch (const DbError& error) {
+        const QString failure = QStringLiteral("The Installer Menu values in the working database %1 cannot be reset "
+                                               "from the data file %2: %3.\r\n%4")
+                                    .arg(nativePath(Program.WorkDBPath), nativePath(Program.EmptyDBPath),
+                                         error.reason(), notDone);
+        if (!items || installItemsAre(*items)) {
+            // Only the model variables had changed: put back as takeModel does on a refusal,
+            // the document is as it was.
+            putModelBack(before);
+            msgBox(failure + QStringLiteral(" Nothing was changed."), MsgButtons::Ok, MsgIcon::Exclamation,
+                   ReplacementTitle);
+            return InstallReplacement::Unchanged;
+        }
+        return valuesChangedAndFailed(failure + QStringLiteral(" Some Installer Menu values had already been "
+                                                               "emptied: the document now holds model %1 with "
+                                                               "those values missing.")
+                                                    .arg(Program.ModelDesc.toString()));
+    }
+}
+
+InstallReplacement failedAfterReset(const QString& cause)
+{
+    return valuesChangedAndFailed(cause + QStringLiteral("\r\nThe Installer Menu values had already been emptied: "
+                                                         "the document now holds model %1 without installer values.")
+                                              .arg(Program.ModelDesc.toString()));
+}
+
+QString templateFailure(const DbError& error)
+{
+    // A refused template says so in a sentence of its own.
+    if (dynamic_cast<const TemplateError*>(&error))
+        return error.description();
+    return QStringLiteral("The Installer Menu template \"%1\" cannot be applied to the working database %2: %3.")
+        .arg(Program.IMTemplate, nativePath(Program.WorkDBPath), error.reason());
+}
+
+InstallReplacement copyListToInstall(int chassis, int version)
 {
     QList<RXQRow> rows;
     try {
         rows = readProfileRows({chassis, version, InstallerFirstPage});
     } catch (const DbError&) {
-        return false;
+        return InstallReplacement::Unchanged;
     }
     if (rows.size() != InstallerPositionalLayout::PageCount)
-        return false;
-    if (!lookUpUsableModel(chassis, version))
-        return false;
-    Reset_Install();
+        return InstallReplacement::Unchanged;
+    const QString profile =
+        QStringLiteral("The Installer Menu values of %1-%2 in the RXQ Configuration list").arg(chassis).arg(version);
+    const QString notDone = profile + QStringLiteral(" were not copied.");
+    if (const InstallReplacement reset = takeModelAndResetInstall(chassis, version, notDone);
+        reset != InstallReplacement::Done)
+        return reset;
     try {
         Load_IM_Template();
-        const auto byteAt = [&rows](int offset) {
-            const int page = InstallerPositionalLayout::pageOf(offset);
+    } catch (const DbError& error) {
+        return failedAfterReset(templateFailure(error));
+    }
+    const auto byteAt = [&rows](int offset) {
+        const int page = InstallerPositionalLayout::pageOf(offset);
         const int byte = InstallerPositionalLayout::byteOf(offset);
-            return rows.at(page - InstallerFirstPage).Data[static_cast<std::size_t>(byte)];
-        };
-        Program.MenuItemZero = byteAt(0).value_or(0);
+        return rows.at(page - InstallerFirstPage).Data[static_cast<std::size_t>(byte)];
+    };
+    bool present = false;
+    try {
         Database work(Program.WorkDBPath);
         InstallTable install(work);
         const QList<InstallRow> items = install.rows().mid(0, LastInstallItem);
@@ -215,14 +328,18 @@ bool copyListToInstall(int chassis, int version)
             const std::optional<int> stored = byteAt(int(i + 1));
             const QVariant value = item.active() ? (stored ? QVariant(*stored) : QVariant()) : item.InsDefault;
             install.setValue(item.rowid, value);
-            if (!value.isNull())
-                Program.InstallPresent = true;
+            present = present || !value.isNull();
         }
         transaction.commit();
-    } catch (const DbError&) {
-        return false;
+    } catch (const DbError& error) {
+        return failedAfterReset(QStringLiteral("%1 cannot be written into the working database %2: %3.")
+                                    .arg(profile, nativePath(Program.WorkDBPath), error.reason()));
     }
-    return true;
+    // Only once the values are in: a write rolled back leaves them emptied.
+    Program.MenuItemZero = byteAt(0).value_or(0);
+    if (present)
+        Program.InstallPresent = true;
+    return InstallReplacement::Done;
 }
 
 } // namespace qzv

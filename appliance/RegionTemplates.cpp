@@ -55,23 +55,26 @@ std::optional<ModelChoice> parseModelEntry(const QString& entry)
     return ModelChoice{*chassis, *version};
 }
 
-bool loadModelTemplate(const ModelChoice& model)
+InstallReplacement loadModelTemplate(const ModelChoice& model)
 {
-    if (!lookUpUsableModel(model.chassis, model.version))
-        return false;
-    Reset_Install();
-    Reset_TV_Setup();
-    Reset_Aux_Labels();
+    const QString notDone =
+        QStringLiteral("The defaults of model %1-%2 were not loaded.").arg(model.chassis).arg(model.version);
+    if (const InstallReplacement reset = takeModelAndResetInstall(model.chassis, model.version, notDone);
+        reset != InstallReplacement::Done)
+        return reset;
     Program.LoadDefaults = true;
     try {
         Load_IM_Template();
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
         Program.LoadDefaults = false;
-        return false;
+        return failedAfterReset(templateFailure(error));
     }
+    // After the template: a load that fails leaves the TV settings and the labels alone.
+    Reset_TV_Setup();
+    Reset_Aux_Labels();
     Program.RMLFileTitle.clear();
     Program.Saved = false;
-    return true;
+    return InstallReplacement::Done;
 }
 
 } // namespace qzv

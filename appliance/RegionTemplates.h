@@ -2,6 +2,8 @@
 // The region templates: the models of a region offered for loading, and the
 // load of a model's template as the current installer settings. No widgets.
 
+#include "appliance/ApplianceCopies.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +26,9 @@ struct ModelChoice {
 std::optional<ModelChoice> parseModelEntry(const QString& entry);
 
 // The model's template defaults become the document's installer values; the
-// document becomes unsaved and nameless. False (nothing changed, the user
-// told) when the model's template cannot serve.
-bool loadModelTemplate(const ModelChoice& model);
+// document becomes unsaved and nameless. Unchanged (the user told) when the
+// model's template cannot serve or the values cannot be reset; see
+// InstallReplacement for a failure after the reset.
+InstallReplacement loadModelTemplate(const ModelChoice& model);
 
 } // namespace qzv

@@ -338,11 +338,14 @@ void frmRXQ::cmdCopy_From_Install_Click()
 
 void frmRXQ::cmdCopy_To_Install_Click()
 {
-    if (!copyListToInstall(SelChassis, SelVersion))
+    const InstallReplacement copied = copyListToInstall(SelChassis, SelVersion);
+    if (copied == InstallReplacement::Unchanged)
         return;
+    // A copy that failed once the values were emptied shows them as they are now.
     Program.Saved = false;
     Update_Current_Settings();
-    blinkLabels({lblInstall});
+    if (copied == InstallReplacement::Done)
+        blinkLabels({lblInstall});
     LVW_RXQFile();
 }
 
@@ -369,10 +372,15 @@ void frmRXQ::cmdDefault_Click()
         return;
     const std::optional<ModelChoice> model = parseModelEntry(cboDefaultTemplates->currentText());
     setComboIndex(cboDefaultTemplates, 0);
-    if (!model || !loadModelTemplate(*model))
+    if (!model)
         return;
+    const InstallReplacement loaded = loadModelTemplate(*model);
+    if (loaded == InstallReplacement::Unchanged)
+        return;
+    // As after the copy: a load that failed once the values were emptied shows them.
     Update_Current_Settings();
-    blinkLabels({lblInstall});
+    if (loaded == InstallReplacement::Done)
+        blinkLabels({lblInstall});
 }
 
 // ---- The .rxq file ----

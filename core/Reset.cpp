@@ -60,10 +60,15 @@ void Reset_Channel_Map()
 void Reset_Install()
 {
     try {
-        resetFromEmpty<InstallTable>();
-        Program.InstallPresent = false;
+        resetInstallItems();
     } catch (const DbError&) {
     }
+}
+
+void resetInstallItems()
+{
+    resetFromEmpty<InstallTable>();
+    Program.InstallPresent = false;
 }
 
 void Reset_TV_Setup()

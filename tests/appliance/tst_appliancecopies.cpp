@@ -253,7 +253,7 @@ private slots:
         rows[0].Data[2] = std::nullopt;
         insertRXQRows(rows);
         Program.Saved = true;
-        QVERIFY(copyListToInstall(44, 20));
+        QCOMPARE(copyListToInstall(44, 20), InstallReplacement::Done);
         QCOMPARE(Program.ChassisID, 44);
         QCOMPARE(Program.HVMNVRAMVer, 20);
         QCOMPARE(Program.MenuItemZero, 8);
@@ -282,7 +282,7 @@ private slots:
         insertRXQRows(rows);
         test::DialogScript dialogs;
         dialogs.expect({}, MsgAnswer::Ok, QStringLiteral("Unknown Model Chassis ID"));
-        QVERIFY(copyListToInstall(77, 1));
+        QCOMPARE(copyListToInstall(77, 1), InstallReplacement::Done);
         QCOMPARE(Program.IMTemplate, QStringLiteral("Default"));
     }
 
@@ -316,7 +316,7 @@ private slots:
         test::DialogScript dialogs;
         if (!message.isEmpty())
             dialogs.expect({}, MsgAnswer::Ok, message);
-        QVERIFY(!copyListToInstall(44, 20));
+        QCOMPARE(copyListToInstall(44, 20), InstallReplacement::Unchanged);
         QVERIFY(dialogs.verify());
         QCOMPARE(Program.ChassisID, 42);
         QCOMPARE(Program.HVMNVRAMVer, 11);
@@ -364,7 +364,7 @@ private slots:
         Database(Program.WorkDBPath).exec(QStringLiteral("UPDATE TV_Setup SET TVVal = 4"));
         Program.RMLFileTitle = QStringLiteral("hotel.rml");
         Program.Saved = true;
-        QVERIFY(loadModelTemplate({50, 255}));
+        QCOMPARE(loadModelTemplate({50, 255}), InstallReplacement::Done);
         QCOMPARE(Program.ChassisID, 50);
         QCOMPARE(Program.HVMNVRAMVer, 255);
         QCOMPARE(Program.ModelDesc.toString(), QStringLiteral("50-255: PQ 55 Series"));
@@ -384,7 +384,7 @@ private slots:
         Program.Saved = true;
         test::DialogScript dialogs;
         dialogs.expect({}, MsgAnswer::Ok, QStringLiteral("Installer Menu Template"));
-        QVERIFY(!loadModelTemplate({50, 255}));
+        QCOMPARE(loadModelTemplate({50, 255}), InstallReplacement::Unchanged);
         QVERIFY(dialogs.verify());
         QCOMPARE(Program.ChassisID, 0);
         QCOMPARE(Program.HVMNVRAMVer, 255);

@@ -64,7 +64,7 @@ private slots:
         changeDefaults(QStringLiteral("UPDATE Template_PQ SET InsDefault = -7 WHERE MenuNum = 9"));
         test::DialogScript dialogs;
         dialogs.expect(QString(), MsgAnswer::Ok, TemplateTitle);
-        QVERIFY(loadModelTemplate({50, 255}));
+        QCOMPARE(loadModelTemplate({50, 255}), InstallReplacement::Done);
         QVERIFY(dialogs.shown().value(0).text.contains(QStringLiteral("item 9 (-7)")));
         const QVariantList values = installValues();
         QVERIFY(values.at(8).isNull());   // empty.mdb has no default for it
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(templateProblem(QStringLiteral("Template_LM")), text);
         test::DialogScript dialogs;
         dialogs.expect(text, MsgAnswer::Ok, TemplateTitle);
-        QVERIFY(!copyListToInstall(44, 20));
+        QCOMPARE(copyListToInstall(44, 20), InstallReplacement::Unchanged);
         QCOMPARE(installValues(), QVariantList(127, QVariant(1)));
     }
 };

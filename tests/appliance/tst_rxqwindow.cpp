@@ -288,6 +288,109 @@ private slots:
         QVERIFY(!window->cmdDefault->isEnabled());
     }
 
+    // The template load and the list copy "<<" of model 44-20 over the values
+    // of a saved 42-11 document: a reset that fails leaves the document as it
+    // was; a failure once values were emptied leaves it unsaved, showing them.
+    void installerReplacementThatFails_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QString>("workChange");
+        QTest::addColumn<QString>("emptyChange");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("changed");
+        const QString shortInstall = QStringLiteral("DELETE FROM Install WHERE MenuNum > 120");
+        const QString refuseValues = QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF InsVal ON Install "
+                                                    "WHEN NEW.InsVal IS NOT NULL "
+                                                    "BEGIN SELECT RAISE(ABORT, 'values refused'); END");
+        const QString noPristine = QStringLiteral("DROP TABLE Install");
+        QTest::newRow("load, Install shorter than the template")
+            << false << shortInstall << QString() << "cannot be applied: it has more rows than table Install" << true;
+        QTest::newRow("copy, Install shorter than the template")
+            << true << shortInstall << QString() << "cannot be applied: it has more rows than table Install" << true;
+        QTest::newRow("load, the defaults refused")
+            << false << refuseValues << QString() << "cannot be applied to the working database" << true;
+        QTest::newRow("copy, the list's values refused")
+            << true << refuseValues << QString() << "cannot be written into the working database" << true;
+        QTest::newRow("load, empty.mdb without Install")
+            << false << QString() << noPristine << "cannot be reset from the data file" << false;
+        QTest::newRow("copy, empty.mdb without Install")
+            << true << QString() << noPristine << "cannot be reset from the data file" << false;
+        // Every item reset, the row after them not.
+        QTest::newRow("copy, reset part-way") << true << "INSERT INTO Install (MenuNum, InsVal) VALUES (128, 1)"
+                                              << QString() << "no pristine row left" << true;
+    }
+    void installerReplacementThatFails()
+    {
+        QFETCH(bool, copy);
+        QFETCH(QString, workChange);
+        QFETCH(QString, emptyChange);
+        QFETCH(QString, reason);
+        QFETCH(bool, changed);
+        Windows w;
+        test::DialogScript dialogs;
+        insertRXQRows(test::rxqInstallerProfile(44, 20));
+        {
+            Database work(Program.WorkDBPath);
+            work.exec(QStringLiteral("UPDATE Install SET InsVal = 1, Iactive = -1"));
+            work.exec(QStringLiteral("UPDATE TV_Setup SET TVVal = 4"));
+            if (!workChange.isEmpty())
+                work.exec(workChange);
+        }
+        if (!emptyChange.isEmpty())
+            Database(Program.EmptyDBPath).exec(emptyChange);
+        Program.ChassisID = 42;
+        Program.HVMNVRAMVer = 11;
+        Program.ModelDesc = QStringLiteral("42-11: HX-3200 Series v11");
+        Program.IMTemplate = QStringLiteral("Template_HX");
+        Program.InstallPresent = true;
+        Program.RMLFileTitle = QStringLiteral("hotel.rml");
+        Program.Saved = true;
+        const QString install = QStringLiteral("SELECT quote(InsVal)||quote(InsDefault)||quote(Iactive)||"
+                                               "quote(Caption) FROM Install ORDER BY rowid");
+        const QVariantList before = test::column(Program.WorkDBPath, install);
+        frmRXQ* window = showApplianceWindow();
+        const QString shownBefore = window->lblInstall->text();
+        QVERIFY(shownBefore.startsWith(QStringLiteral("42-11: HX-3200 Series v11")));
+
+        dialogs.expect({}, MsgAnswer::Ok, QStringLiteral("Error: Installer Menu Configuration"))
+            .withIcon(MsgIcon::Exclamation);
+        if (copy) {
+            window->lvwRXQFile_ItemClick(item(*window, QStringLiteral("44 20 58")));
+            window->cmdCopy_To_Install->click();
+        } else {
+            setComboIndex(window->cboDefaultTemplates, 1);   // 044-020: LM 40 Series
+            window->cmdDefault->click();
+        }
+        QVERIFY(dialogs.verify());
+        const QString text = dialogs.shown().value(0).text;
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        QVERIFY2(text.contains(changed ? QStringLiteral("emptied: the document now holds model 44-20: LM 40 Series")
+                                       : QStringLiteral("Nothing was changed.")),
+                 qPrintable(text));
+        QVERIFY(!Program.LoadDefaults);
+        QCOMPARE(Program.Saved, !changed);
+        QCOMPARE(window->lblRMLFileText->text(), changed ? QString() : QStringLiteral("hotel.rml"));
+        // Emptied values are no installer values: the model alone, without a count.
+        QCOMPARE(window->lblInstall->text(), changed ? QStringLiteral("44-20: LM 40 Series") : shownBefore);
+        if (changed) {
+            QCOMPARE(Program.ChassisID, 44);
+            const QString values =
+                QStringLiteral("SELECT COUNT(*) FROM Install WHERE MenuNum <= 127 AND InsVal IS NOT NULL");
+            QCOMPARE(test::column(Program.WorkDBPath, values), QVariantList{0});
+        } else {
+            // No template over values that were not reset, and the model as it was.
+            QCOMPARE(test::column(Program.WorkDBPath, install), before);
+            QCOMPARE(Program.ChassisID, 42);
+            QCOMPARE(Program.HVMNVRAMVer, 11);
+            QCOMPARE(Program.IMTemplate, QStringLiteral("Template_HX"));
+        }
+        if (copy && changed)
+            QVERIFY(!window->cmdCopy_To_Install->isEnabled());   // the list built afresh
+        // The TV settings go only with a load that succeeds.
+        const QString tvValues = QStringLiteral("SELECT DISTINCT TVVal FROM TV_Setup");
+        QCOMPARE(test::column(Program.WorkDBPath, tvValues), QVariantList{4});
+    }
+
     void saveAndOpenFromTheWindow()
     {
         Windows w;
