@@ -260,6 +260,40 @@ WriteResult writeInstallerPages()
     return WriteResult::Written;
 }
 
+// What the read after a learn would refuse for the model already read,
+// found before the card takes the television's map and menu.
+bool refusedBeforeLearning(const InstallerTransferView& view)
+{
+    if (Program.CardChassisID == NewCard) {
+        box(QStringLiteral("Invalid Chassis ID"), MsgIcon::None, DefaultTitle);
+        return true;
+    }
+    if (view.creatingTemplate())
+        return false;
+    try {
+        checkModelTemplate(Program.CardChassisID, Program.CardNVRAMVer);
+    } catch (const TemplateError& refusal) {
+        box(refusal.description() +
+                QStringLiteral(" The QZV card was not told to learn: nothing has changed on the card or in the "
+                               "Installer Menu values."),
+            MsgIcon::Exclamation, QStringLiteral("Installer Menu Template"));
+        return true;
+    }
+    return false;
+}
+
+// The learn command, then the read of what the card took (no status queries of its own).
+bool learnThenRead(InstallerTransferView& view)
+{
+    Program.Operation = QStringLiteral("Learn");
+    Program.Mode = 2;
+    Program.CmdByte = CardLearn;
+    Program.DataByte = 0x10;
+    Program.Learning = true;
+    Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
+    return !Program.CommError && Get_Installer(view);
+}
+
 } // namespace
 
 bool Get_Installer(InstallerTransferView& view)
@@ -337,14 +371,7 @@ bool Learn_Installer(InstallerTransferView& view)
                 } else if (readPage(QStringLiteral("HVMNVRAMVer"), NVRAMPage)) {
                     if (Program.CardNVRAMVer == 0)
                         assumeNvramVersion();
-                    Program.Operation = QStringLiteral("Learn");
-                    Program.Mode = 2;
-                    Program.CmdByte = CardLearn;
-                    Program.DataByte = 0x10;
-                    Program.Learning = true;
-                    Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
-                    if (!Program.CommError)
-                        stored = Get_Installer(view);
+                    stored = !refusedBeforeLearning(view) && learnThenRead(view);
                 }
             }
         } catch (const DbError& error) {

@@ -601,6 +601,83 @@ private slots:
         QCOMPARE(fx.view.value, 0);
     }
 
+    // A refusal of the read after a learn comes before the card learns: the
+    // card keeps its own map and menu, the document its values.
+    void learnRefusedBeforeTheCardLearns_data()
+    {
+        QTest::addColumn<int>("chassis");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("broken");   // the template left without item 5
+        QTest::addColumn<bool>("creating");
+        QTest::addColumn<QString>("refusal");  // "template", "chassis"; empty: the learn goes
+        QTest::newRow("refused template") << 42 << 12 << "Template_HX" << false << "template";
+        // Chassis 47 without a version stands for 42-11, as the learn assumes.
+        QTest::newRow("refused template of the assumed model") << 47 << 0 << "Template_HX" << false << "template";
+        QTest::newRow("unknown model, generic template") << 99 << 4 << "Default" << false << "template";
+        QTest::newRow("new card") << 255 << 12 << "" << false << "chassis";
+        QTest::newRow("new card, template maker") << 255 << 12 << "" << true << "chassis";
+        // The template maker replaces the model's template: a refused one does not stop it.
+        QTest::newRow("template maker, refused template") << 42 << 12 << "Template_HX" << true << "";
+    }
+    void learnRefusedBeforeTheCardLearns()
+    {
+        QFETCH(int, chassis);
+        QFETCH(int, version);
+        QFETCH(QString, broken);
+        QFETCH(bool, creating);
+        QFETCH(QString, refusal);
+        test::CardFixture fx;
+        QVERIFY(fx.started);
+        prepareCard(fx.card, false, chassis, version, 141);
+        cardsim::CardSimulator television;
+        prepareCard(television, false, 42, 12, 30);
+        fx.card.setTelevision(television.image());
+        if (!broken.isEmpty())
+            Database(Program.DefaultsDBPath)
+                .exec(QStringLiteral("DELETE FROM %1 WHERE MenuNum = 5").arg(quoteName(broken)));
+        loadValues(50, 3);
+        const QByteArray card = fx.card.image();
+        const QByteArray work = test::fileHash(Program.WorkDBPath);
+        const ProgramState before = Program;
+        RecordingTransferView view;
+        view.creating = creating;
+        test::DialogScript dialogs;
+        dialogs.expect(test::InstallerLearnQuestion, MsgAnswer::Yes, test::InstallerLearnTitle);
+        if (refusal == QLatin1String("template"))
+            dialogs.expect(QStringLiteral("The Installer Menu template \"%1\" in the data file %2 cannot be applied: "
+                                          "it has no row for item 5. The QZV card was not told to learn: nothing has "
+                                          "changed on the card or in the Installer Menu values.")
+                               .arg(broken, QDir::toNativeSeparators(Program.DefaultsDBPath)),
+                           MsgAnswer::Ok, QStringLiteral("Installer Menu Template"));
+        else if (refusal == QLatin1String("chassis"))
+            dialogs.expect(QStringLiteral("Invalid Chassis ID"), MsgAnswer::Ok, DefaultTitle);
+
+        const bool stored = Learn_Installer(view);
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(view.frame.last(), true);
+        QCOMPARE(fx.view.maximum, 7);
+        QVERIFY(!Program.Learning);
+        if (refusal.isEmpty()) {
+            QVERIFY(stored);
+            QCOMPARE(fx.wire().value(2), QStringLiteral("F0 10 0"));
+            QCOMPARE(std::uint8_t(fx.card.page(64).at(29)), std::uint8_t(30));
+            return;
+        }
+        QVERIFY(!stored);
+        QCOMPARE(fx.wire(), QStringList({readFrame(64), readFrame(57)}));
+        QCOMPARE(fx.card.image(), card);
+        QCOMPARE(std::uint8_t(fx.card.page(64).at(29)), std::uint8_t(141));
+        QCOMPARE(test::fileHash(Program.WorkDBPath), work);
+        QCOMPARE(Program.ChassisID, before.ChassisID);
+        QCOMPARE(Program.HVMNVRAMVer, before.HVMNVRAMVer);
+        QCOMPARE(Program.IMTemplate, before.IMTemplate);
+        QCOMPARE(Program.ModelDesc, before.ModelDesc);
+        QCOMPARE(Program.Saved, before.Saved);
+        QCOMPARE(view.loads, 0);
+        QVERIFY(view.backlight.isEmpty());
+    }
+
     void learnWhoseCommandTimesOut()
     {
         test::CardFixture fx;
