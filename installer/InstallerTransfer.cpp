@@ -159,6 +159,16 @@ ReadStep readInstallerPages(InstallerTransferView& view, bool& reset)
     return ReadStep::Stored;
 }
 
+// The box of a write refused for items without a value; `outcome` says what was not written.
+void refuseItemsWithoutValue(const std::vector<int>& missing, const QString& outcome)
+{
+    Database work(Program.WorkDBPath, Database::Access::ReadOnly);
+    const std::vector<int> withoutEditor = InstallTable(work).itemsWithoutEditor(missing);
+    box(QStringLiteral("These Installer Menu items have no value: %1. %2").arg(itemNumbers(missing), outcome) + CrLf +
+            missingValuesAdvice(withoutEditor, QStringLiteral("'Write' again")),
+        MsgIcon::Exclamation, QStringLiteral("Error: Installer Menu Configuration"));
+}
+
 enum class ChassisCheck { Write, Stop };
 
 // The loaded values' chassis against the card's; the first matching case decides.
@@ -234,12 +244,7 @@ WriteResult writeInstallerPages()
         return WriteResult::NotWritten;
     // An item without a value would reach the card as 0.
     if (const std::vector<int> missing = itemsWithoutValue(); !missing.empty()) {
-        box(QStringLiteral("These Installer Menu items have no value: %1. Nothing of the Installer Menu was written "
-                           "to the QZV card.")
-                    .arg(itemNumbers(missing)) +
-                CrLf + QStringLiteral("Give each of them a value, or 'Read' the Installer Menu from the QZV device, "
-                                      "then 'Write' again."),
-            MsgIcon::Exclamation, QStringLiteral("Error: Installer Menu Configuration"));
+        refuseItemsWithoutValue(missing, QStringLiteral("Nothing of the Installer Menu was written to the QZV card."));
         return WriteResult::NotWritten;
     }
 

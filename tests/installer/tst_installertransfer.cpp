@@ -102,6 +102,17 @@ QByteArray loadedPositionalBytes()
     return bytes;
 }
 
+// The second line of a write's refusal for items without a value.
+QString writeAdvice(const QString& withoutEditor)
+{
+    if (withoutEditor.isEmpty())
+        return QStringLiteral("Give each of them a value, or 'Read' the Installer Menu from the QZV device, "
+                              "then 'Write' again.");
+    return withoutEditor + QStringLiteral(" cannot be given a value in the Installer Menu window: 'Read' the "
+                                          "Installer Menu from the QZV device, which gives each of them a value, "
+                                          "then 'Write' again.");
+}
+
 void expectMismatch(test::DialogScript& dialogs, int loaded, int loadedVersion, int card, int cardVersion)
 {
     dialogs.expect(QStringLiteral("INVALID OPERATION - Chassis ID (#%1-%2) for currently loaded Installer Menu values "
@@ -331,24 +342,33 @@ private slots:
         QTest::addColumn<bool>("older");
         QTest::addColumn<QString>("change");   // SQL on the loaded values
         QTest::addColumn<QString>("named");    // the items the box names; empty: the write goes
+        QTest::addColumn<QString>("withoutEditor");   // those of them the window cannot set
         QTest::newRow("positional, active items") << false << "UPDATE Install SET InsVal = NULL WHERE MenuNum IN (7, 8, 9)"
-                                                  << "#7, #8, #9";
+                                                  << "#7, #8, #9" << "";
         // A positional card takes every item's byte, active or not.
         QTest::newRow("positional, inactive item") << false
                                                    << "UPDATE Install SET InsVal = NULL, Iactive = 0 WHERE MenuNum = 37"
-                                                   << "#37";
-        QTest::newRow("pairs, active item") << true << "UPDATE Install SET InsVal = NULL WHERE MenuNum = 3" << "#3";
+                                                   << "#37" << "";
+        QTest::newRow("pairs, active item") << true << "UPDATE Install SET InsVal = NULL WHERE MenuNum = 3" << "#3" << "";
         QTest::newRow("pairs, inactive item") << true << "UPDATE Install SET InsVal = NULL, Iactive = 0 WHERE MenuNum = 3"
-                                              << "";
+                                              << "" << "";
+        // Item 6 has no editor: only a Read gives it a value.
+        QTest::newRow("an item without an editor") << false << "UPDATE Install SET InsVal = NULL WHERE MenuNum IN (5, 6)"
+                                                   << "#5, #6" << "#6";
+        QTest::newRow("an empty editor name") << false << "UPDATE Install SET InsVal = NULL, BoxName = '' WHERE MenuNum = 7"
+                                              << "#7" << "#7";
         QTest::newRow("every item") << false << "UPDATE Install SET InsVal = NULL WHERE MenuNum > 1"
                                     << "#2, #3, #4, #5, #6, #7, #8, #9, #10, #11, #12, #13, #14, #15, #16, #17, #18, "
-                                       "#19, #20, #21 and 106 more";
+                                       "#19, #20, #21 and 106 more"
+                                    << "#6, #18, #19, #24, #26, #29, #30, #31, #32, #33, #43, #44, #45, #47, #48, #50, "
+                                       "#51, #52, #53, #54 and 36 more";
     }
     void writeNeverSendsAnItemWithoutAValue()
     {
         QFETCH(bool, older);
         QFETCH(QString, change);
         QFETCH(QString, named);
+        QFETCH(QString, withoutEditor);
         test::CardFixture fx;
         QVERIFY(fx.started);
         prepareCard(fx.card, older, 44, 20);
@@ -361,9 +381,9 @@ private slots:
         test::DialogScript dialogs;
         if (!named.isEmpty())
             dialogs.expect(QStringLiteral("These Installer Menu items have no value: %1. Nothing of the Installer Menu "
-                                          "was written to the QZV card.\r\nGive each of them a value, or 'Read' the Installer Menu from the "
-                                          "QZV device, then 'Write' again.")
-                               .arg(named),
+                                          "was written to the QZV card.\r\n")
+                                   .arg(named) +
+                               writeAdvice(withoutEditor),
                            MsgAnswer::Ok, InstallerTitle);
 
         const WriteResult result = Send_Installer(view);
