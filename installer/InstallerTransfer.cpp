@@ -349,6 +349,21 @@ WriteResult Send_Installer(InstallerTransferView& view)
     return result;
 }
 
+bool installerValuesComplete()
+{
+    if (!Program.InstallPresent)
+        return true;
+    try {
+        const std::vector<int> missing = itemsWithoutValue();
+        if (missing.empty())
+            return true;
+        refuseItemsWithoutValue(missing, QStringLiteral("Nothing was written to the QZV card."));
+    } catch (const DbError& error) {
+        showDbError(error);
+    }
+    return false;
+}
+
 bool Learn_Installer(InstallerTransferView& view)
 {
     const TransferScope transfer;
