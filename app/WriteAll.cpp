@@ -6,6 +6,7 @@
 #include "core/Pause.h"
 #include "core/ProgramState.h"
 #include "core/TransferGuard.h"
+#include "installer/InstallerTransfer.h"
 #include "installer/InstallerWrite.h"
 
 namespace qzv {
@@ -19,7 +20,8 @@ void writeAll(MainView& view)
     Program.WriteAll = true;
     view.setPanel(QStringLiteral("Status"), QStringLiteral("Sending - Channel Map"));
     Pause(0.5);
-    channelMapWrite(view);
+    // Items the installer half would refuse stop the map too: nothing goes.
+    channelMapWrite(view, installer::installerValuesComplete);
     // A failed map write has said why; the installer menu is not sent then.
     if (!Program.CommError) {
         view.setPanel(QStringLiteral("Status"), QStringLiteral("Sending - Installer Menu"));

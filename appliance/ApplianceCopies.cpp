@@ -211,9 +211,9 @@ bool copyInstallToList()
         // The appliance would send an item without a value as 0.
         if (const std::vector<int> missing = install.itemsWithoutValue(InstallTable::Sent::Every); !missing.empty()) {
             msgBox(QStringLiteral("These Installer Menu items have no value: %1. The RXQ Configuration list was not "
-                                  "changed.\r\nGive each of them a value, or 'Read' the Installer Menu from the QZV "
-                                  "device, then copy it again.")
-                       .arg(itemNumbers(missing)),
+                                  "changed.\r\n")
+                           .arg(itemNumbers(missing)) +
+                       missingValuesAdvice(install.itemsWithoutEditor(missing), QStringLiteral("copy it again")),
                    MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Error: Installer Menu Configuration"));
             return false;
         }

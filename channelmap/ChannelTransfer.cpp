@@ -136,7 +136,7 @@ void channelMapRead(MainView& view)
     view.setCmdFrameEnabled(true);
 }
 
-void channelMapWrite(MainView& view)
+void channelMapWrite(MainView& view, const std::function<bool()>& beforeSending)
 {
     const TransferScope transfer;
     if (transfer.refused())
@@ -188,6 +188,11 @@ void channelMapWrite(MainView& view)
     }
     // The card's count never replaces the count of the rows being written.
     Program.ChannelCount = count;
+    if (beforeSending && !beforeSending()) {
+        refuse();
+        progressAtRest(view);
+        return;
+    }
 
     int maximum = Calc_Pages(Program.ChannelCount) + 2;
     if (Program.NewStatusPage && Program.PageImage[StatusChannelCountByte].value_or(0) == 0)

@@ -5,6 +5,8 @@
 // a TransferScope while they run: a request refused because another one waits
 // on the link returns at once, changing and showing nothing.
 
+#include <functional>
+
 namespace qzv {
 
 class MainView;
@@ -12,8 +14,10 @@ class MainView;
 // The main window's "Read" button.
 void channelMapRead(MainView& view);
 // The main window's "Write" button, also File > Write's first half; CommError
-// set when the map was not written.
-void channelMapWrite(MainView& view);
+// set when the map was not written. `beforeSending`, when given, runs once the
+// card's status page is read and before anything is sent: false refuses the
+// write, the check having said why.
+void channelMapWrite(MainView& view, const std::function<bool()>& beforeSending = {});
 // The main window's "Learn" button: the learn command, then a Read.
 void channelMapLearn(MainView& view);
 

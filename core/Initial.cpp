@@ -63,14 +63,26 @@ void showUnknownModel()
            MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Unknown Model Chassis ID"));
 }
 
+const QString GenericTemplate = QStringLiteral("Default");
+
 // The first row of the chassis in index order that applies to the version.
-std::optional<ChassisRow> findModel()
+std::optional<ChassisRow> findModel(int chassis, int version)
 {
     Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
-    for (const ChassisRow& row : ModelTables(defaults).chassisRows(Program.ChassisID))
-        if (row.VerHVMNVRAM == Program.HVMNVRAMVer || row.VerHVMNVRAM == 255)
+    for (const ChassisRow& row : ModelTables(defaults).chassisRows(chassis))
+        if (row.VerHVMNVRAM == version || row.VerHVMNVRAM == 255)
             return row;
     return std::nullopt;
+}
+
+// An unusable reference database means an unknown model.
+std::optional<ChassisRow> listedModel(int chassis, int version)
+{
+    try {
+        return findModel(chassis, version);
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -91,13 +103,7 @@ void Lookup_Model()
     // Built before the database is touched, so that a failure still describes this model.
     const QString model = QStringLiteral("%1-%2: ").arg(Program.ChassisID).arg(Program.HVMNVRAMVer);
 
-    std::optional<ChassisRow> found;
-    try {
-        found = findModel();
-    } catch (const DbError&) {
-        found.reset();   // an unusable reference database means an unknown model
-    }
-    if (found) {
+    if (const std::optional<ChassisRow> found = listedModel(Program.ChassisID, Program.HVMNVRAMVer)) {
         Program.ModelDesc = model + found->ModelText;
         Program.IMTemplate = found->IMTemplate;
         if (Program.AutoTempSuspended) {
@@ -106,13 +112,30 @@ void Lookup_Model()
         }
         return;
     }
-    Program.IMTemplate = QStringLiteral("Default");
+    Program.IMTemplate = GenericTemplate;
     Program.ModelDesc = model + QStringLiteral("Unknown Model");
     if (Program.AutoTemp) {
         Program.AutoTemp = false;
         Program.AutoTempSuspended = true;
     }
     showUnknownModel();
+}
+
+QString modelTemplate(int chassis, int version)
+{
+    if (chassis == 0)
+        return {};
+    const std::optional<ChassisRow> found = listedModel(chassis, version);
+    return found ? found->IMTemplate : GenericTemplate;
+}
+
+void checkModelTemplate(int chassis, int version)
+{
+    const QString name = modelTemplate(chassis, version);
+    if (name.isEmpty())
+        return;
+    QStringList skipped;
+    usableTemplateRows(name, skipped);
 }
 
 void takeModel(int chassis, int version, TemplateCheck check)

@@ -34,6 +34,14 @@ void Load_IM_Template();
 enum class TemplateCheck { Required, Skipped };
 void takeModel(int chassis, int version, TemplateCheck check = TemplateCheck::Required);
 
+// The template that Lookup_Model would give the model of chassis and version:
+// none for chassis 0, the generic "Default" for an unlisted model. Changes no
+// Program variable and shows nothing.
+QString modelTemplate(int chassis, int version);
+// Throws TemplateError when that template cannot be applied, as takeModel
+// would; changes no Program variable and shows nothing.
+void checkModelTemplate(int chassis, int version);
+
 // The NVRAM version to assume for a chassis. An unlisted chassis 47 or 48 is
 // treated as chassis 42: `chassis` is set to 42. Throws DbError.
 int Get_NVRAM_Version(int& chassis);

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace qzv {
 
 const QString InstallTable::Name = QStringLiteral("Install");
@@ -112,6 +114,16 @@ QString itemNumbers(const std::vector<int>& items)
     return text;
 }
 
+QString missingValuesAdvice(const std::vector<int>& withoutEditor, const QString& retry)
+{
+    if (withoutEditor.empty())
+        return QStringLiteral("Give each of them a value, or 'Read' the Installer Menu from the QZV device, then %1.")
+            .arg(retry);
+    return QStringLiteral("%1 cannot be given a value in the Installer Menu window: 'Read' the Installer Menu from the "
+                          "QZV device, which gives each of them a value, then %2.")
+        .arg(itemNumbers(withoutEditor), retry);
+}
+
 bool isItemValue(const QVariant& value)
 {
     if (value.isNull())
@@ -167,6 +179,16 @@ std::vector<int> InstallTable::itemsWithoutValue(Sent sent)
             items.push_back(row.MenuNum);
     });
     return items;
+}
+
+std::vector<int> InstallTable::itemsWithoutEditor(const std::vector<int>& items)
+{
+    std::vector<int> without;
+    eachRow([&items, &without](const InstallRow& row) {
+        if (row.BoxName.toString().isEmpty() && std::find(items.begin(), items.end(), row.MenuNum) != items.end())
+            without.push_back(row.MenuNum);
+    });
+    return without;
 }
 
 void InstallTable::setValue(qint64 rowid, const QVariant& value)

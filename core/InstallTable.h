@@ -69,6 +69,10 @@ std::optional<ItemFieldFault> itemFieldFault(Database& db, const QString& table,
 
 // The item numbers as a message names them: "#7, #8, #9".
 QString itemNumbers(const std::vector<int>& items);
+// What a refusal naming items without a value asks of the user, ending with
+// `retry` ("'Write' again"). Those of them without an editor in the installer
+// window (`withoutEditor`) can get a value only from a 'Read'.
+QString missingValuesAdvice(const std::vector<int>& withoutEditor, const QString& retry);
 
 // The row of a query that selects rowid, MenuNum, InsVal, InsDefault,
 // Iactive, Caption, BoxName, OptCaption and OptDisable, in this order (NULL
@@ -104,6 +108,8 @@ public:
     // go out as 0.
     enum class Sent { Every, Active };
     std::vector<int> itemsWithoutValue(Sent sent);
+    // Those of `items` whose row names no editor of the installer window (BoxName), in item order.
+    std::vector<int> itemsWithoutEditor(const std::vector<int>& items);
 
     void setValue(qint64 rowid, const QVariant& value);
     void setValueAndFlag(qint64 rowid, const QVariant& value, const QVariant& active);

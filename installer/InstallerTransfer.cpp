@@ -159,6 +159,16 @@ ReadStep readInstallerPages(InstallerTransferView& view, bool& reset)
     return ReadStep::Stored;
 }
 
+// The box of a write refused for items without a value; `outcome` says what was not written.
+void refuseItemsWithoutValue(const std::vector<int>& missing, const QString& outcome)
+{
+    Database work(Program.WorkDBPath, Database::Access::ReadOnly);
+    const std::vector<int> withoutEditor = InstallTable(work).itemsWithoutEditor(missing);
+    box(QStringLiteral("These Installer Menu items have no value: %1. %2").arg(itemNumbers(missing), outcome) + CrLf +
+            missingValuesAdvice(withoutEditor, QStringLiteral("'Write' again")),
+        MsgIcon::Exclamation, QStringLiteral("Error: Installer Menu Configuration"));
+}
+
 enum class ChassisCheck { Write, Stop };
 
 // The loaded values' chassis against the card's; the first matching case decides.
@@ -234,12 +244,7 @@ WriteResult writeInstallerPages()
         return WriteResult::NotWritten;
     // An item without a value would reach the card as 0.
     if (const std::vector<int> missing = itemsWithoutValue(); !missing.empty()) {
-        box(QStringLiteral("These Installer Menu items have no value: %1. Nothing of the Installer Menu was written "
-                           "to the QZV card.")
-                    .arg(itemNumbers(missing)) +
-                CrLf + QStringLiteral("Give each of them a value, or 'Read' the Installer Menu from the QZV device, "
-                                      "then 'Write' again."),
-            MsgIcon::Exclamation, QStringLiteral("Error: Installer Menu Configuration"));
+        refuseItemsWithoutValue(missing, QStringLiteral("Nothing of the Installer Menu was written to the QZV card."));
         return WriteResult::NotWritten;
     }
 
@@ -258,6 +263,40 @@ WriteResult writeInstallerPages()
     }
     progressToMaximum();
     return WriteResult::Written;
+}
+
+// What the read after a learn would refuse for the model already read,
+// found before the card takes the television's map and menu.
+bool refusedBeforeLearning(const InstallerTransferView& view)
+{
+    if (Program.CardChassisID == NewCard) {
+        box(QStringLiteral("Invalid Chassis ID"), MsgIcon::None, DefaultTitle);
+        return true;
+    }
+    if (view.creatingTemplate())
+        return false;
+    try {
+        checkModelTemplate(Program.CardChassisID, Program.CardNVRAMVer);
+    } catch (const TemplateError& refusal) {
+        box(refusal.description() +
+                QStringLiteral(" The QZV card was not told to learn: nothing has changed on the card or in the "
+                               "Installer Menu values."),
+            MsgIcon::Exclamation, QStringLiteral("Installer Menu Template"));
+        return true;
+    }
+    return false;
+}
+
+// The learn command, then the read of what the card took (no status queries of its own).
+bool learnThenRead(InstallerTransferView& view)
+{
+    Program.Operation = QStringLiteral("Learn");
+    Program.Mode = 2;
+    Program.CmdByte = CardLearn;
+    Program.DataByte = 0x10;
+    Program.Learning = true;
+    Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
+    return !Program.CommError && Get_Installer(view);
 }
 
 } // namespace
@@ -310,6 +349,21 @@ WriteResult Send_Installer(InstallerTransferView& view)
     return result;
 }
 
+bool installerValuesComplete()
+{
+    if (!Program.InstallPresent)
+        return true;
+    try {
+        const std::vector<int> missing = itemsWithoutValue();
+        if (missing.empty())
+            return true;
+        refuseItemsWithoutValue(missing, QStringLiteral("Nothing was written to the QZV card."));
+    } catch (const DbError& error) {
+        showDbError(error);
+    }
+    return false;
+}
+
 bool Learn_Installer(InstallerTransferView& view)
 {
     const TransferScope transfer;
@@ -337,14 +391,7 @@ bool Learn_Installer(InstallerTransferView& view)
                 } else if (readPage(QStringLiteral("HVMNVRAMVer"), NVRAMPage)) {
                     if (Program.CardNVRAMVer == 0)
                         assumeNvramVersion();
-                    Program.Operation = QStringLiteral("Learn");
-                    Program.Mode = 2;
-                    Program.CmdByte = CardLearn;
-                    Program.DataByte = 0x10;
-                    Program.Learning = true;
-                    Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
-                    if (!Program.CommError)
-                        stored = Get_Installer(view);
+                    stored = !refusedBeforeLearning(view) && learnThenRead(view);
                 }
             }
         } catch (const DbError& error) {

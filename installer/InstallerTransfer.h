@@ -37,4 +37,10 @@ WriteResult Send_Installer(InstallerTransferView& view);
 // cmdLearn_Click: true when the learn ran and its read stored the values.
 bool Learn_Installer(InstallerTransferView& view);
 
+// File > Write's check of its installer half, once the card's status page is
+// read and before anything is sent: false, after a box saying that nothing was
+// written, when the installer write would refuse items without a value.
+// Without any installer values the installer write's own refusal stays.
+bool installerValuesComplete();
+
 } // namespace qzv::installer

@@ -1,6 +1,7 @@
 // File > Write against the simulated card, without the main window.
 #include "app/WriteAll.h"
 #include "core/CardLink.h"
+#include "core/Database.h"
 #include "core/ProgramState.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ChannelCard.h"
@@ -101,6 +102,57 @@ private slots:
         QCOMPARE(f.view.panel(Status), QString());
         QCOMPARE(f.view.cmdFrame.value(f.view.cmdFrame.size() - 1), true);
         QVERIFY(!Program.WriteAll);
+    }
+
+    // The installer half's refusal of items without a value comes before the
+    // map goes: the card keeps all it holds. Which items go depends on the
+    // card's layout, known from its status page.
+    void itemWithoutAValueSendsNothing_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<bool>("active");   // the item without a value
+        QTest::addColumn<QList<int>>("pages");   // written; empty: refused
+        QTest::newRow("positional card") << false << true << QList<int>{};
+        QTest::newRow("positional card, inactive item") << false << false << QList<int>{};
+        QTest::newRow("older card") << true << true << QList<int>{};
+        // An older card takes only the active items.
+        QTest::newRow("older card, inactive item") << true << false << QList<int>{0, 63, 58, 59, 60, 63};
+    }
+    void itemWithoutAValueSendsNothing()
+    {
+        QFETCH(bool, older);
+        QFETCH(bool, active);
+        QFETCH(QList<int>, pages);
+        test::CardFixture f;
+        QVERIFY(f.started);
+        test::prepareInstallerCard(f.card, older, 42, 12, QByteArray(older ? 96 : 128, char(1)), 141);
+        addChannels(1);
+        loadValues(42, 12);
+        test::setRow(7, QStringLiteral("InsVal = NULL, Iactive = ?"), {active ? -1 : 0});
+        if (older)   // within the 48 pairs such a card holds
+            Database(Program.WorkDBPath).exec(QStringLiteral("UPDATE Install SET Iactive = 0 WHERE MenuNum > 10"));
+        const QByteArray card = f.card.image();
+        test::DialogScript dialogs;
+        if (pages.isEmpty())
+            dialogs.expect(QStringLiteral("These Installer Menu items have no value: #7. Nothing was written to the QZV "
+                                          "card.\r\nGive each of them a value, or 'Read' the Installer Menu from the "
+                                          "QZV device, then 'Write' again."),
+                           MsgAnswer::Ok, QStringLiteral("Error: Installer Menu Configuration"));
+
+        writeAll(f.view);
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(writtenPages(f.card), pages);
+        QCOMPARE(f.view.cmdFrame.value(f.view.cmdFrame.size() - 1), true);
+        QVERIFY(!Program.WriteAll);
+        QCOMPARE(f.view.panel(Status), QString());
+        QCOMPARE(f.view.value, 0);
+        if (!pages.isEmpty())
+            return;
+        QCOMPARE(f.card.image(), card);
+        QVERIFY(Program.CommError);
+        QVERIFY(!f.view.history.value(Status).contains(SendingInstaller));
+        QCOMPARE(Program.ChannelCount, 1);   // the document's, not the card's
     }
 
     void refusedWhileARequestWaits()

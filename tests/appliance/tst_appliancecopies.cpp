@@ -209,23 +209,38 @@ private slots:
     }
 
     // The appliance would send an item without a value as 0: the list keeps its profile.
+    void installerWithoutAValueKeepsTheOldProfile_data()
+    {
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("items with an editor")
+            << "7, 8, 9"
+            << "These Installer Menu items have no value: #7, #8, #9. The RXQ Configuration list was not changed.\r\n"
+               "Give each of them a value, or 'Read' the Installer Menu from the QZV device, then copy it again.";
+        // Item 6 has no editor in the installer window.
+        QTest::newRow("an item without an editor")
+            << "5, 6"
+            << "These Installer Menu items have no value: #5, #6. The RXQ Configuration list was not changed.\r\n"
+               "#6 cannot be given a value in the Installer Menu window: 'Read' the Installer Menu from the QZV "
+               "device, which gives each of them a value, then copy it again.";
+    }
     void installerWithoutAValueKeepsTheOldProfile()
     {
+        QFETCH(QString, items);
+        QFETCH(QString, text);
         test::TestEnvironment env;
         test::DialogScript dialogs;
         Program.ChassisID = 42;
         Program.HVMNVRAMVer = 11;
         Database(Program.WorkDBPath).exec(QStringLiteral("UPDATE Install SET InsVal = 4"));
         QVERIFY(copyInstallToList());
-        Database(Program.WorkDBPath).exec(QStringLiteral("UPDATE Install SET InsVal = NULL WHERE MenuNum IN (7, 8, 9)"));
-        dialogs.expect(QStringLiteral("These Installer Menu items have no value: #7, #8, #9. The RXQ Configuration list "
-                                      "was not changed.\r\nGive each of them a value, or 'Read' the Installer Menu "
-                                      "from the QZV device, then copy it again."),
-                       MsgAnswer::Ok, QStringLiteral("Error: Installer Menu Configuration"));
+        Database(Program.WorkDBPath).exec(QStringLiteral("UPDATE Install SET InsVal = NULL WHERE MenuNum IN (%1)").arg(items));
+        dialogs.expect(text, MsgAnswer::Ok, QStringLiteral("Error: Installer Menu Configuration"));
         QVERIFY(!copyInstallToList());
         QVERIFY(dialogs.verify());
         QCOMPARE(readRXQRows().size(), 4);
         QCOMPARE(find(42, 11, 58)->Data[7], std::optional<int>(4));
+        QCOMPARE(find(42, 11, 58)->Data[5], std::optional<int>(4));
     }
 
     void installerValueOutsideAByteKeepsTheOldProfile()

@@ -137,6 +137,52 @@ private slots:
         QVERIFY(!QFile::exists(Program.DefaultsDBPath));
     }
 
+    // The check before a learn: the template the lookup would take, found
+    // without a box and without touching the model of the document.
+    void modelTemplateCheck_data()
+    {
+        QTest::addColumn<int>("chassis");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("broken");   // the template left without item 5
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("listed model, its template") << 42 << 12 << "Template_HX" << "Template_HX" << true;
+        QTest::newRow("listed model, another template") << 42 << 12 << "Default" << "Template_HX" << false;
+        QTest::newRow("unknown model, the generic template") << 99 << 4 << "Default" << "Default" << true;
+        QTest::newRow("unknown model, a listed template") << 99 << 4 << "Template_HX" << "Default" << false;
+        QTest::newRow("no chassis") << 0 << 12 << "Default" << "" << false;
+    }
+    void modelTemplateCheck()
+    {
+        QFETCH(int, chassis);
+        QFETCH(int, version);
+        QFETCH(QString, broken);
+        QFETCH(QString, templateName);
+        QFETCH(bool, refused);
+        test::TestEnvironment env;
+        Database(Program.DefaultsDBPath).exec(QStringLiteral("DELETE FROM %1 WHERE MenuNum = 5").arg(quoteName(broken)));
+        Program.ChassisID = 44;
+        Program.HVMNVRAMVer = 20;
+        Program.IMTemplate = QStringLiteral("Template_LM");
+        Program.ModelDesc = QStringLiteral("44-20: LM 40 Series");
+        const ProgramState before = Program;
+        test::DialogScript dialogs;
+
+        QCOMPARE(modelTemplate(chassis, version), templateName);
+        if (refused)
+            QVERIFY_THROWS_EXCEPTION(TemplateError, checkModelTemplate(chassis, version));
+        else
+            checkModelTemplate(chassis, version);
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(Program.ChassisID, before.ChassisID);
+        QCOMPARE(Program.HVMNVRAMVer, before.HVMNVRAMVer);
+        QCOMPARE(Program.IMTemplate, before.IMTemplate);
+        QCOMPARE(Program.ModelDesc, before.ModelDesc);
+        QCOMPARE(Program.AutoTemp, before.AutoTemp);
+        QCOMPARE(Program.AutoTempSuspended, before.AutoTempSuspended);
+    }
+
     void nvramVersion_data()
     {
         QTest::addColumn<int>("chassis");

@@ -102,6 +102,17 @@ QByteArray loadedPositionalBytes()
     return bytes;
 }
 
+// The second line of a write's refusal for items without a value.
+QString writeAdvice(const QString& withoutEditor)
+{
+    if (withoutEditor.isEmpty())
+        return QStringLiteral("Give each of them a value, or 'Read' the Installer Menu from the QZV device, "
+                              "then 'Write' again.");
+    return withoutEditor + QStringLiteral(" cannot be given a value in the Installer Menu window: 'Read' the "
+                                          "Installer Menu from the QZV device, which gives each of them a value, "
+                                          "then 'Write' again.");
+}
+
 void expectMismatch(test::DialogScript& dialogs, int loaded, int loadedVersion, int card, int cardVersion)
 {
     dialogs.expect(QStringLiteral("INVALID OPERATION - Chassis ID (#%1-%2) for currently loaded Installer Menu values "
@@ -331,24 +342,33 @@ private slots:
         QTest::addColumn<bool>("older");
         QTest::addColumn<QString>("change");   // SQL on the loaded values
         QTest::addColumn<QString>("named");    // the items the box names; empty: the write goes
+        QTest::addColumn<QString>("withoutEditor");   // those of them the window cannot set
         QTest::newRow("positional, active items") << false << "UPDATE Install SET InsVal = NULL WHERE MenuNum IN (7, 8, 9)"
-                                                  << "#7, #8, #9";
+                                                  << "#7, #8, #9" << "";
         // A positional card takes every item's byte, active or not.
         QTest::newRow("positional, inactive item") << false
                                                    << "UPDATE Install SET InsVal = NULL, Iactive = 0 WHERE MenuNum = 37"
-                                                   << "#37";
-        QTest::newRow("pairs, active item") << true << "UPDATE Install SET InsVal = NULL WHERE MenuNum = 3" << "#3";
+                                                   << "#37" << "";
+        QTest::newRow("pairs, active item") << true << "UPDATE Install SET InsVal = NULL WHERE MenuNum = 3" << "#3" << "";
         QTest::newRow("pairs, inactive item") << true << "UPDATE Install SET InsVal = NULL, Iactive = 0 WHERE MenuNum = 3"
-                                              << "";
+                                              << "" << "";
+        // Item 6 has no editor: only a Read gives it a value.
+        QTest::newRow("an item without an editor") << false << "UPDATE Install SET InsVal = NULL WHERE MenuNum IN (5, 6)"
+                                                   << "#5, #6" << "#6";
+        QTest::newRow("an empty editor name") << false << "UPDATE Install SET InsVal = NULL, BoxName = '' WHERE MenuNum = 7"
+                                              << "#7" << "#7";
         QTest::newRow("every item") << false << "UPDATE Install SET InsVal = NULL WHERE MenuNum > 1"
                                     << "#2, #3, #4, #5, #6, #7, #8, #9, #10, #11, #12, #13, #14, #15, #16, #17, #18, "
-                                       "#19, #20, #21 and 106 more";
+                                       "#19, #20, #21 and 106 more"
+                                    << "#6, #18, #19, #24, #26, #29, #30, #31, #32, #33, #43, #44, #45, #47, #48, #50, "
+                                       "#51, #52, #53, #54 and 36 more";
     }
     void writeNeverSendsAnItemWithoutAValue()
     {
         QFETCH(bool, older);
         QFETCH(QString, change);
         QFETCH(QString, named);
+        QFETCH(QString, withoutEditor);
         test::CardFixture fx;
         QVERIFY(fx.started);
         prepareCard(fx.card, older, 44, 20);
@@ -361,9 +381,9 @@ private slots:
         test::DialogScript dialogs;
         if (!named.isEmpty())
             dialogs.expect(QStringLiteral("These Installer Menu items have no value: %1. Nothing of the Installer Menu "
-                                          "was written to the QZV card.\r\nGive each of them a value, or 'Read' the Installer Menu from the "
-                                          "QZV device, then 'Write' again.")
-                               .arg(named),
+                                          "was written to the QZV card.\r\n")
+                                   .arg(named) +
+                               writeAdvice(withoutEditor),
                            MsgAnswer::Ok, InstallerTitle);
 
         const WriteResult result = Send_Installer(view);
@@ -599,6 +619,83 @@ private slots:
         QCOMPARE(view.frame, QList<bool>({false, false, true}));
         QCOMPARE(fx.view.maximum, 7);
         QCOMPARE(fx.view.value, 0);
+    }
+
+    // A refusal of the read after a learn comes before the card learns: the
+    // card keeps its own map and menu, the document its values.
+    void learnRefusedBeforeTheCardLearns_data()
+    {
+        QTest::addColumn<int>("chassis");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("broken");   // the template left without item 5
+        QTest::addColumn<bool>("creating");
+        QTest::addColumn<QString>("refusal");  // "template", "chassis"; empty: the learn goes
+        QTest::newRow("refused template") << 42 << 12 << "Template_HX" << false << "template";
+        // Chassis 47 without a version stands for 42-11, as the learn assumes.
+        QTest::newRow("refused template of the assumed model") << 47 << 0 << "Template_HX" << false << "template";
+        QTest::newRow("unknown model, generic template") << 99 << 4 << "Default" << false << "template";
+        QTest::newRow("new card") << 255 << 12 << "" << false << "chassis";
+        QTest::newRow("new card, template maker") << 255 << 12 << "" << true << "chassis";
+        // The template maker replaces the model's template: a refused one does not stop it.
+        QTest::newRow("template maker, refused template") << 42 << 12 << "Template_HX" << true << "";
+    }
+    void learnRefusedBeforeTheCardLearns()
+    {
+        QFETCH(int, chassis);
+        QFETCH(int, version);
+        QFETCH(QString, broken);
+        QFETCH(bool, creating);
+        QFETCH(QString, refusal);
+        test::CardFixture fx;
+        QVERIFY(fx.started);
+        prepareCard(fx.card, false, chassis, version, 141);
+        cardsim::CardSimulator television;
+        prepareCard(television, false, 42, 12, 30);
+        fx.card.setTelevision(television.image());
+        if (!broken.isEmpty())
+            Database(Program.DefaultsDBPath)
+                .exec(QStringLiteral("DELETE FROM %1 WHERE MenuNum = 5").arg(quoteName(broken)));
+        loadValues(50, 3);
+        const QByteArray card = fx.card.image();
+        const QByteArray work = test::fileHash(Program.WorkDBPath);
+        const ProgramState before = Program;
+        RecordingTransferView view;
+        view.creating = creating;
+        test::DialogScript dialogs;
+        dialogs.expect(test::InstallerLearnQuestion, MsgAnswer::Yes, test::InstallerLearnTitle);
+        if (refusal == QLatin1String("template"))
+            dialogs.expect(QStringLiteral("The Installer Menu template \"%1\" in the data file %2 cannot be applied: "
+                                          "it has no row for item 5. The QZV card was not told to learn: nothing has "
+                                          "changed on the card or in the Installer Menu values.")
+                               .arg(broken, QDir::toNativeSeparators(Program.DefaultsDBPath)),
+                           MsgAnswer::Ok, QStringLiteral("Installer Menu Template"));
+        else if (refusal == QLatin1String("chassis"))
+            dialogs.expect(QStringLiteral("Invalid Chassis ID"), MsgAnswer::Ok, DefaultTitle);
+
+        const bool stored = Learn_Installer(view);
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(view.frame.last(), true);
+        QCOMPARE(fx.view.maximum, 7);
+        QVERIFY(!Program.Learning);
+        if (refusal.isEmpty()) {
+            QVERIFY(stored);
+            QCOMPARE(fx.wire().value(2), QStringLiteral("F0 10 0"));
+            QCOMPARE(std::uint8_t(fx.card.page(64).at(29)), std::uint8_t(30));
+            return;
+        }
+        QVERIFY(!stored);
+        QCOMPARE(fx.wire(), QStringList({readFrame(64), readFrame(57)}));
+        QCOMPARE(fx.card.image(), card);
+        QCOMPARE(std::uint8_t(fx.card.page(64).at(29)), std::uint8_t(141));
+        QCOMPARE(test::fileHash(Program.WorkDBPath), work);
+        QCOMPARE(Program.ChassisID, before.ChassisID);
+        QCOMPARE(Program.HVMNVRAMVer, before.HVMNVRAMVer);
+        QCOMPARE(Program.IMTemplate, before.IMTemplate);
+        QCOMPARE(Program.ModelDesc, before.ModelDesc);
+        QCOMPARE(Program.Saved, before.Saved);
+        QCOMPARE(view.loads, 0);
+        QVERIFY(view.backlight.isEmpty());
     }
 
     void learnWhoseCommandTimesOut()
