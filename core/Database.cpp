@@ -214,6 +214,9 @@ QString DbError::reason() const
     case 6:   // SQLITE_LOCKED
         return QStringLiteral("it is in use by another program");
     case 8:   // SQLITE_READONLY
+        // SQLITE_READONLY_DIRECTORY: the file may be written, but no journal can be made beside it.
+        if (number_ == (8 | (6 << 8)))
+            return QStringLiteral("it cannot be written: its folder is read-only, so no journal can be made beside it");
         return QStringLiteral("it cannot be written (%1)").arg(description_);
     case 10:  // SQLITE_IOERR
         return QStringLiteral("it cannot be read or written (%1)").arg(description_);

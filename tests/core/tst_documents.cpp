@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
@@ -548,6 +549,7 @@ private slots:
         QTest::newRow("save under a file size limit") << "save limit" << "because of its working database %1: it cannot be read or written (File too large).";
         QTest::newRow("save, its journal a folder") << "save journal folder" << "because of its working database %1: it cannot be read or written (Is a directory).";
         QTest::newRow("open, its journal a folder") << "open journal folder" << "because of the working database %1: it cannot be read or written (Is a directory). Nothing was changed.";
+        QTest::newRow("save, the program folder read-only") << "save read-only folder" << "because of its working database %1: it cannot be written: its folder is read-only";
     }
     void workingDatabaseFaultIsNamedAsSuch()
     {
@@ -559,6 +561,14 @@ private slots:
         makeDocument(document, 44, 20);
         if (kind.endsWith(QLatin1String("journal folder")))
             QVERIFY(QDir().mkpath(Program.WorkDBPath + QStringLiteral("-journal/held")));
+        if (kind == QLatin1String("save read-only folder")) {
+            if (geteuid() == 0)
+                QSKIP("file permissions do not hold for root");
+            QVERIFY(QFile::setPermissions(env.folder(), QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const auto writable = qScopeGuard([&env] {
+            QFile::setPermissions(env.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
         rlimit unlimited{};
         QVERIFY(getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
         const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
