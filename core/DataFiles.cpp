@@ -38,7 +38,8 @@ QString settleUnfinishedChange(const QString& path)
     const QString journal = path + QStringLiteral("-journal");
     const QString wal = path + QStringLiteral("-wal");
     for (const QString& beside : {journal, wal}) {
-        if (const QFileInfo info(beside); info.exists() && !info.isFile())
+        // SQLite opens no journal through a link: every write to the file would fail.
+        if (const QFileInfo info(beside); info.isSymLink() || (info.exists() && !info.isFile()))
             return QStringLiteral("its journal %1 is not a regular file").arg(QDir::toNativeSeparators(beside));
     }
     if (!QFileInfo::exists(journal) && !QFileInfo::exists(wal))

@@ -30,6 +30,14 @@ QHash<QString, int>& openFiles()
 
 QString fileKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
+// The file of each open connection's driver, so that a failure found by a
+// query alone (nextRow) names its file too.
+QHash<const QSqlDriver*, QString>& driverFiles()
+{
+    static QHash<const QSqlDriver*, QString> files;
+    return files;
+}
+
 // The system's error (errno) behind SQLite's last failed system call on the
 // connection, 0 when unknown. Qt does not pass it on; the SQLite library that
 // its driver has loaded tells it.
@@ -48,12 +56,14 @@ int systemErrorOf(const QSqlDriver* driver)
 }
 
 // SQLite's primary codes (the low byte of an extended code) of a file that
-// cannot be written, read or opened: their own words ("disk I/O error",
-// "unable to open database file") hide the system's reason, such as a journal
-// that is a folder or a file size limit.
-constexpr int SystemFaultCodes[] = {8 /* READONLY */, 10 /* IOERR */, 13 /* FULL */, 14 /* CANTOPEN */};
-// And of a file that cannot be got at for other reasons: our own (missing, a link), in use, no memory.
-constexpr int OtherAccessCodes[] = {0, 3 /* PERM */, 5 /* BUSY */, 6 /* LOCKED */, 7 /* NOMEM */};
+// cannot be read, written or opened after a failed system call: their own
+// words ("disk I/O error", "unable to open database file") hide the system's
+// reason, such as a journal that is a folder or a file size limit. SQLite
+// keeps that reason for these two only.
+constexpr int SystemFaultCodes[] = {10 /* IOERR */, 14 /* CANTOPEN */};
+// And of a file that cannot be got at for other reasons: in use, read-only, a full disk, no memory.
+constexpr int OtherAccessCodes[] = {3 /* PERM */, 5 /* BUSY */, 6 /* LOCKED */, 7 /* NOMEM */, 8 /* READONLY */,
+                                    13 /* FULL */};
 
 bool hidesSystemReason(int code) { return std::ranges::find(SystemFaultCodes, code & 0xFF) != std::end(SystemFaultCodes); }
 
@@ -63,7 +73,7 @@ DbError failureOf(const QSqlDriver* driver, const QString& what, const QSqlError
     QString description = error.databaseText();
     if (const int system = hidesSystemReason(code) ? systemErrorOf(driver) : 0; system != 0)
         description = qt_error_string(system);
-    return DbError(QStringLiteral("%1: %2").arg(what, error.text()), code, description);
+    return DbError(QStringLiteral("%1: %2").arg(what, error.text()), code, description, driverFiles().value(driver));
 }
 
 // Why the file cannot be opened, in the system's words, when SQLite gave none of its own.
@@ -84,7 +94,8 @@ QString replaceDatabaseFile(const QString& source, const QString& target)
 {
     for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         QFile journal(target + suffix);
-        if (journal.exists() && !journal.remove())
+        // A dangling link too: SQLite would refuse to make a journal through it, and every write would fail.
+        if ((journal.exists() || QFileInfo(journal.fileName()).isSymLink()) && !journal.remove())
             return QStringLiteral("its journal %1 cannot be removed: %2")
                 .arg(QDir::toNativeSeparators(journal.fileName()), journal.errorString());
     }
@@ -97,12 +108,13 @@ Database::Database(const QString& path, Access access) : path_(path)
     // QSQLITE would create a missing file: refuse it instead.
     const QFileInfo file(path);
     if (!file.isFile())
-        throw DbError(QStringLiteral("Database file not found: %1").arg(path), 0, QStringLiteral("it does not exist"));
+        throw DbError(QStringLiteral("Database file not found: %1").arg(path), 0, QStringLiteral("it does not exist"), path);
     // SQLite writes through a link, and makes its journal beside whatever the link points to.
     if (file.isSymLink())
         throw DbError(QStringLiteral("Database file is a link: %1").arg(path), 0,
                       QStringLiteral("it is a link to %1, not a file of its own")
-                          .arg(QDir::toNativeSeparators(file.symLinkTarget())));
+                          .arg(QDir::toNativeSeparators(file.symLinkTarget())),
+                      path);
     connection_ = QStringLiteral("qzv-%1").arg(++counter);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db_.setDatabaseName(path);
@@ -116,17 +128,19 @@ Database::Database(const QString& path, Access access) : path_(path)
         if (const QString reason = openReason(path, access); !reason.isEmpty())
             description = reason;
         throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, error.text()), error.nativeErrorCode().toInt(),
-                      description);
+                      description, path);
     }
     // Each statement commits on its own; durability of documents comes from
     // the file copy that saves them, not from the working database.
     if (access == Access::ReadWrite)
         QSqlQuery(db_).exec(QStringLiteral("PRAGMA synchronous=OFF"));
     ++openFiles()[fileKey(path_)];
+    driverFiles().insert(db_.driver(), path_);
 }
 
 Database::~Database()
 {
+    driverFiles().remove(db_.driver());
     const QString key = fileKey(path_);
     if (--openFiles()[key] <= 0)
         openFiles().remove(key);
@@ -235,7 +249,9 @@ QString DbError::reason() const
 
 bool DbError::isAccessFault() const
 {
-    return hidesSystemReason(number_) || std::ranges::find(OtherAccessCodes, number_ & 0xFF) != std::end(OtherAccessCodes);
+    // Code 0 with a file: our own refusal of it (missing, a link).
+    return hidesSystemReason(number_) || std::ranges::find(OtherAccessCodes, number_ & 0xFF) != std::end(OtherAccessCodes)
+           || (number_ == 0 && !file_.isEmpty());
 }
 
 bool nextRow(QSqlQuery& query)

@@ -17,14 +17,16 @@ namespace qzv {
 
 class DbError : public std::runtime_error {
 public:
-    // number and description: the data store's own code and text, without the statement.
-    explicit DbError(const QString& what, int number = 0, const QString& description = {})
+    // number and description: the data store's own code and text, without
+    // the statement; file: the database file that failed, when one did.
+    explicit DbError(const QString& what, int number = 0, const QString& description = {}, const QString& file = {})
         : std::runtime_error(what.toStdString()), number_(number),
-          description_(description.isEmpty() ? what : description)
+          description_(description.isEmpty() ? what : description), file_(file)
     {
     }
     int number() const { return number_; }
     const QString& description() const { return description_; }
+    const QString& file() const { return file_; }
     // What went wrong in words, without the statement: for messages to the user.
     QString reason() const;
     // The file could not be got at (missing, a link, busy, unreadable, unwritable,
@@ -34,6 +36,7 @@ public:
 private:
     int number_;
     QString description_;
+    QString file_;
 };
 
 class Database {

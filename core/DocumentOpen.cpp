@@ -69,6 +69,18 @@ QString freeBackupPath()
     return path;
 }
 
+// " because of the working database …: why", when a file of the program's own
+// failed the open, not the document (which is checked, and read from a private copy).
+QString becauseOfProgramFile(const DbError& error)
+{
+    if (!error.isAccessFault() || error.file().isEmpty() || !isProgramDataFile(error.file()))
+        return {};
+    const bool working = QFileInfo(error.file()).absoluteFilePath() == QFileInfo(Program.WorkDBPath).absoluteFilePath();
+    return QStringLiteral(" because of %1 %2: %3")
+        .arg(working ? QStringLiteral("the working database") : QStringLiteral("the data file"), shownPath(error.file()),
+             error.reason());
+}
+
 void refreshMainWindow()
 {
     mainView().LVW_MAP();
@@ -136,12 +148,8 @@ bool openDocument(const QString& path)
         failure = QStringLiteral("The QZV Configuration File \"%1\" could not be opened. %2")
                       .arg(shownPath(path), error.description());
     } catch (const DbError& error) {
-        // The document was checked and is read from a private copy: what cannot be got at is the working database.
-        failure = error.isAccessFault()
-                      ? QStringLiteral("The QZV Configuration File \"%1\" could not be opened because of the working "
-                                       "database %2: %3.")
-                            .arg(shownPath(path), shownPath(Program.WorkDBPath), error.reason())
-                      : QStringLiteral("The QZV Configuration File \"%1\" could not be opened.").arg(shownPath(path));
+        failure = QStringLiteral("The QZV Configuration File \"%1\" could not be opened%2.")
+                      .arg(shownPath(path), becauseOfProgramFile(error));
     }
     if (!failure.isEmpty()) {
         Program = before;

@@ -32,12 +32,10 @@ QString unsavable(const DocumentCheck& check)
 }
 
 // Journal files beside the file being replaced belong to its old contents:
-// Open would replay them into the new one. "" when none is left.
-QString clearJournalsBeside(const QString& target)
+// Open would replay them into the new one. Removed only once the new file is
+// complete, so that a failed copy leaves the old file with what it needs.
+QString removeJournalsBeside(const QString& file)
 {
-    const QString file = whereLinksLead(target);
-    if (QFile old; openRegularFile(old, file) && beingChangedByAnother(old, file))
-        return QStringLiteral("another program is changing it; try again when that program has finished");
     for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         const QFileInfo journal(file + suffix);
         if (!journal.exists() && !journal.isSymLink())
@@ -55,9 +53,10 @@ QString writeDocument(const QString& target)
 {
     if (Database::isOpen(Program.WorkDBPath))
         return QStringLiteral("the working database is in use");
-    if (QString error = clearJournalsBeside(target); !error.isEmpty())
-        return error;
-    return copyFileToFile(Program.WorkDBPath, target, FileOwner::User);
+    const QString file = whereLinksLead(target);
+    if (QFile old; openRegularFile(old, file) && beingChangedByAnother(old, file))
+        return QStringLiteral("another program is changing it; try again when that program has finished");
+    return copyFileToFile(Program.WorkDBPath, target, FileOwner::User, [&file] { return removeJournalsBeside(file); });
 }
 
 enum class SaveStep { Done, Again, Failed };

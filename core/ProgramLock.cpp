@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,16 +64,28 @@ bool namesProcess(const QLockFile& lock)
     return lock.getLockInfo(&pid, &host, &application);
 }
 
-// A lock failure is a running copy only when the lock names its process.
-bool heldByRunningCopy(const QLockFile& lock) { return lock.error() == QLockFile::LockFailedError && namesProcess(lock); }
+// A lock file of the last few seconds that names no process yet: a copy
+// starting right now has made it and not yet filled it.
+bool justMade(const QLockFile& lock)
+{
+    constexpr qint64 YoungSecs = 5;
+    struct stat status {};
+    return ::lstat(QFile::encodeName(lock.fileName()).constData(), &status) == 0 && S_ISREG(status.st_mode)
+           && qAbs(QDateTime::currentSecsSinceEpoch() - qint64(status.st_mtime)) < YoungSecs;
+}
+
+// A lock failure is a running copy only when the lock names its process, or is being made by one.
+bool heldByRunningCopy(const QLockFile& lock)
+{
+    return lock.error() == QLockFile::LockFailedError && (namesProcess(lock) || justMade(lock));
+}
 
 // A lock file that names no process (empty or garbage, as a power cut at the
-// start can leave) belongs to no copy: it is removed, unless a copy that is
-// starting right now holds it while it writes its lines.
+// start can leave) belongs to no copy: it is removed.
 bool removeLockNamingNoProcess(QLockFile& lock)
 {
     struct stat status {};
-    if (lock.error() != QLockFile::LockFailedError || namesProcess(lock)
+    if (lock.error() != QLockFile::LockFailedError || heldByRunningCopy(lock)
         || ::lstat(QFile::encodeName(lock.fileName()).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
     return lock.removeStaleLockFile();

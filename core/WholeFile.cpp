@@ -30,7 +30,20 @@ QString whereLinksLead(const QString& path)
         const QFileInfo info(at);
         if (!info.isSymLink())
             break;
-        at = info.symLinkTarget();
+        if (info.exists())
+            return info.canonicalFilePath();
+        // Dangling: its target read against the link's real folder, as the system reads it ("../" after a linked folder).
+        char target[4096];
+        const ssize_t length = ::readlink(nativePath(at).constData(), target, sizeof target);
+        if (length <= 0 || length == ssize_t(sizeof target))
+            break;
+        const QString next = QFile::decodeName(QByteArray(target, int(length)));
+        if (QDir::isAbsolutePath(next)) {
+            at = next;
+            continue;
+        }
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        at = (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + next;
     }
     return at;
 }
@@ -125,9 +138,10 @@ private:
     QString reason_;
 };
 
-// Runs `fill` on the new file, then puts it in place; the new file goes whenever a step fails.
+// Runs `fill` on the new file, then `lastStep`, then puts it in place; the
+// new file goes whenever a step fails.
 template <typename Fill>
-QString writeThrough(const QString& path, FileOwner owner, Fill fill)
+QString writeThrough(const QString& path, FileOwner owner, Fill fill, const std::function<QString()>& lastStep = {})
 {
     const QString target = owner == FileOwner::User ? whereLinksLead(path) : QFileInfo(path).absoluteFilePath();
     NewFile out(target);
@@ -135,7 +149,13 @@ QString writeThrough(const QString& path, FileOwner owner, Fill fill)
         return out.reason();
     if (const auto& hook = beforeWholeFileWrite())
         hook();
-    if (!fill(out) || !out.replace(target))
+    if (!fill(out))
+        return out.reason();
+    if (lastStep) {
+        if (QString reason = lastStep(); !reason.isEmpty())
+            return reason;
+    }
+    if (!out.replace(target))
         return out.reason();
     return {};
 }
@@ -147,9 +167,11 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes, FileOwner o
     return writeThrough(path, owner, [&bytes](NewFile& out) { return out.write(bytes.constData(), bytes.size()); });
 }
 
-QString copyDeviceToFile(QIODevice& source, const QString& path, FileOwner owner)
+QString copyDeviceToFile(QIODevice& source, const QString& path, FileOwner owner, const std::function<QString()>& lastStep)
 {
-    return writeThrough(path, owner, [&source](NewFile& out) {
+    return writeThrough(
+        path, owner,
+        [&source](NewFile& out) {
         while (!source.atEnd()) {
             const QByteArray chunk = source.read(1 << 16);
             if (chunk.isEmpty())
@@ -158,10 +180,12 @@ QString copyDeviceToFile(QIODevice& source, const QString& path, FileOwner owner
                 return false;
         }
         return true;
-    });
+        },
+        lastStep);
 }
 
-QString copyFileToFile(const QString& source, const QString& target, FileOwner owner)
+QString copyFileToFile(const QString& source, const QString& target, FileOwner owner,
+                       const std::function<QString()>& lastStep)
 {
     QFile from;
     const RegularFileOpen opened = openRegularFile(from, source);
@@ -172,7 +196,7 @@ QString copyFileToFile(const QString& source, const QString& target, FileOwner o
     case FileFound::NotRegular: return QStringLiteral("%1 is not a regular file").arg(QDir::toNativeSeparators(source));
     case FileFound::Failed: return opened.reason;
     }
-    return copyDeviceToFile(from, target, owner);
+    return copyDeviceToFile(from, target, owner, lastStep);
 }
 
 RegularFileOpen openRegularFile(QFile& file, const QString& path)

@@ -32,11 +32,16 @@ QString whereLinksLead(const QString& path);
 // "" when `bytes` now are the file at `path`, else the reason in words.
 QString writeWholeFile(const QString& path, const QByteArray& bytes, FileOwner owner);
 
-// The same with what is left to read of the open device `source`, read in pieces.
-QString copyDeviceToFile(QIODevice& source, const QString& path, FileOwner owner);
+// The same with what is left to read of the open device `source`, read in
+// pieces. `lastStep`, when given, runs once every byte is on disk and before
+// the new file takes the old one's place: a reason it returns stops the write
+// with the old file as it was.
+QString copyDeviceToFile(QIODevice& source, const QString& path, FileOwner owner,
+                         const std::function<QString()>& lastStep = {});
 
 // The file at `source` (read only when it is a regular file) over `target`.
-QString copyFileToFile(const QString& source, const QString& target, FileOwner owner);
+QString copyFileToFile(const QString& source, const QString& target, FileOwner owner,
+                       const std::function<QString()>& lastStep = {});
 
 // What openRegularFile found at the path.
 enum class FileFound { Opened, Missing, NotRegular, Failed };

@@ -11,6 +11,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -202,6 +203,9 @@ private slots:
                                                             << "report.mdb cannot be used: it is a link to ";
         QTest::newRow("data file a dangling link") << "RXQ.mdb" << true << "RXQ.mdb cannot be used: it is a link to ";
         QTest::newRow("RXQ folder linked to a folder outside") << "RXQ" << false << "The folder RXQ in the program folder ";
+        QTest::newRow("journal of the working database a dangling link") << "dravon.mdb-journal" << true << "";
+        QTest::newRow("journal of a data file linked to a file outside")
+            << "report.mdb-journal" << false << "report.mdb cannot be used: its journal ";
     }
     void linksInTheProgramFolderReachNothingOutside()
     {
@@ -215,10 +219,14 @@ private slots:
         if (name == QLatin1String("RXQ")) {
             QVERIFY(QDir(path).removeRecursively());
             QVERIFY(QDir().mkpath(target));
-        } else {
-            if (!dangling)
-                QVERIFY(QFile::rename(path, target));
+        } else if (dangling) {
             QFile::remove(path);
+        } else if (QFileInfo::exists(path)) {
+            QVERIFY(QFile::rename(path, target));
+        } else {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("outside");
         }
         QVERIFY(QFile::link(target, path));
         const auto outsideNow = [&outside] {
@@ -235,9 +243,13 @@ private slots:
         QCOMPARE(Main({QStringLiteral("qzv")}), refusal.isEmpty());
 
         QVERIFY(dialogs.verify());
+        const bool journal = name.endsWith(QLatin1String("-journal"));
         if (!refusal.isEmpty()) {
             const QString text = dialogs.shown().constFirst().text;
-            QVERIFY2(text.contains(refusal) && text.contains(QDir::toNativeSeparators(target)), qPrintable(text));
+            QVERIFY2(text.contains(refusal), qPrintable(text));
+            QVERIFY2(journal || text.contains(QDir::toNativeSeparators(target)), qPrintable(text));
+        } else if (journal) {
+            QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
         } else {
             QVERIFY(!QFileInfo(path).isSymLink());
             QCOMPARE(documentProblem(path), QString());
@@ -246,23 +258,38 @@ private slots:
     }
 
     // A lock file that names no process, as a power cut at the start leaves it,
-    // belongs to no running copy: it is replaced, and the program starts.
+    // belongs to no running copy: it is replaced, and the program starts. One
+    // made a moment ago is a copy starting now, which has not yet filled it.
     void lockFileNamingNoProcessIsStale_data()
     {
         QTest::addColumn<QByteArray>("lock");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("garbage") << QByteArray("\x01\xfe not a lock\n\n");
+        QTest::addColumn<int>("ageSecs");
+        QTest::newRow("empty") << QByteArray() << 60;
+        QTest::newRow("garbage") << QByteArray("\x01\xfe not a lock\n\n") << 60;
+        QTest::newRow("empty, made a moment ago") << QByteArray() << 0;
     }
     void lockFileNamingNoProcessIsStale()
     {
         QFETCH(QByteArray, lock);
+        QFETCH(int, ageSecs);
         test::TestEnvironment env;
         {
             QFile file(env.path(QStringLiteral("qzv.lock")));
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(lock), lock.size());
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSecs), QFileDevice::FileModificationTime));
         }
         test::DialogScript dialogs;
+        if (ageSecs == 0) {
+            dialogs.expect(QStringLiteral("QZV is already running. Only one copy of the program can use the folder %1.")
+                               .arg(QDir::toNativeSeparators(env.folder())),
+                           MsgAnswer::Ok, QStringLiteral("QZV"));
+            QVERIFY(!Main({QStringLiteral("qzv")}));
+            QVERIFY(dialogs.verify());
+            QVERIFY(QFileInfo::exists(env.path(QStringLiteral("qzv.lock"))));
+            return;
+        }
         QVERIFY(Main({QStringLiteral("qzv")}));
         QVERIFY(dialogs.verify());
         qint64 pid = 0;

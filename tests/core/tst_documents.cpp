@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -491,6 +492,8 @@ private slots:
         QTest::newRow("hot journal beside the file replaced") << "hot journal" << true;
         QTest::newRow("old journal and wal beside the file replaced") << "stale files" << true;
         QTest::newRow("folder in the place of the journal") << "journal folder" << false;
+        // The old file keeps what it needs to roll back its own unfinished change.
+        QTest::newRow("hot journal beside, the copy failing") << "hot journal, full disk" << false;
     }
     void savedFileOpensAgain()
     {
@@ -503,7 +506,7 @@ private slots:
         std::function<void()> afterDialog;
         if (kind == QLatin1String("damage after dialog")) {
             afterDialog = [] { test::damageLeafPage(Program.WorkDBPath, QStringLiteral("Install"), 0); };
-        } else if (kind == QLatin1String("hot journal")) {
+        } else if (kind.startsWith(QLatin1String("hot journal"))) {
             test::cutShortWrite(target);
         } else if (kind == QLatin1String("stale files")) {
             for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
@@ -515,11 +518,15 @@ private slots:
             QVERIFY(QDir().mkpath(target + QStringLiteral("-journal/held")));
         }
         const QByteArray previous = fileHash(target);
+        const QByteArray journal = fileHash(target + QStringLiteral("-journal"));
         {
             test::DialogScript dialogs;
             dialogs.expectFile(target, afterDialog).expect(ReplaceText, MsgAnswer::Yes, ReplaceTitle);
             if (!saved)
                 dialogs.expect(QString(), MsgAnswer::Ok, DocumentTitle);
+            std::optional<test::FullDisk> disk;
+            if (kind.endsWith(QLatin1String("full disk")))
+                disk.emplace();
             Save_RML();
             QVERIFY(dialogs.verify());
             if (!saved) {
@@ -530,6 +537,7 @@ private slots:
         QCOMPARE(Program.RMLSaveCancelled, !saved);
         if (!saved) {
             QCOMPARE(fileHash(target), previous);
+            QCOMPARE(fileHash(target + QStringLiteral("-journal")), journal);
             return;
         }
         for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
@@ -540,25 +548,30 @@ private slots:
         QCOMPARE(channelsOf(Program.WorkDBPath), channels);
     }
 
-    // A fault of the working database is told as the working database's, not
-    // the document's: Save under a file size limit, its journal a folder.
-    void workingDatabaseFaultIsNamedAsSuch_data()
+    // A fault of the working database, or of another file of the program's,
+    // is told as that file's, not the document's: Save under a file size
+    // limit, a journal that is a folder, a data file gone during an open.
+    void programFileFaultIsNamedAsSuch_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("reason");   // %1: the working database, %2: defaults.mdb
         QTest::newRow("save under a file size limit") << "save limit" << "because of its working database %1: it cannot be read or written (File too large).";
         QTest::newRow("save, its journal a folder") << "save journal folder" << "because of its working database %1: it cannot be read or written (Is a directory).";
         QTest::newRow("open, its journal a folder") << "open journal folder" << "because of the working database %1: it cannot be read or written (Is a directory). Nothing was changed.";
         QTest::newRow("save, the program folder read-only") << "save read-only folder" << "because of its working database %1: it cannot be written: its folder is read-only";
+        QTest::newRow("open, defaults.mdb gone") << "open without defaults" << "could not be opened because of the data file %2: it does not exist. The previous document is kept.";
     }
-    void workingDatabaseFaultIsNamedAsSuch()
+    void programFileFaultIsNamedAsSuch()
     {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
         test::TestEnvironment env;
         makeCurrentDocument();
         const QString document = env.path(QStringLiteral("doc.rml"));
-        makeDocument(document, 44, 20);
+        // An older generation without the NVRAM version, which the open takes from defaults.mdb.
+        makeDocument(document, 44, 20, kind == QLatin1String("open without defaults") ? 37 : 38);
+        if (kind == QLatin1String("open without defaults"))
+            QVERIFY(QFile::remove(Program.DefaultsDBPath));
         if (kind.endsWith(QLatin1String("journal folder")))
             QVERIFY(QDir().mkpath(Program.WorkDBPath + QStringLiteral("-journal/held")));
         if (kind == QLatin1String("save read-only folder")) {
@@ -590,7 +603,9 @@ private slots:
             text = dialogs.shown().constLast().text;
         }
         std::signal(SIGXFSZ, previousSignal);
-        QVERIFY2(text.contains(reason.arg(QDir::toNativeSeparators(Program.WorkDBPath))), qPrintable(text));
+        reason.replace(QStringLiteral("%1"), QDir::toNativeSeparators(Program.WorkDBPath));
+        reason.replace(QStringLiteral("%2"), QDir::toNativeSeparators(Program.DefaultsDBPath));
+        QVERIFY2(text.contains(reason), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("disk I/O error")), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("as a QZV Configuration File")), qPrintable(text));
     }

@@ -172,6 +172,33 @@ private slots:
         QCOMPARE(QDir(outside.path()).entryList(QDir::Files).size(), FileOwner(owner) == FileOwner::User || !dangling ? 1 : 0);
     }
 
+    // A link of the user's with a relative target, in a folder reached through
+    // a link: the file written is the one the system reaches, existing or not.
+    void userFileThroughARelativeLinkInALinkedFolder_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("target exists") << true;
+        QTest::newRow("target to be made") << false;
+    }
+    void userFileThroughARelativeLinkInALinkedFolder()
+    {
+        QFETCH(bool, exists);
+        QTemporaryDir base;
+        QVERIFY(QDir(base.path()).mkpath(QStringLiteral("real/docs")));
+        QVERIFY(QDir(base.path()).mkpath(QStringLiteral("real/shared")));
+        QVERIFY(QFile::link(base.filePath(QStringLiteral("real/docs")), base.filePath(QStringLiteral("docs"))));
+        const QString reached = base.filePath(QStringLiteral("real/shared/x.rml"));
+        if (exists)
+            writeFile(reached, "old");
+        QVERIFY(QFile::link(QStringLiteral("../shared/x.rml"), base.filePath(QStringLiteral("real/docs/x.rml"))));
+
+        QCOMPARE(writeWholeFile(base.filePath(QStringLiteral("docs/x.rml")), "new", FileOwner::User), QString());
+
+        QCOMPARE(readFile(base.filePath(QStringLiteral("docs/x.rml"))), QByteArray("new"));
+        QCOMPARE(readFile(reached), QByteArray("new"));
+        QVERIFY(!QFileInfo::exists(base.filePath(QStringLiteral("shared"))));
+    }
+
     // Only a regular file is opened, and a pipe is found without blocking on it.
     void opensOnlyRegularFiles()
     {
