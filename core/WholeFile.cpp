@@ -129,6 +129,13 @@ public:
             return false;
         }
         path_.clear();
+        // The new name on disk too, so that a power cut finds the new file or the old one.
+        if (const int folder = ::open(nativePath(QFileInfo(target).absolutePath()).constData(),
+                                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
         return true;
     }
 
