@@ -71,17 +71,6 @@ InstallReplacement valuesChangedAndFailed(const QString& text)
     return InstallReplacement::FailedAfterReset;
 }
 
-// As takeModel puts them back on a refusal.
-void putModelBack(const ProgramState& before)
-{
-    Program.ChassisID = before.ChassisID;
-    Program.HVMNVRAMVer = before.HVMNVRAMVer;
-    Program.ModelDesc = before.ModelDesc;
-    Program.IMTemplate = before.IMTemplate;
-    Program.AutoTemp = before.AutoTemp;
-    Program.AutoTempSuspended = before.AutoTempSuspended;
-}
-
 } // namespace
 
 QList<RXQRow> channelMapPageRows()

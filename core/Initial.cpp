@@ -150,14 +150,19 @@ void takeModel(int chassis, int version, TemplateCheck check)
         QStringList skipped;
         usableTemplateRows(Program.IMTemplate, skipped);
     } catch (const TemplateError&) {
-        Program.ChassisID = before.ChassisID;
-        Program.HVMNVRAMVer = before.HVMNVRAMVer;
-        Program.ModelDesc = before.ModelDesc;
-        Program.IMTemplate = before.IMTemplate;
-        Program.AutoTemp = before.AutoTemp;
-        Program.AutoTempSuspended = before.AutoTempSuspended;
+        putModelBack(before);
         throw;
     }
+}
+
+void putModelBack(const ProgramState& before)
+{
+    Program.ChassisID = before.ChassisID;
+    Program.HVMNVRAMVer = before.HVMNVRAMVer;
+    Program.ModelDesc = before.ModelDesc;
+    Program.IMTemplate = before.IMTemplate;
+    Program.AutoTemp = before.AutoTemp;
+    Program.AutoTempSuspended = before.AutoTempSuspended;
 }
 
 void Load_IM_Template()

@@ -11,6 +11,8 @@
 
 namespace qzv {
 
+struct ProgramState;
+
 // A template that cannot be applied: its description is a sentence for the
 // user that names the data file, the template and why.
 class TemplateError : public DbError {
@@ -33,6 +35,8 @@ void Load_IM_Template();
 // and throws TemplateError, so that nothing of the document has changed.
 enum class TemplateCheck { Required, Skipped };
 void takeModel(int chassis, int version, TemplateCheck check = TemplateCheck::Required);
+// The model variables that takeModel sets, as they were in `before`.
+void putModelBack(const ProgramState& before);
 
 // The template that Lookup_Model would give the model of chassis and version:
 // none for chassis 0, the generic "Default" for an unlisted model. Changes no
