@@ -111,8 +111,8 @@ public:
         return false;
     }
 
-    // On disk, then in the target's place (a link there is replaced, not followed).
-    bool replace(const QString& target)
+    // Every byte on disk, the file closed.
+    bool sync()
     {
         const int fd = std::exchange(fd_, -1);
         if (::fsync(fd) != 0 && errno != EINVAL) {
@@ -124,6 +124,12 @@ public:
             reason_ = systemReason(errno);
             return false;
         }
+        return true;
+    }
+
+    // In the target's place, once synced (a link there is replaced, not followed).
+    bool replace(const QString& target)
+    {
         if (::rename(nativePath(path_).constData(), nativePath(target).constData()) != 0) {
             reason_ = systemReason(errno);
             return false;
@@ -156,7 +162,7 @@ QString writeThrough(const QString& path, FileOwner owner, Fill fill, const std:
         return out.reason();
     if (const auto& hook = beforeWholeFileWrite())
         hook();
-    if (!fill(out))
+    if (!fill(out) || !out.sync())
         return out.reason();
     if (lastStep) {
         if (QString reason = lastStep(); !reason.isEmpty())
