@@ -14,14 +14,11 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <optional>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qzv {

@@ -35,14 +35,15 @@ std::vector<RequiredTable> workingTables()
 // check would refuse the file at every start until then.
 QString settleUnfinishedChange(const QString& path)
 {
-    const QString journal = path + QStringLiteral("-journal");
-    const QString wal = path + QStringLiteral("-wal");
-    for (const QString& beside : {journal, wal}) {
+    bool unfinished = false;
+    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+        const QFileInfo beside(path + suffix);
         // SQLite opens no journal through a link: every write to the file would fail.
-        if (const QFileInfo info(beside); info.isSymLink() || (info.exists() && !info.isFile()))
-            return QStringLiteral("its journal %1 is not a regular file").arg(QDir::toNativeSeparators(beside));
+        if (beside.isSymLink() || (beside.exists() && !beside.isFile()))
+            return QStringLiteral("its journal %1 is not a regular file").arg(QDir::toNativeSeparators(beside.filePath()));
+        unfinished = unfinished || beside.exists();
     }
-    if (!QFileInfo::exists(journal) && !QFileInfo::exists(wal))
+    if (!unfinished)
         return {};
     try {
         Database db(path);

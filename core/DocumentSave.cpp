@@ -56,7 +56,8 @@ QString writeDocument(const QString& target)
     const QString file = whereLinksLead(target);
     if (QFile old; openRegularFile(old, file) && beingChangedByAnother(old, file))
         return QStringLiteral("another program is changing it; try again when that program has finished");
-    return copyFileToFile(Program.WorkDBPath, target, FileOwner::User, [&file] { return removeJournalsBeside(file); });
+    // Written where the links were followed once: the journals that go are those of the file replaced.
+    return copyFileToFile(Program.WorkDBPath, file, FileOwner::User, [&file] { return removeJournalsBeside(file); });
 }
 
 enum class SaveStep { Done, Again, Failed };

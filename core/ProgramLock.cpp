@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,14 +65,22 @@ bool namesProcess(const QLockFile& lock)
     return lock.getLockInfo(&pid, &host, &application);
 }
 
+// Seconds since the lock file was last written; nothing when no regular file stands there.
+std::optional<qint64> lockFileAge(const QLockFile& lock)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(lock.fileName()).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return qAbs(QDateTime::currentSecsSinceEpoch() - qint64(status.st_mtime));
+}
+
 // A lock file of the last few seconds that names no process yet: a copy
 // starting right now has made it and not yet filled it.
 bool justMade(const QLockFile& lock)
 {
     constexpr qint64 YoungSecs = 5;
-    struct stat status {};
-    return ::lstat(QFile::encodeName(lock.fileName()).constData(), &status) == 0 && S_ISREG(status.st_mode)
-           && qAbs(QDateTime::currentSecsSinceEpoch() - qint64(status.st_mtime)) < YoungSecs;
+    const std::optional<qint64> age = lockFileAge(lock);
+    return age && *age < YoungSecs;
 }
 
 // A lock failure is a running copy only when the lock names its process, or is being made by one.
@@ -84,9 +93,7 @@ bool heldByRunningCopy(const QLockFile& lock)
 // start can leave) belongs to no copy: it is removed.
 bool removeLockNamingNoProcess(QLockFile& lock)
 {
-    struct stat status {};
-    if (lock.error() != QLockFile::LockFailedError || heldByRunningCopy(lock)
-        || ::lstat(QFile::encodeName(lock.fileName()).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (lock.error() != QLockFile::LockFailedError || heldByRunningCopy(lock) || !lockFileAge(lock))
         return false;
     return lock.removeStaleLockFile();
 }
