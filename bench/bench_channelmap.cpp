@@ -65,6 +65,8 @@ int main(int argc, char** argv)
     for (int p = 0; p < 58; ++p)
         card.setPage(p, image.mid(p * 32, 32));
     card.setByte(64, 29, Channels);
+    card.setNvramVersion(12);   // after the map, on page 57: the Write keeps it
+    const QByteArray page57 = card.page(57);
     if (!bench::startPacedCard(card))
         return 1;
 
@@ -82,18 +84,21 @@ int main(int argc, char** argv)
     }
     bench::report("Read, 141 channels", readMs, bytesReceivedByCard(card) + readRequests * ReplyBytes, ClosingPause);
 
-    // Write: the status read, then 58 channel pages and the status page, each acknowledged by one byte.
+    // Write: the reads of page 57 and of the status page, then 58 channel
+    // pages and the status page, each acknowledged by one byte.
+    constexpr int WriteReads = 2;
     card.clearFrames();
     clock.restart();
     window.cmdSend_Channel_Map_Click();
     const qint64 writeMs = clock.elapsed();
-    const int writeFrames = int(card.frames().size()) - 1;
+    const int writeFrames = int(card.frames().size()) - WriteReads;
     if (Program.CommError || dialogs->boxes || writeFrames != 59 || card.page(64).at(29) != char(Channels) ||
-        card.page(57).mid(9) != QByteArray(23, char(0xFF))) {
+        card.page(57).mid(9) != page57.mid(9)) {
         std::fprintf(stderr, "Write failed\n");
         return 1;
     }
-    bench::report("Write, 141 channels", writeMs, bytesReceivedByCard(card) + ReplyBytes + writeFrames, ClosingPause);
+    bench::report("Write, 141 channels", writeMs,
+                  bytesReceivedByCard(card) + WriteReads * ReplyBytes + writeFrames, ClosingPause);
     card.stop();
     return 0;
 }

@@ -53,8 +53,7 @@ int main(int argc, char** argv)
         return 1;
 
     // A page-64 card of a listed model with its installer menu. Writing 141
-    // channels fills page 57 past byte 8 with 255, so the write then takes the
-    // model's first listed version: a chassis listed first with its own version.
+    // channels reads page 57 first and keeps its NVRAM version past byte 8.
     cardsim::CardSimulator card;
     card.setChassis(44);
     card.setChannelCount(Channels);
@@ -90,14 +89,14 @@ int main(int argc, char** argv)
     }
     bench::report("Installer Read, 4 pages", readMs, wireBytes(card), ReadPauses);
 
-    // File > Write: the map (status read, 58 pages, status page), then the
-    // installer menu (status read, page 57, 4 pages, status page).
+    // File > Write: the map (page 57, status read, 58 pages, status page),
+    // then the installer menu (status read, page 57, 4 pages, status page).
     card.clearFrames();
     clock.restart();
     window.MnuWrite_Click();
     const qint64 writeMs = clock.elapsed();
-    if (Program.CommError || dialogs->boxes || card.frames().size() != 1 + 59 + 2 + 5 ||
-        card.installerBytes() != menu || card.page(64).at(29) != char(Channels)) {
+    if (Program.CommError || dialogs->boxes || card.frames().size() != 2 + 59 + 2 + 5 ||
+        card.installerBytes() != menu || card.page(64).at(29) != char(Channels) || card.page(57).at(9) != 20) {
         std::fprintf(stderr, "File > Write failed\n");
         return 1;
     }

@@ -167,7 +167,7 @@ bool Channel_Map_Out()
     return true;
 }
 
-bool Build_Raw_Channel_Map()
+bool Build_Raw_Channel_Map(LastPageRest rest)
 {
     if (Program.ChannelCount < 0 || Program.ChannelCount > MaxChannels)
         return false;
@@ -181,7 +181,7 @@ bool Build_Raw_Channel_Map()
             const bool lastPart = Program.ImageBytes < PageBytes;
             for (int i = 0; i < PageBytes; ++i) {
                 auto& byte = data[static_cast<std::size_t>(i)];
-                if (lastPart && i >= Program.ImageBytes)
+                if (lastPart && i >= Program.ImageBytes && rest == LastPageRest::Filled)
                     byte = 255;   // the rest of the last page
                 else
                     byte = Program.PageImage[static_cast<std::size_t>(source + i)];

@@ -47,9 +47,12 @@ bool Channel_Map_In();
 // into PageImage from index 0. Refuses (returns false, writes nothing) a table
 // of more than 141 rows; a data-store failure is reported and returns false.
 bool Channel_Map_Out();
+// What the last channel page carries after the image: 255, or the bytes that
+// PageImage holds there, the caller having read that page into its place.
+enum class LastPageRest { Filled, AsRead };
 // Appends the page-write rows of channel pages 0 to the last channel page to
 // table raw, from PageImage and ChannelCount. Refuses a ChannelCount outside
 // 0 to 141 (no row added); a data-store failure is reported. False on either.
-bool Build_Raw_Channel_Map();
+bool Build_Raw_Channel_Map(LastPageRest rest = LastPageRest::Filled);
 
 } // namespace qzv

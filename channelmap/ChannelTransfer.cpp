@@ -23,14 +23,16 @@ constexpr int RestMaximum = 30;
 
 void showInvalidChannelMap() { msgBox(QStringLiteral("Invalid Channel Map")); }
 
-// The card's status page (page 64, or 63 on older cards); false when the link failed.
-bool readStatusPage()
+// One card page read under the tag that places it; false when the link failed.
+bool readPage(const QString& operation, int page)
 {
-    Program.Operation = QStringLiteral("LastPage");
-    int page = StatusPage;
+    Program.Operation = operation;
     Read_Page(page);
     return !Program.CommError;
 }
+
+// The card's status page (page 64, or 63 on older cards); false when the link failed.
+bool readStatusPage() { return readPage(QStringLiteral("LastPage"), StatusPage); }
 
 void progressAtRest(MainView& view)
 {
@@ -167,9 +169,18 @@ void channelMapWrite(MainView& view, const std::function<bool()>& beforeSending)
         return;
     }
     const int count = Program.ChannelCount;
+    // A map ending on page 57 shares it with the controller's NVRAM version:
+    // the rest of that page goes back as the card holds it, read into its
+    // place before the image is laid over the start of it.
+    const bool sharesNVRAMPage = count != 0 && Calc_Pages(count) == NVRAMPage;
+    if (sharesNVRAMPage && !readPage(QStringLiteral("ChannelMap"), NVRAMPage)) {
+        communicationFailure();
+        return;
+    }
 
     if (count != 0) {
-        if (!Channel_Map_Out() || !Build_Raw_Channel_Map()) {
+        if (!Channel_Map_Out()
+            || !Build_Raw_Channel_Map(sharesNVRAMPage ? LastPageRest::AsRead : LastPageRest::Filled)) {
             refuse();
             return;
         }

@@ -1,8 +1,10 @@
 // File > Write against the simulated card, without the main window.
 #include "app/WriteAll.h"
+#include "channelmap/ChannelTransfer.h"
 #include "core/CardLink.h"
 #include "core/Database.h"
 #include "core/ProgramState.h"
+#include "installer/InstallerTransfer.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ChannelCard.h"
 #include "tests/support/InstallTestRows.h"
@@ -19,6 +21,8 @@ namespace {
 const QString Status = QStringLiteral("Status");
 const QString SendingMap = QStringLiteral("Sending - Channel Map");
 const QString SendingInstaller = QStringLiteral("Sending - Installer Menu");
+const QString MapWriteFailure =
+    QStringLiteral("Unable to 'Write' Channel Map.\r\n\r\nCheck QZV device connection or status.");
 
 using test::addChannels;
 using test::loadValues;
@@ -32,6 +36,11 @@ QList<int> writtenPages(const cardsim::CardSimulator& card)
             pages << std::uint8_t(frame[1]);
     return pages;
 }
+
+class NoInstallerWindow final : public installer::InstallerTransferView {
+public:
+    void setButtonFrameEnabled(bool) override {}
+};
 
 } // namespace
 
@@ -153,6 +162,72 @@ private slots:
         QVERIFY(Program.CommError);
         QVERIFY(!f.view.history.value(Status).contains(SendingInstaller));
         QCOMPARE(Program.ChannelCount, 1);   // the document's, not the card's
+    }
+
+    // A map of 141 channels ends at byte 8 of page 57, just before the
+    // card's NVRAM version: File > Write of the card's own Read gives every
+    // byte back as it was. When page 57 cannot be read first, nothing goes.
+    void fullMapKeepsTheNVRAMVersion_data()
+    {
+        QTest::addColumn<int>("page57Reply");   // cardsim::Reply
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("page 57 read") << int(cardsim::Reply::Normal) << QStringList{};
+        QTest::newRow("page 57 unanswered") << int(cardsim::Reply::Silent)
+                                            << QStringList{test::TimeoutText, MapWriteFailure};
+        QTest::newRow("page 57 with a bad checksum") << int(cardsim::Reply::BadChecksum)
+                                                     << QStringList{MapWriteFailure};
+        QTest::newRow("page 57 answered by Nack") << int(cardsim::Reply::Nack) << QStringList{MapWriteFailure};
+    }
+    void fullMapKeepsTheNVRAMVersion()
+    {
+        QFETCH(int, page57Reply);
+        QFETCH(QStringList, boxes);
+        test::CardFixture f;
+        QVERIFY(f.started);
+        test::loadCard(f.card, test::plainChannels(141));
+        QByteArray menu(1, char(4));
+        for (int n = 1; n <= 127; ++n)
+            menu.append(char(n % 5));
+        test::prepareInstallerCard(f.card, false, 42, 12, menu, 141);
+        const QByteArray card = f.card.image();
+        NoInstallerWindow installerWindow;
+        test::DialogScript dialogs;
+        channelMapRead(f.view);
+        QVERIFY(!Program.CommError);
+        QVERIFY(installer::Get_Installer(installerWindow));
+        QVERIFY(dialogs.verify());
+        QCOMPARE(Program.HVMNVRAMVer, 12);
+        f.card.clearFrames();
+        const auto reply = cardsim::Reply(page57Reply);
+        if (reply != cardsim::Reply::Normal)
+            f.card.enqueueForPage(57, test::replyWith(reply), 4);
+        for (const QString& box : boxes)
+            dialogs.expect(box);
+
+        writeAll(f.view);
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(std::uint8_t(f.card.page(57).at(9)), std::uint8_t(12));
+        QVERIFY(f.card.image() == card);
+        QCOMPARE(f.view.cmdFrame.value(f.view.cmdFrame.size() - 1), true);
+        QVERIFY(!Program.WriteAll);
+        QCOMPARE(f.view.panel(Status), QString());
+        if (reply != cardsim::Reply::Normal) {
+            QVERIFY(Program.CommError);
+            QCOMPARE(f.wire(), QStringList(4, test::readFrame(57)));
+            QVERIFY(!f.view.history.value(Status).contains(SendingInstaller));
+            return;
+        }
+        QVERIFY(!Program.CommError);
+        QList<int> pages;
+        for (int p = 0; p <= 57; ++p)
+            pages << p;
+        pages << 64 << 58 << 59 << 60 << 61 << 64;
+        QCOMPARE(writtenPages(f.card), pages);
+        // The next installer transfer still finds model 42-12.
+        QVERIFY(installer::Get_Installer(installerWindow));
+        QVERIFY(dialogs.verify());
+        QCOMPARE(Program.CardNVRAMVer, 12);
     }
 
     void refusedWhileARequestWaits()

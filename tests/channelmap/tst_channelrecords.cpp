@@ -311,22 +311,25 @@ private slots:
     {
         QTest::addColumn<int>("channels");
         QTest::addColumn<int>("rows");
-        QTest::addColumn<int>("lastBytes");   // image bytes on the last page
-        QTest::newRow("none") << 0 << 1 << 0;
-        QTest::newRow("3") << 3 << 2 << 7;
-        QTest::newRow("32, last page full") << 32 << 13 << 32;
-        QTest::newRow("141") << 141 << 58 << 9;
+        QTest::addColumn<int>("lastBytes");   // bytes of the page image on the last page
+        QTest::addColumn<bool>("restAsRead");
+        QTest::newRow("none") << 0 << 1 << 0 << false;
+        QTest::newRow("3") << 3 << 2 << 7 << false;
+        QTest::newRow("32, last page full") << 32 << 13 << 32 << false;
+        QTest::newRow("141") << 141 << 58 << 9 << false;
+        QTest::newRow("141, the rest as read") << 141 << 58 << 32 << true;
     }
     void buildsChannelPages()
     {
         QFETCH(int, channels);
         QFETCH(int, rows);
         QFETCH(int, lastBytes);
+        QFETCH(bool, restAsRead);
         test::TestEnvironment env;
         for (int i = 0; i < PageImageSize; ++i)
             Program.PageImage[std::size_t(i)] = std::uint8_t(i * 7 % 251);
         Program.ChannelCount = channels;
-        QVERIFY(Build_Raw_Channel_Map());
+        QVERIFY(Build_Raw_Channel_Map(restAsRead ? LastPageRest::AsRead : LastPageRest::Filled));
         const auto built = rawRows();
         QCOMPARE(built.size(), rows);
         for (int p = 0; p < rows; ++p) {

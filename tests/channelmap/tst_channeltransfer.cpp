@@ -433,13 +433,27 @@ private slots:
         QCOMPARE(window.panel(QStringLiteral("Status")), QString());
     }
 
-    void writes141ChannelsAndReadsThemBack()
+    // The card's page 57 past byte 8 holds the NVRAM version (12 here) and
+    // bytes the map does not own: a map ending there sends them as the card
+    // holds them, read first; a shorter map fills its last page with 255.
+    void writesTheMapAndReadsItBack_data()
     {
+        QTest::addColumn<int>("count");
+        QTest::newRow("141, ending on page 57") << 141;
+        QTest::newRow("140, ending on page 56") << 140;
+        QTest::newRow("3, ending on page 1") << 3;
+    }
+    void writesTheMapAndReadsItBack()
+    {
+        QFETCH(int, count);
         test::CardFixture fixture;
         QVERIFY(fixture.started);
-        const QList<ChannelRow> channels = sampleChannels(141);
+        const QList<ChannelRow> channels = sampleChannels(count);
         storeRows(channels);
-        const QByteArray statusBefore = fixture.card.page(64);
+        QByteArray page57 = test::countingPage(0x80);
+        page57[9] = char(12);
+        fixture.card.setPage(57, page57);
+        const QByteArray cardBefore = fixture.card.image();
         frmMain window;
         test::DialogScript dialogs;
 
@@ -447,29 +461,36 @@ private slots:
 
         QVERIFY(dialogs.verify());
         QVERIFY(!Program.CommError);
+        const int last = Calc_Pages(count);
+        const bool readsPage57 = last == 57;
         const QList<QByteArray> frames = fixture.card.frames();
-        QCOMPARE(frames.size(), 1 + 59);
-        QCOMPARE(fixture.wire().at(0), StatusRead64);
-        for (int p = 0; p <= 57; ++p) {
-            QCOMPARE(frames[1 + p].size(), 35);
-            QCOMPARE(std::uint8_t(frames[1 + p][0]), std::uint8_t(0xF3));
-            QCOMPARE(int(frames[1 + p][1]), p);
+        const int firstWrite = readsPage57 ? 2 : 1;
+        QCOMPARE(frames.size(), firstWrite + last + 2);
+        QCOMPARE(fixture.wire().mid(0, firstWrite),
+                 readsPage57 ? QStringList({pageReads(57).at(57), StatusRead64}) : QStringList{StatusRead64});
+        for (int p = 0; p <= last; ++p) {
+            QCOMPARE(frames[firstWrite + p].size(), 35);
+            QCOMPARE(std::uint8_t(frames[firstWrite + p][0]), std::uint8_t(0xF3));
+            QCOMPARE(int(frames[firstWrite + p][1]), p);
         }
         const QByteArray status = frames.last();
         QCOMPARE(int(std::uint8_t(status[1])), 64);
-        QCOMPARE(int(std::uint8_t(status[2 + 29])), 141);
-        QCOMPARE(frames[58].mid(2 + 9, 23), QByteArray(23, char(0xFF)));
+        QCOMPARE(int(std::uint8_t(status[2 + 29])), count);
 
-        // The card now holds the image of the rows in logical order, and its own status bytes.
+        // The card now holds the image of the rows in logical order; the rest
+        // of its last channel page as said above; every other byte as before.
         QList<ChannelRow> sorted = channels;
         std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.Logical < b.Logical; });
-        QByteArray image = imageOf(sorted) + QByteArray(58 * 32 - 1833, char(0xFF));
-        for (int p = 0; p <= 57; ++p)
-            QCOMPARE(fixture.card.page(p).toHex(), image.mid(p * 32, 32).toHex());
-        QByteArray expectedStatus = statusBefore;
-        expectedStatus[29] = char(141);
-        QCOMPARE(fixture.card.page(64).toHex(), expectedStatus.toHex());
-        QCOMPARE(Program.ChannelCount, 141);
+        const QByteArray image = imageOf(sorted);
+        QByteArray expected = cardBefore;
+        const int imageEnd = (last + 1) * 32;
+        const QByteArray rest = readsPage57 ? page57.mid(9) : QByteArray(imageEnd - image.size(), char(0xFF));
+        expected.replace(0, imageEnd, image + rest);
+        expected[64 * 32 + 29] = char(count);
+        for (int p = 0; p <= 64; ++p)
+            QCOMPARE(fixture.card.page(p).toHex(), expected.mid(p * 32, 32).toHex());
+        QVERIFY(fixture.card.image() == expected);
+        QCOMPARE(Program.ChannelCount, count);
         QVERIFY(window.CmdFrame->isEnabled());
         QCOMPARE(window.Progressbar1->maximum(), 30);
 
