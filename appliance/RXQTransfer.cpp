@@ -4,6 +4,7 @@
 
 #include "core/DateTimeQuestion.h"
 #include "core/Dialogs.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/ServicedWait.h"
 #include "core/TransferGuard.h"
@@ -110,6 +111,23 @@ void showCannotWrite(const QString& path, const QString& reason)
            MsgIcon::Exclamation, Unchanged);
 }
 
+QString toolPath(const QString& programName) { return rxqFolder() + QLatin1Char('/') + programName; }
+
+// Nothing is removed, written or run in an RXQ folder that is no longer the
+// one start-up checked, nor a tool that others could have changed.
+bool toolMayRun(const QString& program)
+{
+    QString refusal;
+    if (const OpenToOthers changed = rxqFolderChanged(); changed.isOpen())
+        refusal = refusalText(QStringLiteral("The folder %1").arg(QDir::toNativeSeparators(rxqFolder())), changed);
+    else if (const OpenToOthers open = fileOpenToOthers(program); open.isOpen())
+        refusal = refusalText(QStringLiteral("The appliance tool %1").arg(QDir::toNativeSeparators(program)), open);
+    if (refusal.isEmpty())
+        return true;
+    msgBox(refusal + QStringLiteral(" Nothing was sent to the RXQ."), MsgButtons::Ok, MsgIcon::Exclamation, Unchanged);
+    return false;
+}
+
 // Stale data must never pass for what the appliance just sent.
 bool removeStale(const QString& path)
 {
@@ -137,7 +155,7 @@ bool writeRequest(const QString& command, const QString& argument)
 std::optional<int> runRequest(RXQTransferView& view, const QString& command, const QString& argument,
                               const std::function<bool()>& prepare = {}, const QStringList& leftByTheTool = {})
 {
-    if (!removeStale(resultPath()))
+    if (!toolMayRun(toolPath(RXQToolName)) || !removeStale(resultPath()))
         return std::nullopt;
     for (const QString& path : leftByTheTool)
         if (!removeStale(path))
@@ -223,13 +241,13 @@ RXQToolTimings& rxqToolTimings()
 std::optional<int> Run_RXQ_Command(RXQTransferView& view, const QString& programName)
 {
     const TransferScope transfer;
-    if (transfer.refused())
+    const QString program = toolPath(programName);
+    if (transfer.refused() || !toolMayRun(program))
         return std::nullopt;
     view.showToolBusy();
     std::optional<int> code;
     // An old result left in place would be read back as this run's.
     if (removeStale(resultPath())) {
-        const QString program = rxqFolder() + QLatin1Char('/') + programName;
         code = RXQToolMissing;
         if (QFileInfo(program).isFile())
             code = runTool(program) ? readResult() : RXQNoReport;
