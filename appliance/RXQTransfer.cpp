@@ -283,14 +283,17 @@ void receiveRXQConfiguration(RXQTransferView& view)
     const auto code = runRequest(view, QStringLiteral("rcv"), QStringLiteral("0"), {}, {Program.RXQConfigPath});
     if (!code)
         return;
-    showResult(ReadBoxes, *code);
-    if (*code != 0)
-        return;
-    if (!QFileInfo(Program.RXQConfigPath).isFile()) {
-        msgBox(QStringLiteral("Unable to open %1").arg(QDir::toNativeSeparators(Program.RXQConfigPath)),
+    // A success that left no list is told as such, and alone.
+    if (*code == 0 && !QFileInfo(Program.RXQConfigPath).isFile()) {
+        msgBox(QStringLiteral("Unable to Read File from RXQ: rxqcmd.exe reported success but left no "
+                              "configuration file %1.")
+                   .arg(QDir::toNativeSeparators(Program.RXQConfigPath)),
                MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("File Not Found"));
         return;
     }
+    showResult(ReadBoxes, *code);
+    if (*code != 0)
+        return;
     if (msgBox(QStringLiteral("The RXQ configuration data is now available for viewing.\r\n\r\n\t"
                               "Open config.rxq file now?"),
                MsgButtons::YesNo, MsgIcon::None, QStringLiteral("RXQ Configuration List")) != MsgAnswer::Yes)
