@@ -7,6 +7,7 @@
 #include "core/Dialogs.h"
 #include "core/Documents.h"
 #include "core/Pause.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramLock.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
@@ -21,9 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 namespace qzv {
 namespace {
@@ -39,25 +38,28 @@ QString& shippedFolderOverride()
     return folder;
 }
 
-std::filesystem::path fileSystemPath(const QString& path)
+// Refuses a folder that others can change, naming it and the fix.
+bool refuseOpenFolder(const QString& named, const OpenToOthers& open)
 {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    if (!open.isOpen())
+        return false;
+    fatal(refusalText(named, open) + QStringLiteral(" QZV cannot start."));
+    return true;
 }
 
-QString systemReason(const std::error_code& error) { return QString::fromLocal8Bit(error.message().c_str()); }
-
-// The program folder with its RXQ folder, made when missing. The tool's
-// files are written in RXQ: a link there would put them anywhere.
+// The program folder with its RXQ folder, made when missing. Both are
+// checked before anything is written there: the tool's files are written in
+// RXQ and the tool is run from it, so neither a link there nor another user
+// who can change them may decide what the program writes or runs.
 bool makeProgramFolder()
 {
     const QString folder = QDir::toNativeSeparators(Program.ProgramFolder);
-    std::error_code error;
-    std::filesystem::create_directories(fileSystemPath(Program.ProgramFolder), error);
-    if (error) {
-        fatal(QStringLiteral("The program folder %1 cannot be made (%2). QZV cannot start.")
-                  .arg(folder, systemReason(error)));
+    if (const QString reason = makePrivateFolder(Program.ProgramFolder); !reason.isEmpty()) {
+        fatal(QStringLiteral("The program folder %1 cannot be made (%2). QZV cannot start.").arg(folder, reason));
         return false;
     }
+    if (refuseOpenFolder(QStringLiteral("The program folder %1").arg(folder), folderOpenToOthers(Program.ProgramFolder)))
+        return false;
     const QString rxq = Program.ProgramFolder + QStringLiteral("/RXQ");
     if (const QFileInfo link(rxq); link.isSymLink()) {
         fatal(QStringLiteral("The folder RXQ in the program folder %1 is a link to %2, not a folder of its own. "
@@ -65,13 +67,13 @@ bool makeProgramFolder()
                   .arg(folder, QDir::toNativeSeparators(link.symLinkTarget())));
         return false;
     }
-    std::filesystem::create_directory(fileSystemPath(rxq), error);
-    if (error) {
+    if (const QString reason = makePrivateFolder(rxq); !reason.isEmpty()) {
         fatal(QStringLiteral("The folder RXQ in the program folder %1 cannot be made (%2). QZV cannot start.")
-                  .arg(folder, systemReason(error)));
+                  .arg(folder, reason));
         return false;
     }
-    return true;
+    // Each run of the tool checks that RXQ is still this folder.
+    return !refuseOpenFolder(QStringLiteral("The folder RXQ in the program folder %1").arg(folder), rememberRXQFolder());
 }
 
 // A new private program folder (QZV_PROGRAM_DIR) gets the shipped data files it

@@ -4,6 +4,7 @@
 
 #include "core/DateTimeQuestion.h"
 #include "core/Dialogs.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/ServicedWait.h"
 #include "core/TransferGuard.h"
@@ -110,6 +111,23 @@ void showCannotWrite(const QString& path, const QString& reason)
            MsgIcon::Exclamation, Unchanged);
 }
 
+QString toolPath(const QString& programName) { return rxqFolder() + QLatin1Char('/') + programName; }
+
+// Nothing is removed, written or run in an RXQ folder that is no longer the
+// one start-up checked, nor a tool that others could have changed.
+bool toolMayRun(const QString& program)
+{
+    QString refusal;
+    if (const OpenToOthers changed = rxqFolderChanged(); changed.isOpen())
+        refusal = refusalText(QStringLiteral("The folder %1").arg(QDir::toNativeSeparators(rxqFolder())), changed);
+    else if (const OpenToOthers open = fileOpenToOthers(program); open.isOpen())
+        refusal = refusalText(QStringLiteral("The appliance tool %1").arg(QDir::toNativeSeparators(program)), open);
+    if (refusal.isEmpty())
+        return true;
+    msgBox(refusal + QStringLiteral(" Nothing was sent to the RXQ."), MsgButtons::Ok, MsgIcon::Exclamation, Unchanged);
+    return false;
+}
+
 // Stale data must never pass for what the appliance just sent.
 bool removeStale(const QString& path)
 {
@@ -137,7 +155,7 @@ bool writeRequest(const QString& command, const QString& argument)
 std::optional<int> runRequest(RXQTransferView& view, const QString& command, const QString& argument,
                               const std::function<bool()>& prepare = {}, const QStringList& leftByTheTool = {})
 {
-    if (!removeStale(resultPath()))
+    if (!toolMayRun(toolPath(RXQToolName)) || !removeStale(resultPath()))
         return std::nullopt;
     for (const QString& path : leftByTheTool)
         if (!removeStale(path))
@@ -223,13 +241,13 @@ RXQToolTimings& rxqToolTimings()
 std::optional<int> Run_RXQ_Command(RXQTransferView& view, const QString& programName)
 {
     const TransferScope transfer;
-    if (transfer.refused())
+    const QString program = toolPath(programName);
+    if (transfer.refused() || !toolMayRun(program))
         return std::nullopt;
     view.showToolBusy();
     std::optional<int> code;
     // An old result left in place would be read back as this run's.
     if (removeStale(resultPath())) {
-        const QString program = rxqFolder() + QLatin1Char('/') + programName;
         code = RXQToolMissing;
         if (QFileInfo(program).isFile())
             code = runTool(program) ? readResult() : RXQNoReport;
@@ -265,14 +283,17 @@ void receiveRXQConfiguration(RXQTransferView& view)
     const auto code = runRequest(view, QStringLiteral("rcv"), QStringLiteral("0"), {}, {Program.RXQConfigPath});
     if (!code)
         return;
-    showResult(ReadBoxes, *code);
-    if (*code != 0)
-        return;
-    if (!QFileInfo(Program.RXQConfigPath).isFile()) {
-        msgBox(QStringLiteral("Unable to open %1").arg(QDir::toNativeSeparators(Program.RXQConfigPath)),
+    // A success that left no list is told as such, and alone.
+    if (*code == 0 && !QFileInfo(Program.RXQConfigPath).isFile()) {
+        msgBox(QStringLiteral("Unable to Read File from RXQ: rxqcmd.exe reported success but left no "
+                              "configuration file %1.")
+                   .arg(QDir::toNativeSeparators(Program.RXQConfigPath)),
                MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("File Not Found"));
         return;
     }
+    showResult(ReadBoxes, *code);
+    if (*code != 0)
+        return;
     if (msgBox(QStringLiteral("The RXQ configuration data is now available for viewing.\r\n\r\n\t"
                               "Open config.rxq file now?"),
                MsgButtons::YesNo, MsgIcon::None, QStringLiteral("RXQ Configuration List")) != MsgAnswer::Yes)

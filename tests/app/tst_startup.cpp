@@ -6,8 +6,12 @@
 #include "core/ProgramState.h"
 #include "app/Startup.h"
 #include "app/frmMain.h"
+#include "appliance/RXQFile.h"
+#include "appliance/RXQTransfer.h"
+#include "appliance/frmRXQ.h"
 #include "core/frmSplash.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/StandInTool.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
@@ -19,8 +23,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qzv;
 
@@ -42,6 +49,24 @@ protected:
         return false;
     }
 };
+
+// Each entry of the folder with the hash of its bytes (empty for a folder).
+QStringList contentsOf(const QString& folder)
+{
+    QStringList seen;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        seen << entry.fileName() + QLatin1Char(' ') + QString::fromLatin1(test::fileHash(entry.filePath()).toHex());
+    return seen;
+}
+
+// The user that start-up finds owning a folder it refuses as another's.
+constexpr uid_t OtherUser = 65534;
+
+QString otherUserName()
+{
+    const passwd* entry = ::getpwuid(OtherUser);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("user %1").arg(OtherUser);
+}
 
 void closeMainWindow()
 {
@@ -229,12 +254,7 @@ private slots:
             file.write("outside");
         }
         QVERIFY(QFile::link(target, path));
-        const auto outsideNow = [&outside] {
-            QStringList seen;
-            for (const QFileInfo& entry : QDir(outside.path()).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-                seen << entry.fileName() + QLatin1Char(' ') + QString::fromLatin1(test::fileHash(entry.filePath()).toHex());
-            return seen;
-        };
+        const auto outsideNow = [&outside] { return contentsOf(outside.path()); };
         const QStringList before = outsideNow();
         test::DialogScript dialogs;
         if (!refusal.isEmpty())
@@ -255,6 +275,152 @@ private slots:
             QCOMPARE(documentProblem(path), QString());
         }
         QCOMPARE(outsideNow(), before);
+    }
+
+    // Whoever else can change the program folder, its RXQ folder or the tool
+    // decides what the program writes and runs as its user. Such a folder is
+    // refused at start, before anything is written in it; a tool, or an RXQ
+    // folder, changed after the start is refused by the Write, which then
+    // removes, writes and runs nothing there.
+    void foldersOthersCanChangeAreRefused_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("refusal");   // %1 the program folder, %2 a folder outside, %3 the other user
+        const QString start = QStringLiteral(" Whoever can change it can change what QZV runs and writes as you. %1."
+                                             " QZV cannot start.");
+        const QString write = QStringLiteral(" Whoever can change it can change what QZV runs and writes as you. %1."
+                                             " Nothing was sent to the RXQ.");
+        QTest::newRow("program folder of mode 0777")
+            << "folder 0777"
+            << "The program folder %1 cannot be used: its group and others can write it (mode 0777)." +
+                   start.arg("Make it yours alone: chmod go-w %1");
+        QTest::newRow("program folder its group can write")
+            << "folder 0770"
+            << "The program folder %1 cannot be used: its group can write it (mode 0770)." +
+                   start.arg("Make it yours alone: chmod go-w %1");
+        QTest::newRow("program folder of another user")
+            << "folder of another user"
+            << "The program folder %1 cannot be used: it belongs to %3, not to you (root)." +
+                   start.arg("Use one of your own, or make it yours: chown root %1");
+        QTest::newRow("RXQ folder of mode 0777")
+            << "RXQ 0777"
+            << "The folder RXQ in the program folder %1 cannot be used: its group and others can write it (mode 0777)." +
+                   start.arg("Make it yours alone: chmod go-w %1/RXQ");
+        QTest::newRow("tool others can write")
+            << "tool 0702"
+            << "The appliance tool %1/RXQ/rxqcmd.exe cannot be used: others can write it (mode 0702)." +
+                   write.arg("Make it yours alone: chmod go-w %1/RXQ/rxqcmd.exe");
+        QTest::newRow("tool of another user")
+            << "tool of another user"
+            << "The appliance tool %1/RXQ/rxqcmd.exe cannot be used: it belongs to %3, not to you (root)." +
+                   write.arg("Use one of your own, or make it yours: chown root %1/RXQ/rxqcmd.exe");
+        QTest::newRow("tool a link to one outside")
+            << "tool a link"
+            << "The appliance tool %1/RXQ/rxqcmd.exe cannot be used: it is a link to %2/rxqcmd.exe, not a file of its "
+               "own. Nothing was sent to the RXQ.";
+        QTest::newRow("RXQ replaced by a link after the start")
+            << "RXQ a link"
+            << "The folder %1/RXQ cannot be used: it is a link to %2/RXQ, not a folder of its own. Nothing was sent "
+               "to the RXQ.";
+        QTest::newRow("RXQ replaced by another folder after the start")
+            << "RXQ another folder"
+            << "The folder %1/RXQ cannot be used: another folder has taken its place since QZV started. Nothing was "
+               "sent to the RXQ.";
+    }
+    void foldersOthersCanChangeAreRefused()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, refusal);
+        if (change.endsWith(QLatin1String("another user")) && ::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        test::TestEnvironment env;
+        QTemporaryDir outside;
+        const QByteArray folder = QFile::encodeName(env.folder());
+        const QString rxq = env.path(QStringLiteral("RXQ"));
+        const QString text = QString(refusal)
+                                 .replace(QStringLiteral("%1"), QDir::toNativeSeparators(env.folder()))
+                                 .replace(QStringLiteral("%2"), QDir::toNativeSeparators(outside.path()))
+                                 .replace(QStringLiteral("%3"), otherUserName());
+        test::DialogScript dialogs;
+        if (change.startsWith(QLatin1String("folder")) || change == QLatin1String("RXQ 0777")) {
+            const QByteArray changed = change.startsWith(QLatin1String("RXQ")) ? QFile::encodeName(rxq) : folder;
+            if (change == QLatin1String("folder of another user"))
+                QCOMPARE(::chown(changed.constData(), OtherUser, OtherUser), 0);
+            else
+                QCOMPARE(::chmod(changed.constData(), change.endsWith(QLatin1String("0770")) ? 0770 : 0777), 0);
+            const QStringList before = contentsOf(env.folder());
+            dialogs.expect(text, MsgAnswer::Ok, QStringLiteral("QZV"));
+
+            QVERIFY(!Main({QStringLiteral("qzv")}));
+
+            QVERIFY(dialogs.verify());
+            QCOMPARE(contentsOf(env.folder()), before);
+            QVERIFY(!frmMain::instance());
+            return;
+        }
+        QVERIFY(Main({QStringLiteral("qzv")}));
+        // The tool, ready to answer, and a result of an earlier run that a Write would remove.
+        const auto equip = [](const QString& folder) {
+            const test::StandInTool tool(folder);
+            QFile stale(tool.path(QStringLiteral("result.txt")));
+            return tool.install() && tool.answer(QStringLiteral("0")) && stale.open(QIODevice::WriteOnly) &&
+                   stale.write("2") == 1;
+        };
+        QVERIFY(equip(rxq));
+        const QString tool = rxq + QLatin1Char('/') + RXQToolName;
+        const QByteArray toolName = QFile::encodeName(tool);
+        if (change == QLatin1String("tool 0702")) {
+            QCOMPARE(::chmod(toolName.constData(), 0702), 0);
+        } else if (change == QLatin1String("tool of another user")) {
+            QCOMPARE(::chown(toolName.constData(), OtherUser, OtherUser), 0);
+        } else if (change == QLatin1String("tool a link")) {
+            QVERIFY(QDir().rename(tool, outside.filePath(RXQToolName)));
+            QVERIFY(QFile::link(outside.filePath(RXQToolName), tool));
+        } else {
+            QVERIFY(QDir().rename(rxq, outside.filePath(QStringLiteral("RXQ"))));
+            if (change == QLatin1String("RXQ a link")) {
+                QVERIFY(QFile::link(outside.filePath(QStringLiteral("RXQ")), rxq));
+            } else {   // a folder of the user's own, but not the one checked at start
+                QVERIFY(QDir().mkdir(rxq));
+                QVERIFY(QFile::setPermissions(rxq, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+                QVERIFY(equip(rxq));
+            }
+        }
+        const QString reached = QFileInfo(rxq).canonicalFilePath();
+        const QStringList before = contentsOf(reached);
+        const QStringList outsideBefore = contentsOf(outside.path());
+        dialogs.expect(text, MsgAnswer::Ok, QStringLiteral("RXQ Unchanged"));
+
+        frmRXQ* window = showApplianceWindow();
+        window->cmdWrite_RXQ_Click();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(dialogs.shown().constFirst().icon, MsgIcon::Exclamation);
+        QCOMPARE(contentsOf(reached), before);
+        QCOMPARE(contentsOf(outside.path()), outsideBefore);
+        closeApplianceWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The folders start-up makes are closed to others whatever the umask.
+    void madeFoldersAreClosedToOthers()
+    {
+        test::TestEnvironment env;
+        const QString folder = env.path(QStringLiteral("made/program"));
+        qputenv("QZV_PROGRAM_DIR", QFile::encodeName(folder));
+        setShippedFolder(env.folder());
+        const mode_t previous = ::umask(0);
+        const auto restore = qScopeGuard([previous] { ::umask(previous); });
+        test::DialogScript dialogs;
+
+        QVERIFY(Main({QStringLiteral("qzv")}));
+
+        QVERIFY(dialogs.verify());
+        for (const QString& made : {env.path(QStringLiteral("made")), folder, folder + QStringLiteral("/RXQ")}) {
+            struct stat status {};
+            QCOMPARE(::stat(QFile::encodeName(made).constData(), &status), 0);
+            QCOMPARE(status.st_mode & 07777, mode_t(0755));
+        }
     }
 
     // A lock file that names no process, as a power cut at the start leaves it,

@@ -86,6 +86,14 @@ const Box ClockQuestion{{}, "DATE & TIME", MsgIcon::None, MsgAnswer::Yes};
 const Box OpenQuestion{"The RXQ configuration data is now available for viewing.\r\n\r\n\tOpen config.rxq file now?",
                        "RXQ Configuration List", MsgIcon::None, MsgAnswer::No};
 
+// A Read whose tool reports success without leaving config.rxq.
+Box noListLeft()
+{
+    return {QStringLiteral("Unable to Read File from RXQ: rxqcmd.exe reported success but left no configuration file %1.")
+                .arg(QDir::toNativeSeparators(Program.RXQConfigPath)),
+            QStringLiteral("File Not Found"), MsgIcon::Exclamation};
+}
+
 // The boxes each operation shows for the codes -2 to 4, after what it asks first.
 Boxes expectedBoxes(Op op, int code)
 {
@@ -218,6 +226,7 @@ private slots:
     {
         QTest::addColumn<Op>("op");
         QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("leavesList");   // a Read's tool leaves config.rxq
         const QList<std::pair<Op, const char*>> ops{{Op::Write, "write"},
                                                     {Op::Read, "read"},
                                                     {Op::Clock, "clock"},
@@ -225,17 +234,20 @@ private slots:
                                                     {Op::Firmware, "firmware"}};
         for (const auto& [op, name] : ops)
             for (int code = -2; code <= 4; ++code)
-                QTest::addRow("%s %d", name, code) << op << code;
+                QTest::addRow("%s %d", name, code) << op << code << true;
+        // One box says what went wrong, not a success and then a failure.
+        QTest::newRow("read 0, no config.rxq left") << Op::Read << 0 << false;
     }
     // The request the tool finds and the box each code gives.
     void operationTimesResultCode()
     {
         QFETCH(Op, op);
         QFETCH(int, code);
+        QFETCH(bool, leavesList);
         QStringList plan;
         if (code >= 0)
             plan << QStringLiteral("result %1").arg(code);
-        if (op == Op::Read)
+        if (op == Op::Read && leavesList)
             plan << QStringLiteral("config ") + applianceFile();
         if (op == Op::Firmware)
             plan << QStringLiteral("fw 2.10");
@@ -244,7 +256,7 @@ private slots:
             QVERIFY(tool_->setPlan(plan));
         }
         RecordingView view;
-        const Boxes boxes = expectedBoxes(op, code);
+        const Boxes boxes = leavesList ? expectedBoxes(op, code) : Boxes{noListLeft()};
         {
             test::DialogScript dialogs;
             expectBoxes(dialogs, boxes);
@@ -588,12 +600,12 @@ private slots:
         QVERIFY(writeFile(Program.RXQConfigPath, "stale"));
         RecordingView view;
         test::DialogScript dialogs;
-        dialogs.expectAny();
-        dialogs.expect(QStringLiteral("Unable to open ") + QDir::toNativeSeparators(Program.RXQConfigPath),
-                       MsgAnswer::Ok, QStringLiteral("File Not Found"));
+        dialogs.expect(noListLeft().text, MsgAnswer::Ok, noListLeft().title);
 
         receiveRXQConfiguration(view);
 
+        QVERIFY(dialogs.verify());
+        QCOMPARE(dialogs.shown().size(), 1);
         QVERIFY(tool_->seen(QStringLiteral("config.rxq")).isEmpty());
         QCOMPARE(view.calls.last(), QStringLiteral("update"));
     }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace qzv::test {
 namespace {
 
@@ -43,6 +45,9 @@ bool registerTest(const char* sourceFile, const char* className, TestRun run)
 
 int main(int argc, char** argv)
 {
+    // Files and folders the tests make are closed to others whatever the
+    // shell's umask: the program refuses a folder or tool that others can write.
+    ::umask(022);
     using qzv::test::registry;
     if (argc >= 2) {
         for (const auto& test : registry()) {

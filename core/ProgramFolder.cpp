@@ -1,0 +1,153 @@
+#include "core/ProgramFolder.h"
+
+#include "core/ProgramState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <optional>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qzv {
+namespace {
+
+QString userName(uid_t user)
+{
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(user, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("user %1").arg(user);
+}
+
+std::optional<struct stat> statusOf(const QString& path, bool followLink)
+{
+    struct stat status {};
+    const QByteArray name = QFile::encodeName(path);
+    if ((followLink ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) != 0)
+        return std::nullopt;
+    return status;
+}
+
+// The owner first: a folder of another user stays theirs whatever its mode.
+OpenToOthers openToOthers(const struct stat& status, const QString& path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    const uid_t user = ::geteuid();
+    if (status.st_uid != user && status.st_uid != 0)
+        return {QStringLiteral("it belongs to %1, not to you (%2)").arg(userName(status.st_uid), userName(user)),
+                QStringLiteral("Use one of your own, or make it yours: chown %1 %2").arg(userName(user), native)};
+    const mode_t writers = status.st_mode & (S_IWGRP | S_IWOTH);
+    if (writers == 0)
+        return {};
+    const QString who = writers == (S_IWGRP | S_IWOTH) ? QStringLiteral("its group and others")
+                        : writers == S_IWGRP          ? QStringLiteral("its group")
+                                                      : QStringLiteral("others");
+    return {QStringLiteral("%1 can write it (mode %2)").arg(who).arg(status.st_mode & 07777, 4, 8, QLatin1Char('0')),
+            QStringLiteral("Make it yours alone: chmod go-w %1").arg(native)};
+}
+
+struct KeptFolder {
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+std::optional<KeptFolder>& keptRXQFolder()
+{
+    static std::optional<KeptFolder> kept;
+    return kept;
+}
+
+QString rxqFolder() { return Program.ProgramFolder + QStringLiteral("/RXQ"); }
+
+// What stands at the RXQ folder's place, looked at once: a link is never followed.
+OpenToOthers lookAtRXQFolder(const struct stat& status, const QString& path)
+{
+    if (S_ISLNK(status.st_mode))
+        return {QStringLiteral("it is a link to %1, not a folder of its own")
+                    .arg(QDir::toNativeSeparators(QFileInfo(path).symLinkTarget())),
+                {}};
+    if (!S_ISDIR(status.st_mode))
+        return {QStringLiteral("it is not a folder"), {}};
+    return openToOthers(status, path);
+}
+
+} // namespace
+
+QString refusalText(const QString& named, const OpenToOthers& open)
+{
+    QString text = QStringLiteral("%1 cannot be used: %2.").arg(named, open.reason);
+    if (!open.fix.isEmpty())
+        text += QStringLiteral(" Whoever can change it can change what QZV runs and writes as you. %1.").arg(open.fix);
+    return text;
+}
+
+QString makePrivateFolder(const QString& path)
+{
+    const QString folder = QDir::cleanPath(path);
+    if (const auto status = statusOf(folder, true))
+        return S_ISDIR(status->st_mode) ? QString() : qt_error_string(ENOTDIR);
+    if (const qsizetype slash = folder.lastIndexOf(QLatin1Char('/')); slash > 0)
+        if (const QString reason = makePrivateFolder(folder.left(slash)); !reason.isEmpty())
+            return reason;
+    // The umask can only take rights away from these.
+    if (::mkdir(QFile::encodeName(folder).constData(), 0755) != 0 && errno != EEXIST)
+        return qt_error_string(errno);
+    return {};
+}
+
+OpenToOthers folderOpenToOthers(const QString& path)
+{
+    const auto status = statusOf(path, true);
+    return status ? openToOthers(*status, path) : OpenToOthers{};
+}
+
+OpenToOthers fileOpenToOthers(const QString& path)
+{
+    const auto status = statusOf(path, false);
+    if (!status)
+        return {};
+    if (S_ISLNK(status->st_mode))
+        return {QStringLiteral("it is a link to %1, not a file of its own")
+                    .arg(QDir::toNativeSeparators(QFileInfo(path).symLinkTarget())),
+                {}};
+    if (!S_ISREG(status->st_mode))
+        return {QStringLiteral("it is not a regular file"), {}};
+    return openToOthers(*status, path);
+}
+
+OpenToOthers rememberRXQFolder()
+{
+    keptRXQFolder().reset();
+    const QString path = rxqFolder();
+    const auto status = statusOf(path, false);
+    if (!status)
+        return {QStringLiteral("it cannot be looked at (%1)").arg(qt_error_string(errno)), {}};
+    if (OpenToOthers open = lookAtRXQFolder(*status, path); open.isOpen())
+        return open;
+    keptRXQFolder() = KeptFolder{path, status->st_dev, status->st_ino};
+    return {};
+}
+
+OpenToOthers rxqFolderChanged()
+{
+    const QString path = rxqFolder();
+    const std::optional<KeptFolder>& kept = keptRXQFolder();
+    if (!kept || kept->path != path)
+        return {QStringLiteral("QZV did not check it at start"), {}};
+    const auto status = statusOf(path, false);
+    if (!status)
+        return {};
+    if (S_ISDIR(status->st_mode) && (status->st_dev != kept->device || status->st_ino != kept->inode))
+        return {QStringLiteral("another folder has taken its place since QZV started"), {}};
+    return lookAtRXQFolder(*status, path);
+}
+
+} // namespace qzv

@@ -1,0 +1,46 @@
+#pragma once
+// The program folder and its RXQ folder hold what the program writes and the
+// tool it runs as its user: whoever else could change them could swap RXQ for
+// a link or replace the tool. Only their user (or root) may, as ssh asks of a
+// home folder.
+
+#include <QString>
+
+namespace qzv {
+
+// Why others can change a folder or file, and what the user can do about it;
+// both empty when only the user (or root) can.
+struct OpenToOthers {
+    QString reason;   // "others can write it (mode 0777)"
+    QString fix;      // "Make it yours alone: chmod go-w /tmp/qzv"
+    bool isOpen() const { return !reason.isEmpty(); }
+};
+
+// "NAMED cannot be used: REASON.", and when the user can mend it, why it
+// matters and the fix.
+QString refusalText(const QString& named, const OpenToOthers& open);
+
+// Makes the folder and the folders above it that are missing, each made
+// 0755 or tighter whatever the umask; "" or the system's reason.
+QString makePrivateFolder(const QString& path);
+
+// Whether others can change the folder at `path` (a link is followed): it is
+// neither the user's nor root's, or its group or others can write it. One
+// that cannot be looked at is left to what uses it, which says why.
+OpenToOthers folderOpenToOthers(const QString& path);
+
+// The same for a file the program runs, which must also be a regular file of
+// its own, not a link; nothing open when it is missing.
+OpenToOthers fileOpenToOthers(const QString& path);
+
+// Looks at the program folder's RXQ folder as start-up found it and keeps
+// which folder it is; open when it is no folder of its own or others can
+// change it.
+OpenToOthers rememberRXQFolder();
+
+// Nothing open while the RXQ folder is the one start-up kept (no link, the
+// same folder) and still closed to others. A folder that is gone passes:
+// nothing can be written there, and the writes say so.
+OpenToOthers rxqFolderChanged();
+
+} // namespace qzv
