@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <memory>
 
@@ -115,7 +116,7 @@ QString unquoted(const QString& text)
     return text;
 }
 
-void openCommandLineDocument(frmMain* main, const QString& commandLine)
+void openCommandLineDocument(const QPointer<frmMain>& main, const QString& commandLine)
 {
     const QString path = QFileInfo::exists(commandLine) ? commandLine : unquoted(commandLine);
     QFile file;
@@ -127,7 +128,7 @@ void openCommandLineDocument(frmMain* main, const QString& commandLine)
         return;
     }
     // A file that is no document leaves the empty document of a plain start.
-    if (!openDocument(path))
+    if (!openDocument(path) || !main)
         return;
     main->LVW_MAP();
     file.close();
@@ -174,20 +175,24 @@ bool Main(const QStringList& arguments)
     if (!replaceWorkingDatabase())
         return false;
 
-    frmSplash* splash = loadSplashWindow();
+    // The start is the splash's one owner: a key or the window system closes
+    // it, and only the start deletes it. Its waits run the event loop, so it
+    // holds the splash, and the main window deleted on close, by QPointer.
+    const QPointer<frmSplash> splash = loadSplashWindow();
+    splash->setAttribute(Qt::WA_DeleteOnClose, false);
     showPainted(splash);
     Pause(startupTimings().splashPauseSecs);
 
-    auto* main = new frmMain;
+    const QPointer<frmMain> main = new frmMain;
     main->setAttribute(Qt::WA_DeleteOnClose);
-    delete splash;
+    delete splash.data();
 
     try {
         Clear_RXQ_Table();
     } catch (const DbError& error) {
         fatal(QStringLiteral("The appliance list in the data file %1 cannot be emptied: %2. QZV cannot start.")
                   .arg(QDir::toNativeSeparators(Program.RXQDBPath), error.reason()));
-        delete main;
+        delete main.data();
         return false;
     }
     Program.RXQIPAddr = QStringLiteral("10.20.1.120");
@@ -199,6 +204,13 @@ bool Main(const QStringList& arguments)
     const QString commandLine = commandLineOf(arguments);
     if (!commandLine.isEmpty())
         openCommandLineDocument(main, commandLine);
+    // A close that reached the main window during the open's boxes unloads it,
+    // and the program ends as it would have once shown. A close in a box's last
+    // turn of the event loop leaves the deletion still posted: it is done here.
+    if (main)
+        QCoreApplication::sendPostedEvents(main, QEvent::DeferredDelete);
+    if (!main)
+        return false;
 
     main->Check_RML_Status();
     main->show();

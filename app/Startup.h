@@ -22,7 +22,8 @@ QString programFolder();
 QString shippedFolder();
 void setShippedFolder(const QString& folder);
 
-// Runs start-up. Returns false when the program cannot run and must end.
+// Runs start-up. Returns false when the program cannot run and must end, also
+// when its main window was closed before start-up could show it.
 bool Main(const QStringList& arguments);
 
 // The command line as one text: the arguments after the program name, joined by blanks.

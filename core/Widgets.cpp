@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -81,18 +82,29 @@ private:
 
 bool showPainted(QWidget* window, int timeoutMs)
 {
+    // The waits run the event loop: a key or the window system may close the
+    // window meanwhile, and a window deleted on close is then gone.
+    const QPointer<QWidget> shown(window);
     window->show();
-    QWindow* handle = window->windowHandle();
+    const QPointer<QWindow> handle = window->windowHandle();
     if (handle && !handle->isExposed()) {
         QEventLoop loop;
         const ExposeWatcher watcher(handle, loop);
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        // A window closed meanwhile will not be exposed.
+        QObject::connect(handle, &QWindow::visibleChanged, &loop, [&loop](bool visible) {
+            if (!visible)
+                loop.quit();
+        });
+        QObject::connect(handle, &QObject::destroyed, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    window->repaint();
+    if (!shown)
+        return false;
+    shown->repaint();
     // Hands what was painted to the window system before the caller blocks.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return handle && handle->isExposed();
+    return shown && handle && handle->isExposed();
 }
 
 namespace {

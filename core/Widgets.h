@@ -36,7 +36,8 @@ bool pressOnEscape(QKeyEvent* event, QPushButton* button);
 void growToLayout(QMainWindow* window);
 // Shows the window and lets the window system expose it, so that it is
 // painted before the caller blocks; waits timeoutMs at the most. False when
-// the window was not exposed by then.
+// the window was not exposed by then, or was closed meanwhile: the wait runs
+// the event loop, so a window deleted on close may be gone afterwards.
 bool showPainted(QWidget* window, int timeoutMs = 500);
 // Gives the window the usual background of the windows (WindowBackground).
 void useWindowBackground(QWidget* window);

@@ -240,13 +240,15 @@ WriteResult writeInstallerPages()
     }
     if (!queryCard(QStringLiteral("Write"), QStringLiteral("Error: Installer Menu Configuration")))
         return WriteResult::NotWritten;
-    if (checkChassis() == ChassisCheck::Stop)
-        return WriteResult::NotWritten;
-    // An item without a value would reach the card as 0.
+    // An item without a value would reach the card as 0. Checked once the
+    // status page has told the card's layout, and before the chassis question,
+    // whose answer could not make this write go.
     if (const std::vector<int> missing = itemsWithoutValue(); !missing.empty()) {
         refuseItemsWithoutValue(missing, QStringLiteral("Nothing of the Installer Menu was written to the QZV card."));
         return WriteResult::NotWritten;
     }
+    if (checkChassis() == ChassisCheck::Stop)
+        return WriteResult::NotWritten;
 
     const std::vector<int> leftOut = queueInstallerPages();
     Send_Raw();

@@ -15,13 +15,21 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLockFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include <pwd.h>
 #include <signal.h>
@@ -67,6 +75,63 @@ QString otherUserName()
     const passwd* entry = ::getpwuid(OtherUser);
     return entry ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("user %1").arg(OtherUser);
 }
+
+// Runs `then` (when given) as the splash window is first exposed.
+class SplashExposed final : public QObject {
+public:
+    explicit SplashExposed(std::function<void()> then) : then_(std::move(then))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~SplashExposed() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && then_) {
+            const auto* window = qobject_cast<QWindow*>(watched);
+            const frmSplash* splash = splashWindow();
+            if (window && splash && window == splash->windowHandle() && window->isExposed())
+                std::exchange(then_, {})();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+// Stands for a real box: the box runs the event loop while it is up, and the
+// main window is closed meanwhile, in the box's last turn of the loop or in one
+// before. Answers OK.
+class BoxClosingTheMainWindow final : public DialogBackend {
+public:
+    explicit BoxClosingTheMainWindow(bool lastTurn) : lastTurn_(lastTurn) {}
+    MsgAnswer message(const MessageRequest& request) override
+    {
+        shown << request.text;
+        QEventLoop loop;
+        QMetaObject::invokeMethod(
+            &loop,
+            [&loop, this] {
+                if (frmMain* main = frmMain::instance())
+                    main->close();
+                if (lastTurn_)
+                    loop.quit();
+                else
+                    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+        loop.exec();
+        return MsgAnswer::Ok;
+    }
+    std::optional<FileChoice> file(const FileDialogRequest&) override { return std::nullopt; }
+
+    QStringList shown;
+
+private:
+    bool lastTurn_;
+};
 
 void closeMainWindow()
 {
@@ -478,6 +543,57 @@ private slots:
         QVERIFY(!splashWindow());
     }
 
+    // A key typed on the splash, or a close from the window system, reaches it
+    // while the start waits for its first paint, or just after: the start
+    // still ends with the main window shown, and the splash gone.
+    void splashClosedDuringItsFirstPaint_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("awaited");   // before the window is exposed; else just after
+        QTest::newRow("a key while the first paint is awaited") << "key" << true;
+        QTest::newRow("closed by the window system while the first paint is awaited") << "close" << true;
+        QTest::newRow("closed by the window system as it is painted") << "close" << false;
+        QTest::newRow("deleted while the first paint is awaited") << "delete" << true;
+        QTest::newRow("deleted as it is painted") << "delete" << false;
+    }
+    void splashClosedDuringItsFirstPaint()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, awaited);
+        test::TestEnvironment env;
+        test::DialogScript dialogs;
+        QObject context;   // drops what is still posted when the start ends without a turn of the loop
+        bool exposed = true;
+        bool dismissed = false;
+        const auto act = [&] {
+            const QPointer<frmSplash> splash = splashWindow();
+            QVERIFY(splash && splash->windowHandle());
+            exposed = splash->windowHandle()->isExposed();
+            if (what == QLatin1String("key")) {
+                QTest::keyClick(splash, Qt::Key_A);
+            } else if (what == QLatin1String("close")) {
+                QCloseEvent close;
+                QCoreApplication::sendEvent(splash->windowHandle(), &close);
+            } else {
+                delete splash.data();
+            }
+            dismissed = !splash || splash->isHidden();
+        };
+        const auto post = [&] { QMetaObject::invokeMethod(&context, act, Qt::QueuedConnection); };
+        // Posted now, it runs at the first turn of the event loop: the start's wait for the expose.
+        if (awaited)
+            post();
+        const SplashExposed expose(awaited ? std::function<void()>() : post);
+
+        QVERIFY(Main({QStringLiteral("qzv")}));
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(exposed, !awaited);
+        QVERIFY(dismissed);
+        QVERIFY(frmMain::instance() && frmMain::instance()->isVisible());
+        QVERIFY(!splashWindow());
+    }
+
     void refusesToStartWithoutItsDataFiles_data()
     {
         QTest::addColumn<QString>("breakage");
@@ -651,6 +767,45 @@ private slots:
                  qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("DELETE")) && !text.contains(QLatin1Char('"')), qPrintable(text));
         QVERIFY(!frmMain::instance());
+    }
+
+    // The main window, deleted on close, is closed while a box of the start is up:
+    // the start ends as the program would, and touches the window no more.
+    void mainWindowClosedDuringABoxOfTheStart_data()
+    {
+        QTest::addColumn<QString>("breakage");
+        QTest::addColumn<bool>("lastTurn");
+        QTest::addColumn<QString>("named");   // in the box
+        QTest::newRow("command line naming no file") << "command line" << false << "cannot be opened: it does not exist";
+        QTest::newRow("command line naming no file, closed as the box closes")
+            << "command line" << true << "cannot be opened: it does not exist";
+        QTest::newRow("appliance list that cannot be emptied") << "appliance list" << false << "cannot be emptied";
+    }
+    void mainWindowClosedDuringABoxOfTheStart()
+    {
+        QFETCH(QString, breakage);
+        QFETCH(bool, lastTurn);
+        QFETCH(QString, named);
+        test::TestEnvironment env;
+        QStringList arguments{QStringLiteral("qzv")};
+        if (breakage == QLatin1String("command line")) {
+            arguments << env.path(QStringLiteral("no such hotel.rml"));
+        } else {   // the data file passes the start's check, its emptying fails
+            Database rxq(Program.RXQDBPath);
+            rxq.exec(QStringLiteral("INSERT INTO RXQ (ChassisID, HVMNVRAMVer, page) VALUES (0, 255, 64)"));
+            rxq.exec(QStringLiteral("CREATE TRIGGER held BEFORE DELETE ON RXQ BEGIN SELECT RAISE(ABORT, 'held'); END"));
+        }
+        auto* boxes = new BoxClosingTheMainWindow(lastTurn);
+        std::unique_ptr<DialogBackend> previous = setDialogBackend(std::unique_ptr<DialogBackend>(boxes));
+        const bool started = Main(arguments);
+        const QStringList shown = boxes->shown;
+        setDialogBackend(std::move(previous));
+
+        QVERIFY(!started);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.constFirst().contains(named), qPrintable(shown.constFirst()));
+        QVERIFY(!frmMain::instance());
+        QVERIFY(!splashWindow());
     }
 
     void commandLineNamingNoReadableFileGivesEmptyDocument()

@@ -337,42 +337,59 @@ private slots:
     }
 
     // Whatever the card holds stays: a write that would send an item without a value as 0 does not go.
+    // Nor is a chassis question asked first, whose answer could not make the write go.
     void writeNeverSendsAnItemWithoutAValue_data()
     {
         QTest::addColumn<bool>("older");
+        QTest::addColumn<int>("loaded");       // the loaded values' chassis and version, the card is 44-20
+        QTest::addColumn<int>("loadedVersion");
         QTest::addColumn<QString>("change");   // SQL on the loaded values
         QTest::addColumn<QString>("named");    // the items the box names; empty: the write goes
         QTest::addColumn<QString>("withoutEditor");   // those of them the window cannot set
-        QTest::newRow("positional, active items") << false << "UPDATE Install SET InsVal = NULL WHERE MenuNum IN (7, 8, 9)"
+        QTest::newRow("positional, active items") << false << 44 << 20
+                                                  << "UPDATE Install SET InsVal = NULL WHERE MenuNum IN (7, 8, 9)"
                                                   << "#7, #8, #9" << "";
         // A positional card takes every item's byte, active or not.
-        QTest::newRow("positional, inactive item") << false
+        QTest::newRow("positional, inactive item") << false << 44 << 20
                                                    << "UPDATE Install SET InsVal = NULL, Iactive = 0 WHERE MenuNum = 37"
                                                    << "#37" << "";
-        QTest::newRow("pairs, active item") << true << "UPDATE Install SET InsVal = NULL WHERE MenuNum = 3" << "#3" << "";
-        QTest::newRow("pairs, inactive item") << true << "UPDATE Install SET InsVal = NULL, Iactive = 0 WHERE MenuNum = 3"
+        QTest::newRow("pairs, active item") << true << 44 << 20 << "UPDATE Install SET InsVal = NULL WHERE MenuNum = 3"
+                                            << "#3" << "";
+        QTest::newRow("pairs, inactive item") << true << 44 << 20
+                                              << "UPDATE Install SET InsVal = NULL, Iactive = 0 WHERE MenuNum = 3"
                                               << "" << "";
         // Item 6 has no editor: only a Read gives it a value.
-        QTest::newRow("an item without an editor") << false << "UPDATE Install SET InsVal = NULL WHERE MenuNum IN (5, 6)"
+        QTest::newRow("an item without an editor") << false << 44 << 20
+                                                   << "UPDATE Install SET InsVal = NULL WHERE MenuNum IN (5, 6)"
                                                    << "#5, #6" << "#6";
-        QTest::newRow("an empty editor name") << false << "UPDATE Install SET InsVal = NULL, BoxName = '' WHERE MenuNum = 7"
+        QTest::newRow("an empty editor name") << false << 44 << 20
+                                              << "UPDATE Install SET InsVal = NULL, BoxName = '' WHERE MenuNum = 7"
                                               << "#7" << "#7";
-        QTest::newRow("every item") << false << "UPDATE Install SET InsVal = NULL WHERE MenuNum > 1"
+        QTest::newRow("every item") << false << 44 << 20 << "UPDATE Install SET InsVal = NULL WHERE MenuNum > 1"
                                     << "#2, #3, #4, #5, #6, #7, #8, #9, #10, #11, #12, #13, #14, #15, #16, #17, #18, "
                                        "#19, #20, #21 and 106 more"
                                     << "#6, #18, #19, #24, #26, #29, #30, #31, #32, #33, #43, #44, #45, #47, #48, #50, "
                                        "#51, #52, #53, #54 and 36 more";
+        // The values would ask whether the file is for this card, or warn that it is older.
+        QTest::newRow("no chassis in the file") << false << 0 << 255
+                                                << "UPDATE Install SET InsVal = NULL WHERE MenuNum = 7" << "#7" << "";
+        QTest::newRow("file older than the card") << false << 44 << 19
+                                                  << "UPDATE Install SET InsVal = NULL WHERE MenuNum = 7" << "#7" << "";
+        QTest::newRow("file of another chassis") << false << 42 << 12
+                                                 << "UPDATE Install SET InsVal = NULL WHERE MenuNum = 7" << "#7" << "";
     }
     void writeNeverSendsAnItemWithoutAValue()
     {
         QFETCH(bool, older);
+        QFETCH(int, loaded);
+        QFETCH(int, loadedVersion);
         QFETCH(QString, change);
         QFETCH(QString, named);
         QFETCH(QString, withoutEditor);
         test::CardFixture fx;
         QVERIFY(fx.started);
         prepareCard(fx.card, older, 44, 20);
-        loadValues(44, 20);
+        loadValues(loaded, loadedVersion);
         if (older)   // within the 48 pairs such a card holds
             Database(Program.WorkDBPath).exec(QStringLiteral("UPDATE Install SET Iactive = 0 WHERE MenuNum > 10"));
         Database(Program.WorkDBPath).exec(change);
