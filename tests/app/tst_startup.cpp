@@ -755,15 +755,15 @@ private slots:
         {
             Database rxq(Program.RXQDBPath);
             rxq.exec(QStringLiteral("INSERT INTO RXQ (ChassisID, HVMNVRAMVer, page) VALUES (0, 255, 64)"));
+            // The file passes the start's check; only its emptying fails.
+            rxq.exec(QStringLiteral("CREATE TRIGGER held BEFORE DELETE ON RXQ BEGIN SELECT RAISE(ABORT, 'held'); END"));
         }
-        // SQLite can neither settle nor make the journal of the file.
-        QVERIFY(QDir(env.folder()).mkpath(QStringLiteral("RXQ.mdb-journal/held")));
         test::DialogScript dialogs;
         dialogs.expectAny(MsgAnswer::Ok);
         QVERIFY(!Main({QStringLiteral("qzv")}));
         QVERIFY(dialogs.verify());
         const QString text = dialogs.shown().constFirst().text;
-        QVERIFY2(text.contains(QDir::toNativeSeparators(Program.RXQDBPath) + QStringLiteral(" cannot be ")),
+        QVERIFY2(text.contains(QDir::toNativeSeparators(Program.RXQDBPath) + QStringLiteral(" cannot be emptied: held")),
                  qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("DELETE")) && !text.contains(QLatin1Char('"')), qPrintable(text));
         QVERIFY(!frmMain::instance());
