@@ -7,6 +7,7 @@
 #include "app/Startup.h"
 #include "app/frmMain.h"
 #include "core/frmSplash.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -255,6 +256,48 @@ private slots:
             QCOMPARE(documentProblem(path), QString());
         }
         QCOMPARE(outsideNow(), before);
+    }
+
+    // A pipe beside the program's files, or in a data file's place, is found
+    // without waiting on it: beside the working database it goes with the old
+    // file; a data file, or one beside it, is refused by name.
+    void pipesInTheProgramFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal");   // empty: the program starts
+        QTest::newRow("journal of the working database") << "dravon.mdb-journal" << "";
+        QTest::newRow("-shm of the working database") << "dravon.mdb-shm" << "";
+        QTest::newRow("a data file") << "defaults.mdb" << "defaults.mdb cannot be used: it is not a regular file";
+        QTest::newRow("journal of a data file") << "report.mdb-journal" << "report.mdb cannot be used: its journal ";
+        QTest::newRow("-wal of a data file") << "empty.mdb-wal" << "empty.mdb cannot be used: its journal ";
+        QTest::newRow("-shm of a data file") << "RXQ.mdb-shm" << "RXQ.mdb cannot be used: its journal ";
+    }
+    void pipesInTheProgramFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        test::TestEnvironment env;
+        const QString path = env.path(name);
+        QFile::remove(path);
+        QVERIFY(test::makePipe(path));
+        test::DialogScript dialogs;
+        if (!refusal.isEmpty())
+            dialogs.expectAny(MsgAnswer::Ok);
+        bool started = false;
+        {
+            const test::PipeWatchdog watchdog(path);
+            started = Main({QStringLiteral("qzv")});
+            QVERIFY2(!watchdog.waitedOn(), "an open waited on the pipe");
+        }
+        QCOMPARE(started, refusal.isEmpty());
+        QVERIFY(dialogs.verify());
+        if (refusal.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(path));
+            QVERIFY(frmMain::instance()->isVisible());
+        } else {
+            const QString text = dialogs.shown().constFirst().text;
+            QVERIFY2(text.contains(refusal) && text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
+        }
     }
 
     // A lock file that names no process, as a power cut at the start leaves it,
