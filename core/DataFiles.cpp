@@ -46,7 +46,10 @@ QString settleUnfinishedChange(const QString& path)
     if (!unfinished)
         return {};
     try {
-        Database db(path);
+        // Under full sync the file is on disk whole again before its journal
+        // goes: a power cut during the roll-back leaves the journal, which the
+        // next start rolls back again.
+        Database db(path, Database::Access::ReadWriteSynced);
         db.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
         return {};
     } catch (const DbError& error) {

@@ -162,6 +162,9 @@ Database::Database(const QString& path, Access access) : path_(path)
     // the file copy that saves them, not from the working database.
     if (access == Access::ReadWrite)
         QSqlQuery(db_).exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    // SQLite rolls a hot journal back at the first read, which this pragma makes, under its default of full sync.
+    else if (access == Access::ReadWriteSynced)
+        QSqlQuery(db_).exec(QStringLiteral("PRAGMA synchronous=FULL"));
     ++openFiles()[fileKey(path_)];
     driverFiles().insert(db_.driver(), path_);
 }

@@ -42,7 +42,14 @@ private:
 
 class Database {
 public:
-    enum class Access { ReadWrite, ReadOnly };
+    enum class Access {
+        ReadWrite,
+        ReadOnly,
+        // Read-write with SQLite's full sync, never turned off: for rolling back
+        // a change cut short, whose journal may go only once the file is whole
+        // again on disk.
+        ReadWriteSynced,
+    };
 
     // Throws DbError when the file is missing or cannot be opened, or when a
     // file beside it that SQLite would open is a pipe or a device. A file that
