@@ -135,17 +135,29 @@ public:
             return false;
         }
         path_.clear();
-        // The new name on disk too, so that a power cut finds the new file or the old one.
-        if (const int folder = ::open(nativePath(QFileInfo(target).absolutePath()).constData(),
-                                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            folder >= 0) {
-            ::fsync(folder);
-            ::close(folder);
-        }
-        return true;
+        return syncFolder(QFileInfo(target).absolutePath());
     }
 
 private:
+    // The new name on disk too, so that a power cut finds the new file or the old one.
+    bool syncFolder(const QString& folder)
+    {
+        const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A folder the user may write but not read cannot be synced; it holds the new name all the same.
+        if (fd < 0 && errno == EACCES)
+            return true;
+        // A file system that cannot sync a folder says EINVAL.
+        if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL)) {
+            reason_ = QStringLiteral("its folder %1 cannot be written to disk (%2)")
+                          .arg(QDir::toNativeSeparators(folder), systemReason(errno));
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        ::close(fd);
+        return true;
+    }
+
     QString path_;
     int fd_ = -1;
     QString reason_;
@@ -218,7 +230,12 @@ RegularFileOpen openRegularFile(QFile& file, const QString& path)
     if (fd < 0)
         return {errno == ENOENT ? FileFound::Missing : FileFound::Failed, systemReason(errno)};
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return {FileFound::Failed, systemReason(error)};
+    }
+    if (!S_ISREG(status.st_mode)) {
         ::close(fd);
         return {FileFound::NotRegular, {}};
     }

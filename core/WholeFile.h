@@ -29,7 +29,8 @@ enum class FileOwner {
 // dangling link names the file to make), as an absolute path.
 QString whereLinksLead(const QString& path);
 
-// "" when `bytes` now are the file at `path`, else the reason in words.
+// "" when `bytes` now are the file at `path`, its name on disk too, else the
+// reason in words.
 QString writeWholeFile(const QString& path, const QByteArray& bytes, FileOwner owner);
 
 // The same with what is left to read of the open device `source`, read in
