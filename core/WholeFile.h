@@ -57,6 +57,11 @@ struct RegularFileOpen {
 // can be swapped in between. Links are followed.
 RegularFileOpen openRegularFile(QFile& file, const QString& path);
 
+// Removes from `folder` the new files that writes cut short by a crash left
+// there, by the name this writer gives them: regular files, and links as
+// themselves. For the program's own folders, while no other copy runs there.
+void removeWriteLeftovers(const QString& folder);
+
 // A write past the process's file size limit raises SIGXFSZ, which would end
 // the program with unsaved work and a stale lock: ignored, the write fails
 // with EFBIG ("File too large") and is reported as any other. Called first

@@ -300,6 +300,64 @@ private slots:
         }
     }
 
+    // A crash in the middle of a whole-file write leaves the new file beside
+    // its target: the next start removes those of the program folder and of
+    // RXQ, a link as itself, and nothing else, however like theirs its name.
+    void startRemovesLeftoversOfCutShortWrites_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");   // "file", "link", "folder" or "pipe"
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("beside the working database") << "dravon.mdb.0123abcd~" << "file" << true;
+        QTest::newRow("beside a kept copy") << "dravon.mdb.before-open.89abcdef~" << "file" << true;
+        QTest::newRow("beside a user's document") << "hotel.rml.00000000~" << "file" << true;
+        QTest::newRow("in RXQ") << "RXQ/config.rxq.fedcba98~" << "file" << true;
+        QTest::newRow("a link, removed as itself") << "RXQ/input.txt.7654abcd~" << "link" << true;
+        QTest::newRow("a folder") << "notes.0123abcd~" << "folder" << false;
+        QTest::newRow("a pipe") << "notes.0123abcd~" << "pipe" << false;
+        QTest::newRow("capitals") << "notes.0123ABCD~" << "file" << false;
+        QTest::newRow("seven digits") << "notes.0123abc~" << "file" << false;
+        QTest::newRow("nine digits") << "notes.0123abcde~" << "file" << false;
+        QTest::newRow("not hexadecimal") << "notes.0123abcg~" << "file" << false;
+        QTest::newRow("no tilde") << "notes.0123abcd" << "file" << false;
+        QTest::newRow("no dot") << "notes-0123abcd~" << "file" << false;
+        QTest::newRow("no name before the dot") << ".0123abcd~" << "file" << false;
+        QTest::newRow("in a folder of the user's") << "backups/dravon.mdb.0123abcd~" << "file" << false;
+    }
+    void startRemovesLeftoversOfCutShortWrites()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, removed);
+        test::TestEnvironment env;
+        QTemporaryDir outside;
+        const QString path = env.path(name);
+        const QString victim = outside.filePath(QStringLiteral("victim"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == QLatin1String("pipe")) {
+            QVERIFY(test::makePipe(path));
+        } else {
+            QFile file(kind == QLatin1String("link") ? victim : path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("cut short");
+        }
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(victim, path));
+        test::DialogScript dialogs;
+
+        QVERIFY(Main({QStringLiteral("qzv")}));
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !removed);
+        if (kind == QLatin1String("link")) {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("cut short"));
+        }
+    }
+
     // A lock file that names no process, as a power cut at the start leaves it,
     // belongs to no running copy: it is replaced, and the program starts. One
     // made a moment ago is a copy starting now, which has not yet filled it.
