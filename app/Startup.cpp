@@ -166,7 +166,12 @@ bool Main(const QStringList& arguments)
     ignoreFileSizeSignal();
     Program.FactoryMode = false;
     buildDataPaths(programFolder());
-    if (!makeProgramFolder() || !lockProgramFolder() || !provideDataFiles())
+    if (!makeProgramFolder() || !lockProgramFolder())
+        return false;
+    // What a crash left of a write is no file of anyone's; no other copy runs here now.
+    for (const QString& folder : {Program.ProgramFolder, Program.ProgramFolder + QStringLiteral("/RXQ")})
+        removeWriteLeftovers(folder);
+    if (!provideDataFiles())
         return false;
     if (const QString problem = dataFilesProblem({{Program.DefaultsDBPath, {logoTable()}}, {Program.RXQDBPath, {rxqTable()}}}); !problem.isEmpty()) {
         fatal(problem);

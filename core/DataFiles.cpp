@@ -36,17 +36,20 @@ std::vector<RequiredTable> workingTables()
 QString settleUnfinishedChange(const QString& path)
 {
     bool unfinished = false;
-    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
-        const QFileInfo beside(path + suffix);
-        // SQLite opens no journal through a link: every write to the file would fail.
-        if (beside.isSymLink() || (beside.exists() && !beside.isFile()))
-            return QStringLiteral("its journal %1 is not a regular file").arg(QDir::toNativeSeparators(beside.filePath()));
-        unfinished = unfinished || beside.exists();
+    for (const JournalFile& journal : journalsBeside(path)) {
+        // SQLite opens no journal through a link (every write to the file would
+        // fail), and an open of a pipe there would wait for good.
+        if (journal.stands != JournalFile::Stands::Nothing && journal.stands != JournalFile::Stands::File)
+            return QStringLiteral("its journal %1 is not a regular file").arg(QDir::toNativeSeparators(journal.path));
+        unfinished = unfinished || (journal.holdsChanges() && journal.stands == JournalFile::Stands::File);
     }
     if (!unfinished)
         return {};
     try {
-        Database db(path);
+        // Under full sync the file is on disk whole again before its journal
+        // goes: a power cut during the roll-back leaves the journal, which the
+        // next start rolls back again.
+        Database db(path, Database::Access::ReadWriteSynced);
         db.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
         return {};
     } catch (const DbError& error) {

@@ -17,6 +17,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qzv {
@@ -90,14 +91,35 @@ QString openReason(const QString& path, Database::Access access)
 
 } // namespace
 
+QString JournalFile::name() const { return QFileInfo(path).fileName(); }
+
+std::array<JournalFile, 3> journalsBeside(const QString& database)
+{
+    const auto beside = [&database](const QString& suffix) {
+        JournalFile journal;
+        journal.suffix = suffix;
+        journal.path = database + suffix;
+        struct stat status {};
+        if (::lstat(QFile::encodeName(journal.path).constData(), &status) == 0) {
+            using Stands = JournalFile::Stands;
+            journal.stands = S_ISREG(status.st_mode)   ? Stands::File
+                             : S_ISLNK(status.st_mode) ? Stands::Link
+                             : S_ISDIR(status.st_mode) ? Stands::Folder
+                                                       : Stands::Other;
+        }
+        return journal;
+    };
+    return {beside(QStringLiteral("-journal")), beside(QStringLiteral("-wal")), beside(QStringLiteral("-shm"))};
+}
+
 QString replaceDatabaseFile(const QString& source, const QString& target)
 {
-    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        QFile journal(target + suffix);
-        // A dangling link too: SQLite would refuse to make a journal through it, and every write would fail.
-        if ((journal.exists() || QFileInfo(journal.fileName()).isSymLink()) && !journal.remove())
+    // Whatever stands there goes, a dangling link too: SQLite would refuse to make a journal through it,
+    // and every write would fail.
+    for (const JournalFile& journal : journalsBeside(target)) {
+        if (QFile file(journal.path); journal.stands != JournalFile::Stands::Nothing && !file.remove())
             return QStringLiteral("its journal %1 cannot be removed: %2")
-                .arg(QDir::toNativeSeparators(journal.fileName()), journal.errorString());
+                .arg(QDir::toNativeSeparators(journal.path), file.errorString());
     }
     return copyFileToFile(source, target, FileOwner::Program);
 }
@@ -115,6 +137,12 @@ Database::Database(const QString& path, Access access) : path_(path)
                       QStringLiteral("it is a link to %1, not a file of its own")
                           .arg(QDir::toNativeSeparators(file.symLinkTarget())),
                       path);
+    // SQLite opens a journal it finds for reading, which on a pipe waits for a writer (a link it does not follow).
+    for (const JournalFile& journal : journalsBeside(path))
+        if (journal.stands == JournalFile::Stands::Other)
+            throw DbError(QStringLiteral("Journal of %1 is not a regular file: %2").arg(path, journal.path), 0,
+                          QStringLiteral("its journal %1 is not a regular file").arg(QDir::toNativeSeparators(journal.path)),
+                          path);
     connection_ = QStringLiteral("qzv-%1").arg(++counter);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db_.setDatabaseName(path);
@@ -134,6 +162,9 @@ Database::Database(const QString& path, Access access) : path_(path)
     // the file copy that saves them, not from the working database.
     if (access == Access::ReadWrite)
         QSqlQuery(db_).exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    // SQLite rolls a hot journal back at the first read, which this pragma makes, under its default of full sync.
+    else if (access == Access::ReadWriteSynced)
+        QSqlQuery(db_).exec(QStringLiteral("PRAGMA synchronous=FULL"));
     ++openFiles()[fileKey(path_)];
     driverFiles().insert(db_.driver(), path_);
 }

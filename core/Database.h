@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -41,9 +42,17 @@ private:
 
 class Database {
 public:
-    enum class Access { ReadWrite, ReadOnly };
+    enum class Access {
+        ReadWrite,
+        ReadOnly,
+        // Read-write with SQLite's full sync, never turned off: for rolling back
+        // a change cut short, whose journal may go only once the file is whole
+        // again on disk.
+        ReadWriteSynced,
+    };
 
-    // Throws DbError when the file is missing or cannot be opened. A file that
+    // Throws DbError when the file is missing or cannot be opened, or when a
+    // file beside it that SQLite would open is a pipe or a device. A file that
     // is not a database shows only at the first statement.
     explicit Database(const QString& path, Access access = Access::ReadWrite);
     ~Database();
@@ -124,6 +133,27 @@ private:
     Database& db_;
     bool committed_ = false;
 };
+
+// What stands at the name of a file that SQLite keeps beside a database: its
+// rollback journal, or the log and the log's index of WAL mode. Looked at
+// without following a link; each caller decides what it does with each kind.
+struct JournalFile {
+    enum class Stands {
+        Nothing,
+        File,
+        Link,
+        Folder,
+        Other,   // a pipe, a device or a socket: an open of it can wait for good
+    };
+    QString suffix;   // after the database's name: "-journal", "-wal" or "-shm"
+    QString path;
+    Stands stands = Stands::Nothing;
+    // The journal and the log hold changes; the log's index only helps to read the log.
+    bool holdsChanges() const { return suffix != QLatin1String("-shm"); }
+    QString name() const;
+};
+// The -journal, -wal and -shm beside the database file at `database`.
+std::array<JournalFile, 3> journalsBeside(const QString& database);
 
 // Puts a copy of the database file `source` in place of `target`, one of the
 // program's own files (see copyFileToFile), whose contents are thrown away:

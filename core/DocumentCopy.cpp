@@ -4,7 +4,6 @@
 #include "core/WholeFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -36,9 +35,10 @@ bool beingChangedByAnother(const QFile& document, const QString& path)
     constexpr off_t PendingByte = 0x40000000;   // pending, reserved and the shared range after it
     if (writeLockedByOther(document.handle(), PendingByte, 2 + 510))
         return true;
-    QFile shm(path + QStringLiteral("-shm"));
+    // Only a regular file can carry SQLite's locks; an open of a pipe would wait for a writer.
+    QFile shm;
     constexpr off_t WalLocks = 120;   // write, checkpoint and recovery locks
-    return shm.exists() && shm.open(QIODevice::ReadOnly) && writeLockedByOther(shm.handle(), WalLocks, 3);
+    return openRegularFile(shm, path + QStringLiteral("-shm")) && writeLockedByOther(shm.handle(), WalLocks, 3);
 #else
     Q_UNUSED(document);
     Q_UNUSED(path);
@@ -55,6 +55,14 @@ QString DocumentCopy::take(const QString& path)
     case FileFound::NotRegular: return QStringLiteral("it is not a file");
     case FileFound::Failed: return QStringLiteral("it cannot be read (%1)").arg(opened.reason);
     }
+    // The files beside it as the user's links lead: the journals are copied, the
+    // -shm only shows whether a writer holds the file. Each must be a regular
+    // file, which nothing beside a user's file guarantees.
+    const auto journals = journalsBeside(path);
+    for (const JournalFile& journal : journals) {
+        if (QFile beside; openRegularFile(beside, journal.path).found == FileFound::NotRegular)
+            return QStringLiteral("the file %1 beside it is not a regular file").arg(journal.name());
+    }
     if (beingChangedByAnother(document, path))
         return QStringLiteral("another program is changing it; try again when that program has finished");
     if (!dir_.isValid())
@@ -62,17 +70,18 @@ QString DocumentCopy::take(const QString& path)
     copy_ = dir_.filePath(QStringLiteral("document.rml"));
     if (const QString error = copyDeviceToFile(document, copy_, FileOwner::Program); !error.isEmpty())
         return QStringLiteral("no copy of it can be made to read (%1)").arg(error);
-    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
-        QFile journal;
-        const RegularFileOpen opened = openRegularFile(journal, path + suffix);
+    for (const JournalFile& journal : journals) {
+        if (!journal.holdsChanges())
+            continue;
+        QFile beside;
+        const RegularFileOpen opened = openRegularFile(beside, journal.path);
         if (opened.found == FileFound::Missing)
             continue;
-        const QString name = QFileInfo(path + suffix).fileName();
         if (opened.found == FileFound::NotRegular)
-            return QStringLiteral("the file %1 beside it is not a regular file").arg(name);
+            return QStringLiteral("the file %1 beside it is not a regular file").arg(journal.name());
         if (!opened)
-            return QStringLiteral("the file %1 beside it cannot be read (%2)").arg(name, opened.reason);
-        if (const QString error = copyDeviceToFile(journal, copy_ + suffix, FileOwner::Program); !error.isEmpty())
+            return QStringLiteral("the file %1 beside it cannot be read (%2)").arg(journal.name(), opened.reason);
+        if (const QString error = copyDeviceToFile(beside, copy_ + journal.suffix, FileOwner::Program); !error.isEmpty())
             return QStringLiteral("no copy of it can be made to read (%1)").arg(error);
     }
     try {

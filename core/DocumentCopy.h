@@ -9,7 +9,8 @@ class QFile;
 namespace qzv {
 
 // True when another program is changing the SQLite file at `path`, open as
-// `file`: it holds a writer's lock on it (or on its -shm file).
+// `file`: it holds a writer's lock on it (or on its -shm file, when that is a
+// regular file: a pipe is never opened).
 bool beingChangedByAnother(const QFile& file, const QString& path);
 
 // A private copy of a document, taken with the journal files beside it: the

@@ -33,17 +33,17 @@ QString unsavable(const DocumentCheck& check)
 
 // Journal files beside the file being replaced belong to its old contents:
 // Open would replay them into the new one. Removed only once the new file is
-// complete, so that a failed copy leaves the old file with what it needs.
+// complete, so that a failed copy leaves the old file with what it needs. A
+// link goes as itself; a pipe goes too, as it can hold no writer's lock.
 QString removeJournalsBeside(const QString& file)
 {
-    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        const QFileInfo journal(file + suffix);
-        if (!journal.exists() && !journal.isSymLink())
+    for (const JournalFile& journal : journalsBeside(file)) {
+        if (journal.stands == JournalFile::Stands::Nothing)
             continue;
-        if (journal.isDir() && !journal.isSymLink())
-            return QStringLiteral("the folder %1 beside it stands where its journal belongs").arg(journal.fileName());
-        if (QFile beside(journal.filePath()); !beside.remove())
-            return QStringLiteral("its old journal %1 cannot be removed (%2)").arg(journal.fileName(), beside.errorString());
+        if (journal.stands == JournalFile::Stands::Folder)
+            return QStringLiteral("the folder %1 beside it stands where its journal belongs").arg(journal.name());
+        if (QFile beside(journal.path); !beside.remove())
+            return QStringLiteral("its old journal %1 cannot be removed (%2)").arg(journal.name(), beside.errorString());
     }
     return {};
 }

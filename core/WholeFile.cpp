@@ -6,10 +6,12 @@
 #include <QIODevice>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +52,25 @@ QString whereLinksLead(const QString& path)
 
 namespace {
 
+// A new file is named after its target: a dot, eight lower-case hexadecimal
+// digits and "~" added to the target's name.
+constexpr int NewFileDigits = 8;
+
+QString newFileName(const QString& target)
+{
+    return target + QStringLiteral(".%1~").arg(QRandomGenerator::global()->generate(), NewFileDigits, 16, QLatin1Char('0'));
+}
+
+bool isNewFileName(const QByteArray& name)
+{
+    const qsizetype dot = name.size() - NewFileDigits - 2;
+    if (dot < 1 || name.at(dot) != '.' || !name.endsWith('~'))
+        return false;
+    const QByteArray digits = name.mid(dot + 1, NewFileDigits);
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 // The new file beside the target: made here, never an existing file or a link.
 class NewFile {
 public:
@@ -64,7 +85,7 @@ public:
             return;
         }
         for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            path_ = target + QStringLiteral(".%1~").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            path_ = newFileName(target);
             fd_ = ::open(nativePath(path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (fd_ < 0 && errno != EEXIST)
                 break;
@@ -135,17 +156,29 @@ public:
             return false;
         }
         path_.clear();
-        // The new name on disk too, so that a power cut finds the new file or the old one.
-        if (const int folder = ::open(nativePath(QFileInfo(target).absolutePath()).constData(),
-                                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            folder >= 0) {
-            ::fsync(folder);
-            ::close(folder);
-        }
-        return true;
+        return syncFolder(QFileInfo(target).absolutePath());
     }
 
 private:
+    // The new name on disk too, so that a power cut finds the new file or the old one.
+    bool syncFolder(const QString& folder)
+    {
+        const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A folder the user may write but not read cannot be synced; it holds the new name all the same.
+        if (fd < 0 && errno == EACCES)
+            return true;
+        // A file system that cannot sync a folder says EINVAL.
+        if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL)) {
+            reason_ = QStringLiteral("its folder %1 cannot be written to disk (%2)")
+                          .arg(QDir::toNativeSeparators(folder), systemReason(errno));
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        ::close(fd);
+        return true;
+    }
+
     QString path_;
     int fd_ = -1;
     QString reason_;
@@ -218,7 +251,12 @@ RegularFileOpen openRegularFile(QFile& file, const QString& path)
     if (fd < 0)
         return {errno == ENOENT ? FileFound::Missing : FileFound::Failed, systemReason(errno)};
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return {FileFound::Failed, systemReason(error)};
+    }
+    if (!S_ISREG(status.st_mode)) {
         ::close(fd);
         return {FileFound::NotRegular, {}};
     }
@@ -230,6 +268,21 @@ RegularFileOpen openRegularFile(QFile& file, const QString& path)
         return {FileFound::Failed, file.errorString()};
     }
     return {FileFound::Opened, {}};
+}
+
+void removeWriteLeftovers(const QString& folder)
+{
+    DIR* entries = ::opendir(nativePath(folder).constData());
+    if (!entries)
+        return;
+    const int fd = ::dirfd(entries);
+    while (const dirent* entry = ::readdir(entries)) {
+        struct stat status {};
+        if (isNewFileName(QByteArray(entry->d_name)) && ::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
+            && (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(entries);
 }
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -29,7 +29,8 @@ enum class FileOwner {
 // dangling link names the file to make), as an absolute path.
 QString whereLinksLead(const QString& path);
 
-// "" when `bytes` now are the file at `path`, else the reason in words.
+// "" when `bytes` now are the file at `path`, its name on disk too, else the
+// reason in words.
 QString writeWholeFile(const QString& path, const QByteArray& bytes, FileOwner owner);
 
 // The same with what is left to read of the open device `source`, read in
@@ -55,6 +56,11 @@ struct RegularFileOpen {
 // read. Opened without blocking and then looked at as opened, so that nothing
 // can be swapped in between. Links are followed.
 RegularFileOpen openRegularFile(QFile& file, const QString& path);
+
+// Removes from `folder` the new files that writes cut short by a crash left
+// there, by the name this writer gives them: regular files, and links as
+// themselves. For the program's own folders, while no other copy runs there.
+void removeWriteLeftovers(const QString& folder);
 
 // A write past the process's file size limit raises SIGXFSZ, which would end
 // the program with unsaved work and a stale lock: ignored, the write fails

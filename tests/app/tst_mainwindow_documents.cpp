@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "tests/support/DocumentFiles.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 using namespace qzv;
 
@@ -323,7 +326,7 @@ private slots:
     void commandLineDocument_data()
     {
         QTest::addColumn<QString>("file");      // created in the program folder
-        QTest::addColumn<QString>("kind");      // "document", "text" or "none"
+        QTest::addColumn<QString>("kind");      // "document", "text", "none", "pipe" or "pipe -shm" beside a document
         QTest::addColumn<bool>("quoted");
         QTest::addColumn<bool>("bare");         // the file name alone, from the current folder
         QTest::newRow("document") << "hotel.rml" << "document" << false << false;
@@ -331,6 +334,8 @@ private slots:
         QTest::newRow("bare file name") << "lobby.rml" << "document" << false << true;
         QTest::newRow("missing file") << "gone.rml" << "none" << true << false;
         QTest::newRow("not a document") << "notes.rml" << "text" << false << false;
+        QTest::newRow("a pipe") << "pipe.rml" << "pipe" << false << false;
+        QTest::newRow("a pipe as the -shm") << "shared.rml" << "pipe -shm" << false << false;
     }
 
     void commandLineDocument()
@@ -345,6 +350,14 @@ private slots:
         if (bare)
             QVERIFY(QDir::setCurrent(env.folder()));
         const QString argument = bare ? file : path;
+        std::optional<test::PipeWatchdog> watchdog;
+        if (kind.startsWith(QLatin1String("pipe"))) {
+            const QString pipe = path + kind.mid(4).trimmed();
+            if (pipe != path)
+                makeDocument(path, 44, 20);
+            QVERIFY(test::makePipe(pipe));
+            watchdog.emplace(pipe);
+        }
         if (kind == QLatin1String("document")) {
             makeDocument(path, 44, 20);
         } else if (kind == QLatin1String("text")) {
@@ -359,8 +372,10 @@ private slots:
                 dialogs.expect(QString(), MsgAnswer::Ok, DocumentTitle);
             QVERIFY(Main({QStringLiteral("qzv"), quoted ? QLatin1Char('"') + argument + QLatin1Char('"') : argument}));
             QDir::setCurrent(before);
+            QVERIFY2(!watchdog || !watchdog->waitedOn(), "an open waited on the pipe");
             frmMain* main = frmMain::instance();
             QVERIFY(main);
+            QVERIFY(main->isVisible());
             QCOMPARE(main->lblRMLFileText->text(), opens ? file : QString());
             QCOMPARE(main->lblChannelEntries->text(), opens ? QStringLiteral("2") : QStringLiteral("0"));
             QCOMPARE(Program.ChassisID, opens ? 44 : 0);

@@ -10,6 +10,7 @@
 #include "appliance/RXQTransfer.h"
 #include "appliance/frmRXQ.h"
 #include "core/frmSplash.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StandInTool.h"
 #include "tests/support/TestEnvironment.h"
@@ -485,6 +486,106 @@ private slots:
             struct stat status {};
             QCOMPARE(::stat(QFile::encodeName(made).constData(), &status), 0);
             QCOMPARE(status.st_mode & 07777, mode_t(0755));
+        }
+    }
+
+    // A pipe beside the program's files, or in a data file's place, is found
+    // without waiting on it: beside the working database it goes with the old
+    // file; a data file, or one beside it, is refused by name.
+    void pipesInTheProgramFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal");   // empty: the program starts
+        QTest::newRow("journal of the working database") << "dravon.mdb-journal" << "";
+        QTest::newRow("-shm of the working database") << "dravon.mdb-shm" << "";
+        QTest::newRow("a data file") << "defaults.mdb" << "defaults.mdb cannot be used: it is not a regular file";
+        QTest::newRow("journal of a data file") << "report.mdb-journal" << "report.mdb cannot be used: its journal ";
+        QTest::newRow("-wal of a data file") << "empty.mdb-wal" << "empty.mdb cannot be used: its journal ";
+        QTest::newRow("-shm of a data file") << "RXQ.mdb-shm" << "RXQ.mdb cannot be used: its journal ";
+    }
+    void pipesInTheProgramFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        test::TestEnvironment env;
+        const QString path = env.path(name);
+        QFile::remove(path);
+        QVERIFY(test::makePipe(path));
+        test::DialogScript dialogs;
+        if (!refusal.isEmpty())
+            dialogs.expectAny(MsgAnswer::Ok);
+        bool started = false;
+        {
+            const test::PipeWatchdog watchdog(path);
+            started = Main({QStringLiteral("qzv")});
+            QVERIFY2(!watchdog.waitedOn(), "an open waited on the pipe");
+        }
+        QCOMPARE(started, refusal.isEmpty());
+        QVERIFY(dialogs.verify());
+        if (refusal.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(path));
+            QVERIFY(frmMain::instance()->isVisible());
+        } else {
+            const QString text = dialogs.shown().constFirst().text;
+            QVERIFY2(text.contains(refusal) && text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
+        }
+    }
+
+    // A crash in the middle of a whole-file write leaves the new file beside
+    // its target: the next start removes those of the program folder and of
+    // RXQ, a link as itself, and nothing else, however like theirs its name.
+    void startRemovesLeftoversOfCutShortWrites_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");   // "file", "link", "folder" or "pipe"
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("beside the working database") << "dravon.mdb.0123abcd~" << "file" << true;
+        QTest::newRow("beside a kept copy") << "dravon.mdb.before-open.89abcdef~" << "file" << true;
+        QTest::newRow("beside a user's document") << "hotel.rml.00000000~" << "file" << true;
+        QTest::newRow("in RXQ") << "RXQ/config.rxq.fedcba98~" << "file" << true;
+        QTest::newRow("a link, removed as itself") << "RXQ/input.txt.7654abcd~" << "link" << true;
+        QTest::newRow("a folder") << "notes.0123abcd~" << "folder" << false;
+        QTest::newRow("a pipe") << "notes.0123abcd~" << "pipe" << false;
+        QTest::newRow("capitals") << "notes.0123ABCD~" << "file" << false;
+        QTest::newRow("seven digits") << "notes.0123abc~" << "file" << false;
+        QTest::newRow("nine digits") << "notes.0123abcde~" << "file" << false;
+        QTest::newRow("not hexadecimal") << "notes.0123abcg~" << "file" << false;
+        QTest::newRow("no tilde") << "notes.0123abcd" << "file" << false;
+        QTest::newRow("no dot") << "notes-0123abcd~" << "file" << false;
+        QTest::newRow("no name before the dot") << ".0123abcd~" << "file" << false;
+        QTest::newRow("in a folder of the user's") << "backups/dravon.mdb.0123abcd~" << "file" << false;
+    }
+    void startRemovesLeftoversOfCutShortWrites()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, removed);
+        test::TestEnvironment env;
+        QTemporaryDir outside;
+        const QString path = env.path(name);
+        const QString victim = outside.filePath(QStringLiteral("victim"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == QLatin1String("pipe")) {
+            QVERIFY(test::makePipe(path));
+        } else {
+            QFile file(kind == QLatin1String("link") ? victim : path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("cut short");
+        }
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(victim, path));
+        test::DialogScript dialogs;
+
+        QVERIFY(Main({QStringLiteral("qzv")}));
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !removed);
+        if (kind == QLatin1String("link")) {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("cut short"));
         }
     }
 

@@ -9,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "core/ServicedWait.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StandInTool.h"
@@ -23,14 +24,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <thread>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace qzv;
 
@@ -699,29 +693,11 @@ private slots:
             dialogs.expect(box);
         // Should the program open the pipe after all, a writer comes after a
         // while, so that the test fails rather than hangs.
-        const QByteArray path = QFile::encodeName(rxqFile(pipe));
-        std::mutex mutex;
-        std::condition_variable ended;
-        bool done = false;
-        bool opened = false;   // a writer's open succeeds only while the program has the pipe open
-        std::thread writer([&] {
-            std::unique_lock lock(mutex);
-            if (!ended.wait_for(lock, std::chrono::seconds(5), [&] { return done; }))
-                if (const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK); fd >= 0) {
-                    opened = true;
-                    ::close(fd);
-                }
-        });
-
-        getRXQFirmwareVersion(view);
-
         {
-            const std::lock_guard lock(mutex);
-            done = true;
+            const test::PipeWatchdog watchdog(rxqFile(pipe));
+            getRXQFirmwareVersion(view);
+            QVERIFY2(!watchdog.waitedOn(), "the pipe was opened");
         }
-        ended.notify_all();
-        writer.join();
-        QVERIFY2(!opened, "the pipe was opened");
         QVERIFY(QFileInfo(rxqFile(pipe)).exists() && !QFileInfo(rxqFile(pipe)).isFile());
         QVERIFY(dialogs.verify());
         QCOMPARE(view.firmware, QStringLiteral("old"));

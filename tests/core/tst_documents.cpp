@@ -5,6 +5,7 @@
 #include "core/ProgramState.h"
 #include "tests/support/DocumentFiles.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -282,6 +283,11 @@ private slots:
         QTest::newRow("changed by another program") << "locked" << "another program is changing it";
         QTest::newRow("no read permission") << "unreadable" << "cannot be read (";
         QTest::newRow("a folder") << "folder" << "it is not a file";
+        QTest::newRow("a pipe") << "pipe" << "it is not a file";
+        QTest::newRow("a pipe as the -shm") << "pipe -shm" << "the file held.rml-shm beside it is not a regular file";
+        QTest::newRow("a pipe as the -wal") << "pipe -wal" << "the file held.rml-wal beside it is not a regular file";
+        QTest::newRow("a pipe as the -journal")
+            << "pipe -journal" << "the file held.rml-journal beside it is not a regular file";
     }
 
     void openNamesWhyTheFileCannotBeRead()
@@ -294,11 +300,16 @@ private slots:
         makeCurrentDocument();
         const QString path = env.path(QStringLiteral("held.rml"));
         std::unique_ptr<OtherWriter> writer;
+        const QString pipe = kind.startsWith(QLatin1String("pipe")) ? path + kind.mid(5) : QString();
         if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(path));
+        } else if (kind == QLatin1String("pipe")) {
+            QVERIFY(test::makePipe(path));
         } else {
             makeDocument(path, 44, 20);
-            if (kind == QLatin1String("locked")) {
+            if (!pipe.isEmpty()) {
+                QVERIFY(test::makePipe(pipe));
+            } else if (kind == QLatin1String("locked")) {
                 writer = std::make_unique<OtherWriter>(path);
                 QVERIFY(writer->locked());
             } else {
@@ -307,10 +318,14 @@ private slots:
         }
         const QByteArray work = fileHash(Program.WorkDBPath);
         {
+            std::optional<test::PipeWatchdog> watchdog;
+            if (!pipe.isEmpty())
+                watchdog.emplace(pipe);
             test::DialogScript dialogs;
             dialogs.expect(QString(), MsgAnswer::Ok, DocumentTitle);
             QVERIFY(!openDocument(path));
             QVERIFY2(dialogs.shown().value(0).text.contains(reason), qPrintable(dialogs.shown().value(0).text));
+            QVERIFY2(!watchdog || !watchdog->waitedOn(), "an open waited on the pipe");
         }
         QCOMPARE(fileHash(Program.WorkDBPath), work);
         QCOMPARE(Program.RMLPath, QStringLiteral("/nowhere/earlier.rml"));
@@ -492,6 +507,10 @@ private slots:
         QTest::newRow("hot journal beside the file replaced") << "hot journal" << true;
         QTest::newRow("old journal and wal beside the file replaced") << "stale files" << true;
         QTest::newRow("folder in the place of the journal") << "journal folder" << false;
+        // No writer's lock can be held through a pipe: it goes with the old journals.
+        QTest::newRow("a pipe as the -shm") << "pipe -shm" << true;
+        QTest::newRow("a pipe as the -wal") << "pipe -wal" << true;
+        QTest::newRow("a pipe as the -journal") << "pipe -journal" << true;
         // The old file keeps what it needs to roll back its own unfinished change.
         QTest::newRow("hot journal beside, the copy failing") << "hot journal, full disk" << false;
     }
@@ -514,12 +533,17 @@ private slots:
                 QVERIFY(stale.open(QIODevice::WriteOnly));
                 stale.write(QByteArray(4096, '\x5a'));
             }
+        } else if (kind.startsWith(QLatin1String("pipe"))) {
+            QVERIFY(test::makePipe(target + kind.mid(5)));
         } else {
             QVERIFY(QDir().mkpath(target + QStringLiteral("-journal/held")));
         }
         const QByteArray previous = fileHash(target);
         const QByteArray journal = fileHash(target + QStringLiteral("-journal"));
         {
+            std::optional<test::PipeWatchdog> watchdog;
+            if (kind.startsWith(QLatin1String("pipe")))
+                watchdog.emplace(target + kind.mid(5));
             test::DialogScript dialogs;
             dialogs.expectFile(target, afterDialog).expect(ReplaceText, MsgAnswer::Yes, ReplaceTitle);
             if (!saved)
@@ -529,6 +553,7 @@ private slots:
                 disk.emplace();
             Save_RML();
             QVERIFY(dialogs.verify());
+            QVERIFY2(!watchdog || !watchdog->waitedOn(), "an open waited on the pipe");
             if (!saved) {
                 const QString text = dialogs.shown().constLast().text;
                 QVERIFY2(text.contains(QStringLiteral("cannot be saved")), qPrintable(text));
@@ -558,6 +583,8 @@ private slots:
         QTest::newRow("save under a file size limit") << "save limit" << "because of its working database %1: it cannot be read or written (File too large).";
         QTest::newRow("save, its journal a folder") << "save journal folder" << "because of its working database %1: it cannot be read or written (Is a directory).";
         QTest::newRow("open, its journal a folder") << "open journal folder" << "because of the working database %1: it cannot be read or written (Is a directory). Nothing was changed.";
+        QTest::newRow("save, its journal a pipe") << "save journal pipe" << "because of its working database %1: its journal %1-journal is not a regular file.";
+        QTest::newRow("open, its journal a pipe") << "open journal pipe" << "because of the working database %1: its journal %1-journal is not a regular file. Nothing was changed.";
         QTest::newRow("save, the program folder read-only") << "save read-only folder" << "because of its working database %1: it cannot be written: its folder is read-only";
         QTest::newRow("open, defaults.mdb gone") << "open without defaults" << "could not be opened because of the data file %2: it does not exist. The previous document is kept.";
     }
@@ -574,6 +601,11 @@ private slots:
             QVERIFY(QFile::remove(Program.DefaultsDBPath));
         if (kind.endsWith(QLatin1String("journal folder")))
             QVERIFY(QDir().mkpath(Program.WorkDBPath + QStringLiteral("-journal/held")));
+        std::optional<test::PipeWatchdog> watchdog;
+        if (kind.endsWith(QLatin1String("journal pipe"))) {
+            QVERIFY(test::makePipe(Program.WorkDBPath + QStringLiteral("-journal")));
+            watchdog.emplace(Program.WorkDBPath + QStringLiteral("-journal"));
+        }
         if (kind == QLatin1String("save read-only folder")) {
             if (geteuid() == 0)
                 QSKIP("file permissions do not hold for root");
@@ -603,6 +635,7 @@ private slots:
             text = dialogs.shown().constLast().text;
         }
         std::signal(SIGXFSZ, previousSignal);
+        QVERIFY2(!watchdog || !watchdog->waitedOn(), "an open waited on the pipe");
         reason.replace(QStringLiteral("%1"), QDir::toNativeSeparators(Program.WorkDBPath));
         reason.replace(QStringLiteral("%2"), QDir::toNativeSeparators(Program.DefaultsDBPath));
         QVERIFY2(text.contains(reason), qPrintable(text));

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -215,6 +216,34 @@ private slots:
         QCOMPARE(openRegularFile(other, dir.path()).found, FileFound::NotRegular);
         QCOMPARE(openRegularFile(other, dir.filePath(QStringLiteral("none"))).found, FileFound::Missing);
         QVERIFY(!other.isOpen());
+    }
+
+    // A write cut short by a crash leaves its new file under the name the
+    // writer gave it: the clean-up knows that name, and no file of another.
+    void leftoverOfACutShortWriteIsRemoved()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("list.rxq"));
+        writeFile(target, "old");
+        writeFile(target + QStringLiteral("~"), "the user's");
+        QString leftover;
+        const auto unhook = qScopeGuard([] { beforeWholeFileWrite() = {}; });
+        beforeWholeFileWrite() = [&] {
+            const QStringList before{QStringLiteral("list.rxq"), QStringLiteral("list.rxq~")};
+            for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+                if (!before.contains(name))
+                    leftover = name;
+        };
+        QCOMPARE(writeWholeFile(target, "new", FileOwner::Program), QString());
+        QVERIFY(!leftover.isEmpty());
+        QVERIFY(!QFileInfo::exists(dir.filePath(leftover)));
+        writeFile(dir.filePath(leftover), "cut short");
+
+        removeWriteLeftovers(dir.path());
+
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("list.rxq"), QStringLiteral("list.rxq~")}));
+        QCOMPARE(readFile(target), QByteArray("new"));
     }
 
     void readOnlyFileIsKept()

@@ -63,6 +63,9 @@ QVariantList column(const QString& dbPath, const QString& sql, const QVariantLis
 
 QByteArray fileHash(const QString& path)
 {
+    // A pipe would wait for a writer.
+    if (!QFileInfo(path).isFile())
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
