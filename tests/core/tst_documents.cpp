@@ -5,6 +5,7 @@
 #include "core/ProgramState.h"
 #include "tests/support/DocumentFiles.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/Immutable.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -558,7 +559,9 @@ private slots:
         QTest::newRow("save under a file size limit") << "save limit" << "because of its working database %1: it cannot be read or written (File too large).";
         QTest::newRow("save, its journal a folder") << "save journal folder" << "because of its working database %1: it cannot be read or written (Is a directory).";
         QTest::newRow("open, its journal a folder") << "open journal folder" << "because of the working database %1: it cannot be read or written (Is a directory). Nothing was changed.";
-        QTest::newRow("save, the program folder read-only") << "save read-only folder" << "because of its working database %1: it cannot be written: its folder is read-only";
+        // No journal can be made beside the working database: the system's reason, not that of SQLite's retry.
+        QTest::newRow("save, the program folder read-only") << "save read-only folder" << "because of its working database %1: it cannot be written: its folder is read-only, so no journal can be made beside it (Permission denied).";
+        QTest::newRow("save, the program folder immutable") << "save immutable folder" << "because of its working database %1: it cannot be written: its folder is read-only, so no journal can be made beside it (Operation not permitted).";
         QTest::newRow("open, defaults.mdb gone") << "open without defaults" << "could not be opened because of the data file %2: it does not exist. The previous document is kept.";
     }
     void programFileFaultIsNamedAsSuch()
@@ -582,6 +585,9 @@ private slots:
         const auto writable = qScopeGuard([&env] {
             QFile::setPermissions(env.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         });
+        std::optional<test::Immutable> immutable;
+        if (kind == QLatin1String("save immutable folder") && !immutable.emplace(env.folder()).isSet())
+            QSKIP("the folder cannot be made immutable here (needs root and a file system that supports it)");
         rlimit unlimited{};
         QVERIFY(getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
         const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
@@ -607,6 +613,7 @@ private slots:
         reason.replace(QStringLiteral("%2"), QDir::toNativeSeparators(Program.DefaultsDBPath));
         QVERIFY2(text.contains(reason), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("disk I/O error")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("No such file or directory")), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("as a QZV Configuration File")), qPrintable(text));
     }
 
