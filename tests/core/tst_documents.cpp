@@ -3,6 +3,7 @@
 #include "core/DocumentCheck.h"
 #include "core/Documents.h"
 #include "core/ProgramState.h"
+#include "tests/support/ChildHolding.h"
 #include "tests/support/DocumentFiles.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/Immutable.h"
@@ -21,7 +22,6 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace qzv;
@@ -54,46 +54,21 @@ QMap<QString, QByteArray> folderContents(const QString& folder)
 class OtherWriter {
 public:
     explicit OtherWriter(const QString& path)
+        : child_([name = QFile::encodeName(path)] {
+              const int fd = ::open(name.constData(), O_RDWR);
+              struct flock lock {};
+              lock.l_type = F_WRLCK;
+              lock.l_whence = SEEK_SET;
+              lock.l_start = 0x40000001;
+              lock.l_len = 1;
+              return fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0;
+          })
     {
-        int ready[2];
-        int go[2];
-        QVERIFY(pipe(ready) == 0 && pipe(go) == 0);
-        const QByteArray name = QFile::encodeName(path);
-        pid_ = fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(go[1]);
-            const int fd = ::open(name.constData(), O_RDWR);
-            struct flock lock {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            lock.l_start = 0x40000001;
-            lock.l_len = 1;
-            char c = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
-            if (write(ready[1], &c, 1) == 1 && read(go[0], &c, 1) >= 0)
-                _exit(0);
-            _exit(1);
-        }
-        ::close(ready[1]);
-        ::close(go[0]);
-        go_ = go[1];
-        char c = 0;
-        locked_ = read(ready[0], &c, 1) == 1 && c == 'y';
-        ::close(ready[0]);
     }
-    ~OtherWriter()
-    {
-        ::close(go_);
-        waitpid(pid_, nullptr, 0);
-    }
-    OtherWriter(const OtherWriter&) = delete;
-    OtherWriter& operator=(const OtherWriter&) = delete;
-    bool locked() const { return locked_; }
+    bool locked() const { return child_.holds(); }
 
 private:
-    pid_t pid_ = -1;
-    int go_ = -1;
-    bool locked_ = false;
+    test::ChildHolding child_;
 };
 
 } // namespace
