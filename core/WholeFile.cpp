@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <csignal>
@@ -21,7 +22,18 @@ QString systemReason(int error) { return qt_error_string(error); }
 
 QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 
+QString temporaryName(const QString& target, quint32 tag)
+{
+    return target + QStringLiteral(".%1~").arg(tag, 8, 16, QLatin1Char('0'));
+}
+
 } // namespace
+
+bool isWholeFileTemporary(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^.+\\.[0-9a-f]{8}~$"));
+    return pattern.match(fileName).hasMatch();
+}
 
 QString whereLinksLead(const QString& path)
 {
@@ -64,7 +76,7 @@ public:
             return;
         }
         for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            path_ = target + QStringLiteral(".%1~").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            path_ = temporaryName(target, QRandomGenerator::global()->generate());
             fd_ = ::open(nativePath(path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (fd_ < 0 && errno != EEXIST)
                 break;
