@@ -7,6 +7,7 @@
 #include "core/Dialogs.h"
 #include "core/Documents.h"
 #include "core/ProgramCaptions.h"
+#include "core/ProgramFiles.h"
 #include "core/ProgramState.h"
 #include "core/WholeFile.h"
 
@@ -184,8 +185,13 @@ bool Create_RXQ(const QString& path, QString* failure)
             *failure = reason;
         return false;
     };
-    if (isProgramDataFile(path))
-        return fail(QStringLiteral("it is a data file of the program itself"));
+    // A list in RXQ is the user's; the rest of the program's files are not.
+    switch (programFileAt(path)) {
+    case ProgramFile::DataFile: return fail(QStringLiteral("it is a data file of the program itself"));
+    case ProgramFile::Own: return fail(QStringLiteral("it is a file of the program itself"));
+    case ProgramFile::None:
+    case ProgramFile::InRXQ: break;
+    }
     std::optional<QByteArray> bytes;
     try {
         RXQ_Checksum_Calc();
@@ -279,10 +285,11 @@ void Save_RXQ()
             Program.RXQSaveCancelled = true;
             return;
         }
-        if (isProgramDataFile(*chosen)) {
-            msgBox(QStringLiteral("\"%1\" is a data file of the program itself and cannot be replaced by a RXQ "
+        if (const ProgramFile own = programFileAt(*chosen); own == ProgramFile::DataFile || own == ProgramFile::Own) {
+            msgBox(QStringLiteral("\"%1\" is %2 of the program itself and cannot be replaced by a RXQ "
                                   "Configuration File. Choose another name.")
-                       .arg(QDir::toNativeSeparators(*chosen)),
+                       .arg(QDir::toNativeSeparators(*chosen),
+                            own == ProgramFile::DataFile ? QStringLiteral("a data file") : QStringLiteral("a file")),
                    MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("RXQ Configuration File"));
             continue;
         }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <optional>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -68,13 +69,35 @@ constexpr int OtherAccessCodes[] = {3 /* PERM */, 5 /* BUSY */, 6 /* LOCKED */, 
 
 bool hidesSystemReason(int code) { return std::ranges::find(SystemFaultCodes, code & 0xFF) != std::end(SystemFaultCodes); }
 
+constexpr int ReadOnlyDirectory = 8 | (6 << 8);   // SQLITE_READONLY_DIRECTORY
+
+// Why the folder of the open file takes no journal, when that is why a
+// statement failed. SQLite names a read-only folder only for "Permission
+// denied"; any other refusal (an immutable folder, a read-only file system)
+// it reports as a file it cannot open, with the error of its read-only retry
+// ("No such file or directory"). The folder's own answer is the reason.
+std::optional<QString> folderRefusesJournal(int code, const QString& file)
+{
+    if (file.isEmpty() || (code != ReadOnlyDirectory && (code & 0xFF) != 14 /* CANTOPEN */))
+        return std::nullopt;
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) == 0)
+        return std::nullopt;
+    return qt_error_string(errno);
+}
+
 DbError failureOf(const QSqlDriver* driver, const QString& what, const QSqlError& error)
 {
-    const int code = error.nativeErrorCode().toInt();
+    int code = error.nativeErrorCode().toInt();
     QString description = error.databaseText();
-    if (const int system = hidesSystemReason(code) ? systemErrorOf(driver) : 0; system != 0)
+    const QString file = driverFiles().value(driver);
+    if (const std::optional<QString> refused = folderRefusesJournal(code, file)) {
+        code = ReadOnlyDirectory;
+        description = *refused;
+    } else if (const int system = hidesSystemReason(code) ? systemErrorOf(driver) : 0; system != 0) {
         description = qt_error_string(system);
-    return DbError(QStringLiteral("%1: %2").arg(what, error.text()), code, description, driverFiles().value(driver));
+    }
+    return DbError(QStringLiteral("%1: %2").arg(what, error.text()), code, description, file);
 }
 
 // Why the file cannot be opened, in the system's words, when SQLite gave none of its own.
@@ -260,8 +283,9 @@ QString DbError::reason() const
         return QStringLiteral("it is in use by another program");
     case 8:   // SQLITE_READONLY
         // SQLITE_READONLY_DIRECTORY: the file may be written, but no journal can be made beside it.
-        if (number_ == (8 | (6 << 8)))
-            return QStringLiteral("it cannot be written: its folder is read-only, so no journal can be made beside it");
+        if (number_ == ReadOnlyDirectory)
+            return QStringLiteral("it cannot be written: its folder is read-only, so no journal can be made beside it (%1)")
+                .arg(description_);
         return QStringLiteral("it cannot be written (%1)").arg(description_);
     case 10:  // SQLITE_IOERR
         return QStringLiteral("it cannot be read or written (%1)").arg(description_);

@@ -11,6 +11,7 @@
 #include "core/InstallTable.h"
 #include "core/MainView.h"
 #include "core/PageQueue.h"
+#include "core/ProgramFiles.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/TVSetupTable.h"

@@ -6,6 +6,7 @@
 #include "core/DocumentCheck.h"
 #include "core/DocumentCopy.h"
 #include "core/PageQueue.h"
+#include "core/ProgramFiles.h"
 #include "core/ProgramState.h"
 #include "core/WholeFile.h"
 
@@ -44,6 +45,28 @@ QString removeJournalsBeside(const QString& file)
             return QStringLiteral("the folder %1 beside it stands where its journal belongs").arg(journal.name());
         if (QFile beside(journal.path); !beside.remove())
             return QStringLiteral("its old journal %1 cannot be removed (%2)").arg(journal.name(), beside.errorString());
+    }
+    return {};
+}
+
+// Why no document may take the place of `target`, one of the program's own files; "" when it may.
+QString ownFileRefusal(const QString& target)
+{
+    const QString shown = shownPath(target);
+    switch (programFileAt(target)) {
+    case ProgramFile::None: return {};
+    case ProgramFile::DataFile:
+        return QStringLiteral("\"%1\" is a data file of the program itself and cannot be replaced by a QZV "
+                              "Configuration File. Choose another name.")
+            .arg(shown);
+    case ProgramFile::Own:
+        return QStringLiteral("\"%1\" is a file of the program itself and cannot be replaced by a QZV Configuration "
+                              "File. Choose another name.")
+            .arg(shown);
+    case ProgramFile::InRXQ:
+        return QStringLiteral("\"%1\" is in the folder RXQ, where the program keeps its own files: no QZV "
+                              "Configuration File can be saved there. Choose another name.")
+            .arg(shown);
     }
     return {};
 }
@@ -93,10 +116,8 @@ SaveStep saveOnce()
         return SaveStep::Failed;
     Program.RMLSavePath = *chosen;
 
-    if (isProgramDataFile(Program.RMLSavePath)) {
-        warnAboutDocument(QStringLiteral("\"%1\" is a data file of the program itself and cannot be replaced by a QZV "
-                                         "Configuration File. Choose another name.")
-                              .arg(shownPath(Program.RMLSavePath)));
+    if (const QString refusal = ownFileRefusal(Program.RMLSavePath); !refusal.isEmpty()) {
+        warnAboutDocument(refusal);
         return SaveStep::Again;
     }
     if (QFileInfo::exists(Program.RMLSavePath)

@@ -40,10 +40,6 @@ void Open_Copy_AuxLabels();
 // refresh the main window's list and labels.
 bool openDocument(const QString& path);
 
-// One of the program's own data files (the working, pristine, reference,
-// report or appliance database), also when named by another path.
-bool isProgramDataFile(const QString& path);
-
 // What the open and the save share: the filter of their dialogs, their boxes
 // (the text with an exclamation mark, titled "QZV Configuration File").
 inline const QString DocumentFilter = QStringLiteral("QZV Configuration File (*.rml)");

@@ -4,126 +4,142 @@
 #include "core/ProgramState.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QSysInfo>
 
 #include <cerrno>
-#include <memory>
-#include <optional>
+#include <variant>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace qzv {
 namespace {
 
-std::unique_ptr<QLockFile>& programLock()
+// The open lock file of this copy; its kernel lock lasts as long as the
+// descriptor, and goes with the process however it ends.
+struct HeldLock {
+    int fd = -1;
+    QString path;
+};
+
+HeldLock& heldLock()
 {
-    static std::unique_ptr<QLockFile> lock;
+    static HeldLock lock;
     return lock;
 }
 
-// Why the lock file cannot be taken, when no running copy holds it: what is
-// in its place, or the system's reason for making and filling a file there.
-QString lockFailureReason(const QString& path)
-{
-    const QFileInfo lock(path);
-    if (lock.isSymLink() || (lock.exists() && !lock.isFile()))
-        return QStringLiteral("its lock file %1 is not a regular file").arg(lock.fileName());
-    if (lock.exists()) {
-        QFile held(path);
-        if (!held.open(QIODevice::ReadWrite))
-            return QStringLiteral("its lock file %1 cannot be used (%2)").arg(lock.fileName(), held.errorString());
-    }
-    // A lock names its process in a few lines: a full disk refuses them, not the empty file.
-    const QByteArray probe = QFile::encodeName(path + QStringLiteral(".probe-%1").arg(QCoreApplication::applicationPid()));
-    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+// Why the lock could not be taken: nothing when a running copy holds it.
+struct LockFailure {
+    bool running = false;
     QString reason;
-    if (fd < 0) {
-        reason = qt_error_string(errno);
-    } else {
-        const QByteArray lines(256, '\n');
-        if (::write(fd, lines.constData(), size_t(lines.size())) != lines.size() || ::fsync(fd) != 0)
-            reason = qt_error_string(errno);
-        ::close(fd);
-        ::unlink(probe.constData());
-    }
-    if (reason.isEmpty())
-        return QStringLiteral("its lock file %1 cannot be created").arg(lock.fileName());
-    return QStringLiteral("its lock file %1 cannot be created (%2)").arg(lock.fileName(), reason);
-}
+};
 
-bool namesProcess(const QLockFile& lock)
+// Every byte of `data` at the start of the file, on disk.
+bool writeAll(int fd, const QByteArray& data)
 {
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    return lock.getLockInfo(&pid, &host, &application);
-}
-
-// Seconds since the lock file was last written; nothing when no regular file stands there.
-std::optional<qint64> lockFileAge(const QLockFile& lock)
-{
-    struct stat status {};
-    if (::lstat(QFile::encodeName(lock.fileName()).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    return qAbs(QDateTime::currentSecsSinceEpoch() - qint64(status.st_mtime));
-}
-
-// A lock file of the last few seconds that names no process yet: a copy
-// starting right now has made it and not yet filled it.
-bool justMade(const QLockFile& lock)
-{
-    constexpr qint64 YoungSecs = 5;
-    const std::optional<qint64> age = lockFileAge(lock);
-    return age && *age < YoungSecs;
-}
-
-// A lock failure is a running copy only when the lock names its process, or is being made by one.
-bool heldByRunningCopy(const QLockFile& lock)
-{
-    return lock.error() == QLockFile::LockFailedError && (namesProcess(lock) || justMade(lock));
-}
-
-// A lock file that names no process (empty or garbage, as a power cut at the
-// start can leave) belongs to no copy: it is removed.
-bool removeLockNamingNoProcess(QLockFile& lock)
-{
-    if (lock.error() != QLockFile::LockFailedError || heldByRunningCopy(lock) || !lockFileAge(lock))
+    if (::ftruncate(fd, 0) != 0)
         return false;
-    return lock.removeStaleLockFile();
+    for (qsizetype done = 0; done < data.size();) {
+        const ssize_t written = ::pwrite(fd, data.constData() + done, size_t(data.size() - done), off_t(done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += written;
+    }
+    return ::fsync(fd) == 0;
+}
+
+// Opens the lock file and takes its kernel lock. A lock file is stale exactly
+// when no live process holds that lock: it is taken over where it stands,
+// never removed by name, so that two copies starting at once cannot both win.
+std::variant<int, LockFailure> takeLock(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const auto failure = [&name](const QString& what, int error) {
+        return LockFailure{false, QStringLiteral("its lock file %1 %2 (%3)").arg(name, what, qt_error_string(error))};
+    };
+    const auto notRegular = [&name] {
+        return LockFailure{false, QStringLiteral("its lock file %1 is not a regular file").arg(name)};
+    };
+    struct stat before {};
+    const bool existed = ::lstat(QFile::encodeName(path).constData(), &before) == 0;
+    // Never blocks on a pipe, never follows a link, never reaches the outside tool the program starts.
+    // Readable by its user alone: whoever can open it can hold its lock.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ELOOP || error == EISDIR || error == ENXIO)
+            return notRegular();
+        return failure(existed ? QStringLiteral("cannot be used") : QStringLiteral("cannot be created"), error);
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return notRegular();
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            return LockFailure{true, {}};
+        return failure(QStringLiteral("cannot be locked"), error);
+    }
+    ::fchmod(fd, 0600);
+    // The lines name the copy for whoever looks; a full disk or a file size limit refuses them.
+    const QByteArray lines = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                             + QCoreApplication::applicationName().toUtf8() + '\n'
+                             + QSysInfo::machineHostName().toUtf8() + '\n';
+    if (!writeAll(fd, lines)) {
+        const int error = errno;
+        ::close(fd);
+        return failure(QStringLiteral("cannot be created"), error);
+    }
+    return fd;
 }
 
 } // namespace
 
 bool lockProgramFolder()
 {
-    std::unique_ptr<QLockFile>& lock = programLock();
-    const QString path = Program.ProgramFolder + QStringLiteral("/qzv.lock");
-    if (lock && lock->fileName() == path && lock->isLocked())
+    HeldLock& held = heldLock();
+    if (held.fd >= 0 && held.path == Program.LockPath)
         return true;
-    auto next = std::make_unique<QLockFile>(path);
-    next->setStaleLockTime(0);
-    if (!next->tryLock(0) && !(removeLockNamingNoProcess(*next) && next->tryLock(0))) {
+    const std::variant<int, LockFailure> taken = takeLock(Program.LockPath);
+    if (const auto* failed = std::get_if<LockFailure>(&taken)) {
         const QString folder = QDir::toNativeSeparators(Program.ProgramFolder);
-        // Only a lock held by a running copy means one; anything else is the folder's own fault.
         const QString text =
-            heldByRunningCopy(*next)
-                ? QStringLiteral("QZV is already running. Only one copy of the program can use the folder %1.")
-                      .arg(folder)
-                : QStringLiteral("The program folder %1 cannot be used: %2. QZV cannot start.")
-                      .arg(folder, lockFailureReason(path));
+            failed->running
+                ? QStringLiteral("QZV is already running. Only one copy of the program can use the folder %1.").arg(folder)
+                : QStringLiteral("The program folder %1 cannot be used: %2. QZV cannot start.").arg(folder, failed->reason);
         msgBox(text, MsgButtons::Ok, MsgIcon::Critical, DefaultTitle);
         return false;
     }
-    lock = std::move(next);
+    releaseProgramLock();
+    held = {std::get<int>(taken), Program.LockPath};
     return true;
 }
 
-void releaseProgramLock() { programLock().reset(); }
+void releaseProgramLock()
+{
+    HeldLock& held = heldLock();
+    if (held.fd < 0)
+        return;
+    // Emptied while still held, so that it names no copy; it stays, and the next start takes it over. Left
+    // unemptied it names a copy that no longer runs: stale all the same, as no process holds it.
+    const bool emptied = ::ftruncate(held.fd, 0) == 0;
+    Q_UNUSED(emptied);
+    ::close(held.fd);
+    held = {};
+}
 
 } // namespace qzv

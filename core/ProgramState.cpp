@@ -32,6 +32,7 @@ void buildDataPaths(const QString& programFolder)
     Program.ReportDBPath = programFolder + QStringLiteral("/report.mdb");
     Program.RXQConfigPath = programFolder + QStringLiteral("/RXQ/config.rxq");
     Program.RXQInputPath = programFolder + QStringLiteral("/RXQ/input.txt");
+    Program.LockPath = programFolder + QStringLiteral("/qzv.lock");
 }
 
 } // namespace qzv

@@ -25,6 +25,8 @@ struct ProgramState {
     QString ReportDBPath;
     QString RXQConfigPath;
     QString RXQInputPath;
+    // The lock file that one running copy holds (ProgramLock).
+    QString LockPath;
 
     // Current document.
     QString RMLPath;
@@ -87,7 +89,7 @@ void resetProgramState();
 // A subsystem's own state registers how it gets back its start values.
 void onProgramStateReset(void (*reset)());
 
-// The seven data-file paths, from the program folder.
+// The seven data-file paths and the lock file's, from the program folder.
 void buildDataPaths(const QString& programFolder);
 
 } // namespace qzv

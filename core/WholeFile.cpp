@@ -270,6 +270,8 @@ RegularFileOpen openRegularFile(QFile& file, const QString& path)
     return {FileFound::Opened, {}};
 }
 
+bool isWholeFileTemporary(const QString& fileName) { return isNewFileName(QFile::encodeName(fileName)); }
+
 void removeWriteLeftovers(const QString& folder)
 {
     DIR* entries = ::opendir(nativePath(folder).constData());

@@ -29,6 +29,10 @@ enum class FileOwner {
 // dangling link names the file to make), as an absolute path.
 QString whereLinksLead(const QString& path);
 
+// True for the name of the new file that a whole-file write fills beside its
+// target ("name.xxxxxxxx~"), as a crash can leave it behind.
+bool isWholeFileTemporary(const QString& fileName);
+
 // "" when `bytes` now are the file at `path`, its name on disk too, else the
 // reason in words.
 QString writeWholeFile(const QString& path, const QByteArray& bytes, FileOwner owner);

@@ -3,6 +3,7 @@
 #include "core/DocumentCheck.h"
 #include "core/Documents.h"
 #include "core/MainView.h"
+#include "core/ProgramLock.h"
 #include "core/ProgramState.h"
 #include "app/Startup.h"
 #include "app/frmMain.h"
@@ -10,6 +11,8 @@
 #include "appliance/RXQTransfer.h"
 #include "appliance/frmRXQ.h"
 #include "core/frmSplash.h"
+#include "tests/support/ChildHolding.h"
+#include "tests/support/Immutable.h"
 #include "tests/support/NamedPipe.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StandInTool.h"
@@ -22,20 +25,26 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
-#include <QLockFile>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace qzv;
@@ -140,6 +149,47 @@ void closeMainWindow()
         main->close();
         delete main;
     }
+}
+
+// What a running copy puts in its lock file: its process id first.
+QByteArray lockLines(qint64 pid) { return QByteArray::number(pid) + "\nQZV\nhost\n"; }
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Another process holding the kernel lock on the file, as a running copy
+// does, until the object goes; filled, its file names it.
+class LockHolder {
+public:
+    explicit LockHolder(const QString& path, bool filled = true)
+        : child_([name = QFile::encodeName(path), filled] {
+              const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+              const QByteArray lines = filled ? lockLines(getpid()) : QByteArray();
+              return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && ftruncate(fd, 0) == 0
+                     && write(fd, lines.constData(), size_t(lines.size())) == lines.size();
+          })
+    {
+    }
+    bool holds() const { return child_.holds(); }
+
+private:
+    test::ChildHolding child_;
+};
+
+// Whether another process could take the kernel lock on the file now.
+bool lockableByAnother(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        _exit(fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -589,46 +639,136 @@ private slots:
         }
     }
 
-    // A lock file that names no process, as a power cut at the start leaves it,
-    // belongs to no running copy: it is replaced, and the program starts. One
-    // made a moment ago is a copy starting now, which has not yet filled it.
-    void lockFileNamingNoProcessIsStale_data()
+    // A lock file is stale exactly when no process holds its kernel lock,
+    // whatever it holds and however young it is: the start takes it over where
+    // it stands. One that a process holds is a running copy, even before that
+    // copy has filled it.
+    void lockIsStaleExactlyWhenNoProcessHoldsIt_data()
     {
         QTest::addColumn<QByteArray>("lock");
         QTest::addColumn<int>("ageSecs");
-        QTest::newRow("empty") << QByteArray() << 60;
-        QTest::newRow("garbage") << QByteArray("\x01\xfe not a lock\n\n") << 60;
-        QTest::newRow("empty, made a moment ago") << QByteArray() << 0;
+        QTest::addColumn<bool>("held");
+        QTest::newRow("empty, as a power cut leaves it") << QByteArray() << 60 << false;
+        QTest::newRow("garbage") << QByteArray("\x01\xfe not a lock\n\n") << 60 << false;
+        QTest::newRow("empty, made a moment ago") << QByteArray() << 0 << false;
+        // Process 1 always runs; a crashed copy's number may be another program's by now.
+        QTest::newRow("left by a crashed copy, naming a live process") << lockLines(1) << 0 << false;
+        QTest::newRow("held by a running copy") << QByteArray("filled") << 60 << true;
+        QTest::newRow("held by a copy starting now, still empty") << QByteArray() << 0 << true;
     }
-    void lockFileNamingNoProcessIsStale()
+    void lockIsStaleExactlyWhenNoProcessHoldsIt()
     {
         QFETCH(QByteArray, lock);
         QFETCH(int, ageSecs);
+        QFETCH(bool, held);
         test::TestEnvironment env;
-        {
-            QFile file(env.path(QStringLiteral("qzv.lock")));
+        std::optional<LockHolder> otherCopy;
+        if (held) {
+            QVERIFY(otherCopy.emplace(Program.LockPath, !lock.isEmpty()).holds());
+        } else {
+            QFile file(Program.LockPath);
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(lock), lock.size());
-            QVERIFY(file.flush());
+        }
+        {
+            QFile file(Program.LockPath);
+            QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSecs), QFileDevice::FileModificationTime));
         }
+        const QByteArray before = fileBytes(Program.LockPath);
         test::DialogScript dialogs;
-        if (ageSecs == 0) {
+        if (held) {
             dialogs.expect(QStringLiteral("QZV is already running. Only one copy of the program can use the folder %1.")
                                .arg(QDir::toNativeSeparators(env.folder())),
                            MsgAnswer::Ok, QStringLiteral("QZV"));
             QVERIFY(!Main({QStringLiteral("qzv")}));
             QVERIFY(dialogs.verify());
-            QVERIFY(QFileInfo::exists(env.path(QStringLiteral("qzv.lock"))));
+            QCOMPARE(fileBytes(Program.LockPath), before);
             return;
         }
         QVERIFY(Main({QStringLiteral("qzv")}));
         QVERIFY(dialogs.verify());
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        QVERIFY(QLockFile(env.path(QStringLiteral("qzv.lock"))).getLockInfo(&pid, &host, &application));
-        QCOMPARE(pid, QCoreApplication::applicationPid());
+        QVERIFY(fileBytes(Program.LockPath).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+        QVERIFY(!lockableByAnother(Program.LockPath));
+    }
+
+    // Copies starting at once on a stale lock: exactly one of them runs, the
+    // others are told that one does.
+    void startsAtOnceOnAStaleLockLetOneRun()
+    {
+        test::TestEnvironment env;
+        test::DialogScript dialogs;   // each start answers its own box, in its own process
+        constexpr int Rounds = 20;
+        constexpr int Starts = 3;
+        for (int round = 0; round < Rounds; ++round) {
+            {
+                QFile stale(Program.LockPath);
+                QVERIFY(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                stale.write(round % 2 ? QByteArray() : lockLines(999999999));
+                QVERIFY(stale.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+            }
+            int go[2];
+            int results[2];
+            int done[2];
+            QVERIFY(pipe(go) == 0 && pipe(results) == 0 && pipe(done) == 0);
+            QList<pid_t> children;
+            for (int start = 0; start < Starts; ++start) {
+                const pid_t child = fork();
+                if (child == 0) {
+                    ::close(go[1]);
+                    ::close(results[0]);
+                    ::close(done[1]);
+                    char c = 0;
+                    if (read(go[0], &c, 1) != 0)   // all go at once, when the pipe closes
+                        _exit(1);
+                    c = lockProgramFolder() ? 'y'
+                        : dialogs.shown().value(0).text.contains(QStringLiteral("already running")) ? 'r'
+                                                                                                   : 'n';
+                    if (write(results[1], &c, 1) != 1 || read(done[0], &c, 1) < 0)
+                        _exit(1);
+                    _exit(0);   // the winner holds the lock until the others have tried
+                }
+                children << child;
+            }
+            ::close(go[0]);
+            ::close(results[1]);
+            ::close(done[0]);
+            ::close(go[1]);
+            QByteArray outcomes;
+            for (char c = 0; outcomes.size() < Starts && read(results[0], &c, 1) == 1;)
+                outcomes += c;
+            ::close(results[0]);
+            ::close(done[1]);
+            for (const pid_t child : children)
+                waitpid(child, nullptr, 0);
+            std::sort(outcomes.begin(), outcomes.end());
+            QCOMPARE(outcomes, QByteArray("rry"));
+        }
+        QVERIFY(lockableByAnother(Program.LockPath));
+    }
+
+    // The lock lasts as long as the copy that holds it: the outside tool that
+    // the copy starts does not inherit it, and once released the next start
+    // can take it.
+    void lockIsHeldByTheRunningCopyAlone()
+    {
+        test::TestEnvironment env;
+        const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+        if (sleep.isEmpty())
+            QSKIP("no sleep command to stand in for the outside tool");
+        test::DialogScript dialogs;
+        QVERIFY(Main({QStringLiteral("qzv")}));
+        QVERIFY(!lockableByAnother(Program.LockPath));
+        QProcess tool;
+        tool.start(sleep, {QStringLiteral("60")});
+        QVERIFY(tool.waitForStarted());
+        closeMainWindow();
+        releaseProgramLock();
+        const bool free = lockableByAnother(Program.LockPath);
+        tool.kill();
+        tool.waitForFinished();
+        QVERIFY(free);
+        QVERIFY(QFileInfo(Program.LockPath).isFile());
     }
 
     void splashIsPaintedBeforeThePause()
@@ -722,6 +862,13 @@ private slots:
         QTest::newRow("lock file cannot be created") << "lock a folder" << "its lock file qzv.lock is not a regular file";
         QTest::newRow("lock file cannot be filled") << "lock file size limit"
                                                     << "its lock file qzv.lock cannot be created (File too large)";
+        // Neither waited on nor followed.
+        QTest::newRow("lock file a named pipe") << "lock a pipe" << "its lock file qzv.lock is not a regular file";
+        QTest::newRow("lock file a link to a file outside") << "lock a link" << "its lock file qzv.lock is not a regular file";
+        // A stale lock that cannot be taken says why.
+        QTest::newRow("stale lock file read-only") << "lock read-only" << "its lock file qzv.lock cannot be used (Permission denied)";
+        QTest::newRow("stale lock file immutable") << "lock immutable"
+                                                   << "its lock file qzv.lock cannot be used (Operation not permitted)";
     }
 
     void refusesToStartWithoutItsDataFiles()
@@ -729,7 +876,10 @@ private slots:
         QFETCH(QString, breakage);
         QFETCH(QString, named);
         test::TestEnvironment env;
-        std::unique_ptr<QLockFile> otherCopy;
+        std::optional<LockHolder> otherCopy;
+        std::optional<test::Immutable> immutable;
+        QTemporaryDir outside;
+        const QString outsideFile = outside.filePath(QStringLiteral("victim"));
         if (const qsizetype colon = breakage.indexOf(QLatin1Char(':')); colon > 0) {
             const QString file = env.path(breakage.left(colon));
             const QString damage = breakage.mid(colon + 1);
@@ -757,6 +907,26 @@ private slots:
             // set just before the start
         } else if (breakage == QLatin1String("lock a folder")) {
             QVERIFY(QDir(env.folder()).mkpath(QStringLiteral("qzv.lock/held")));
+        } else if (breakage == QLatin1String("lock a pipe")) {
+            QCOMPARE(mkfifo(QFile::encodeName(Program.LockPath).constData(), 0600), 0);
+        } else if (breakage == QLatin1String("lock a link")) {
+            QFile victim(outsideFile);
+            QVERIFY(victim.open(QIODevice::WriteOnly));
+            victim.write(lockLines(1));
+            victim.close();
+            QVERIFY(QFile::link(outsideFile, Program.LockPath));
+        } else if (breakage == QLatin1String("lock read-only") || breakage == QLatin1String("lock immutable")) {
+            QFile stale(Program.LockPath);
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+            stale.write(lockLines(999999999));
+            stale.close();
+            if (breakage == QLatin1String("lock read-only")) {
+                if (geteuid() == 0)
+                    QSKIP("file permissions do not hold for root");
+                QVERIFY(stale.setPermissions(QFile::ReadOwner));
+            } else if (!immutable.emplace(Program.LockPath).isSet()) {
+                QSKIP("the lock file cannot be made immutable here (needs root and a file system that supports it)");
+            }
         } else if (breakage == QLatin1String("RXQ a file")) {
             QDir(env.path(QStringLiteral("RXQ"))).removeRecursively();
             QFile rxq(env.path(QStringLiteral("RXQ")));
@@ -764,8 +934,7 @@ private slots:
         } else if (breakage == QLatin1String("folder under a file")) {
             qputenv("QZV_PROGRAM_DIR", env.path(QStringLiteral("report.mdb/program")).toLocal8Bit());
         } else {
-            otherCopy = std::make_unique<QLockFile>(env.path(QStringLiteral("qzv.lock")));
-            QVERIFY(otherCopy->tryLock(0));
+            QVERIFY(otherCopy.emplace(Program.LockPath).holds());
         }
         const bool marked = breakage != QLatin1String("blocked dravon");
         if (marked) {   // the document of the copy that runs, which a replacement would lose
@@ -794,6 +963,8 @@ private slots:
         QVERIFY(!splashWindow());
         if (marked)   // the working database is untouched
             QCOMPARE(Database(env.path(QStringLiteral("dravon.mdb"))).rowCount(QStringLiteral("raw")), 1);
+        if (breakage == QLatin1String("lock a link"))
+            QCOMPARE(fileBytes(outsideFile), lockLines(1));
     }
 
     // A private program folder that is new gets the shipped data files it lacks

@@ -5,6 +5,7 @@
 #include "appliance/RXQTable.h"
 #include "channelmap/ChannelRecords.h"
 #include "core/ProgramCaptions.h"
+#include "core/ProgramLock.h"
 #include "core/ProgramState.h"
 #include "core/frmSplash.h"
 #include "tests/appliance/RXQTestRows.h"
@@ -519,18 +520,46 @@ private slots:
         QCOMPARE(Program.RXQIPAddr, address);
     }
 
-    void saveRefusesTheProgramsOwnDataFiles()
+    // A list takes the place of none of the program's own files, however the
+    // name leads there; a list of the user's in RXQ is saved.
+    void saveRefusesTheProgramsOwnFiles_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("link");   // made at `typed`, leading there; "" none
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("appliance database") << "RXQ.mdb" << "" << "a data file";
+        QTest::newRow("lock file") << "qzv.lock" << "" << "a file";
+        QTest::newRow("lock file through a link in RXQ") << "RXQ/lock.rxq" << "qzv.lock" << "a file";
+        QTest::newRow("copy kept aside by an open") << "dravon.mdb.before-open" << "" << "a file";
+    }
+    void saveRefusesTheProgramsOwnFiles()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, link);
+        QFETCH(QString, kind);
         test::TestEnvironment env;
         insertRXQRows({summary(0)});
-        const QByteArray before = readFile(Program.RXQDBPath);
+        QVERIFY(lockProgramFolder());
+        QVERIFY(QFile::copy(Program.WorkDBPath, Program.WorkDBPath + QStringLiteral(".before-open")));
+        const QString target = env.path(typed);
+        if (!link.isEmpty())
+            QVERIFY(QFile::link(env.path(link), target));
+        const QString leadsTo = env.path(link.isEmpty() ? typed : link);
+        const QByteArray before = readFile(leadsTo);
+        const QString mine = env.path(QStringLiteral("RXQ/mine.rxq"));
         test::DialogScript dialogs;
-        dialogs.expectFile(Program.RXQDBPath).expectAny(MsgAnswer::Ok).expectFile(std::nullopt);
+        dialogs.expectFile(target)
+            .expect(QStringLiteral("\"%1\" is %2 of the program itself and cannot be replaced by a RXQ Configuration "
+                                   "File. Choose another name.")
+                        .arg(QDir::toNativeSeparators(target), kind),
+                    MsgAnswer::Ok, QStringLiteral("RXQ Configuration File"))
+            .expectFile(mine);
         Program.RXQSaveCancelled = false;
         Save_RXQ();
         QVERIFY(dialogs.verify());
-        QCOMPARE(readFile(Program.RXQDBPath), before);
-        QVERIFY(Program.RXQSaveCancelled);
+        QCOMPARE(readFile(leadsTo), before);
+        QVERIFY(!Program.RXQSaveCancelled);
+        QVERIFY(readFile(mine).endsWith("L9"));
     }
 
     void openTakesTheFileTitleAndTheRows()

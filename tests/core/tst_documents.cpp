@@ -2,9 +2,12 @@
 #include "core/Database.h"
 #include "core/DocumentCheck.h"
 #include "core/Documents.h"
+#include "core/ProgramLock.h"
 #include "core/ProgramState.h"
+#include "tests/support/ChildHolding.h"
 #include "tests/support/DocumentFiles.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/Immutable.h"
 #include "tests/support/NamedPipe.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -21,7 +25,6 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace qzv;
@@ -54,46 +57,21 @@ QMap<QString, QByteArray> folderContents(const QString& folder)
 class OtherWriter {
 public:
     explicit OtherWriter(const QString& path)
+        : child_([name = QFile::encodeName(path)] {
+              const int fd = ::open(name.constData(), O_RDWR);
+              struct flock lock {};
+              lock.l_type = F_WRLCK;
+              lock.l_whence = SEEK_SET;
+              lock.l_start = 0x40000001;
+              lock.l_len = 1;
+              return fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0;
+          })
     {
-        int ready[2];
-        int go[2];
-        QVERIFY(pipe(ready) == 0 && pipe(go) == 0);
-        const QByteArray name = QFile::encodeName(path);
-        pid_ = fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(go[1]);
-            const int fd = ::open(name.constData(), O_RDWR);
-            struct flock lock {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            lock.l_start = 0x40000001;
-            lock.l_len = 1;
-            char c = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
-            if (write(ready[1], &c, 1) == 1 && read(go[0], &c, 1) >= 0)
-                _exit(0);
-            _exit(1);
-        }
-        ::close(ready[1]);
-        ::close(go[0]);
-        go_ = go[1];
-        char c = 0;
-        locked_ = read(ready[0], &c, 1) == 1 && c == 'y';
-        ::close(ready[0]);
     }
-    ~OtherWriter()
-    {
-        ::close(go_);
-        waitpid(pid_, nullptr, 0);
-    }
-    OtherWriter(const OtherWriter&) = delete;
-    OtherWriter& operator=(const OtherWriter&) = delete;
-    bool locked() const { return locked_; }
+    bool locked() const { return child_.holds(); }
 
 private:
-    pid_t pid_ = -1;
-    int go_ = -1;
-    bool locked_ = false;
+    test::ChildHolding child_;
 };
 
 } // namespace
@@ -411,37 +389,95 @@ private slots:
         QCOMPARE(QDir(env.folder()).entryList({QStringLiteral("*.rml*")}, QDir::Files).size(), replace ? 1 : 2);
     }
 
+    // No document takes the place of a file the program keeps in its folder,
+    // however the name leads there; the dialog comes again as it was, and a
+    // document of the user's in the program folder is saved.
     void saveRefusesProgramFiles_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("working database") << "dravon.mdb";
-        QTest::newRow("pristine database") << "./empty.mdb";
-        QTest::newRow("reference database, other case") << "Defaults.mdb";
-        QTest::newRow("appliance database") << "RXQ.mdb";
-        QTest::newRow("report database") << "report.mdb";
+        QTest::addColumn<QString>("typed");   // %P: the program folder, %O: a folder outside
+        QTest::addColumn<QString>("link");    // made at `typed`, leading there; "" none; %X: the program itself
+        QTest::addColumn<QString>("kind");    // how the box calls it
+        const QString dataFile = QStringLiteral("is a data file of the program itself");
+        const QString own = QStringLiteral("is a file of the program itself");
+        const QString rxq = QStringLiteral("is in the folder RXQ");
+        QTest::newRow("working database") << "%P/dravon.mdb" << "" << dataFile;
+        QTest::newRow("pristine database") << "%P/./empty.mdb" << "" << dataFile;
+        QTest::newRow("reference database, other case") << "%P/Defaults.mdb" << "" << dataFile;
+        QTest::newRow("appliance database") << "%P/RXQ.mdb" << "" << dataFile;
+        QTest::newRow("report database") << "%P/report.mdb" << "" << dataFile;
+        QTest::newRow("lock file") << "%P/qzv.lock" << "" << own;
+        QTest::newRow("lock file through a link") << "%O/lock.rml" << "%P/qzv.lock" << own;
+        QTest::newRow("lock file through a linked folder") << "%O/folder/qzv.lock" << "" << own;
+        QTest::newRow("copy kept aside by an open") << "%P/dravon.mdb.before-open" << "" << own;
+        QTest::newRow("copy kept aside, through a link") << "%O/recovered.rml" << "%P/dravon.mdb.before-open-2" << own;
+        QTest::newRow("journal of the working database, not there") << "%P/dravon.mdb-journal" << "" << own;
+        QTest::newRow("journal of a data file, a dangling link") << "%O/j.rml" << "%P/report.mdb-wal" << own;
+        QTest::newRow("new file of a whole-file write") << "%P/mine.rml.0123abcd~" << "" << own;
+        QTest::newRow("the program itself through a link") << "%O/qzv.rml" << "%X" << own;
+        QTest::newRow("a file in RXQ") << "%P/RXQ/config.rxq" << "" << rxq;
+        QTest::newRow("a new name in RXQ") << "%P/RXQ/room101.rml" << "" << rxq;
     }
 
     void saveRefusesProgramFiles()
     {
-        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, link);
+        QFETCH(QString, kind);
         test::TestEnvironment env;
+        QTemporaryDir outside;
+        const auto place = [&](QString path) {
+            path.replace(QStringLiteral("%P"), env.folder());
+            path.replace(QStringLiteral("%O"), outside.path());
+            return path.replace(QStringLiteral("%X"), QCoreApplication::applicationFilePath());
+        };
+        QVERIFY(lockProgramFolder());
+        for (const QString& aside : {QStringLiteral(".before-open"), QStringLiteral(".before-open-2")})
+            QVERIFY(QFile::copy(Program.WorkDBPath, Program.WorkDBPath + aside));
+        QFile config(Program.RXQConfigPath);
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("list");
+        config.close();
+        QVERIFY(QFile::link(env.folder(), outside.filePath(QStringLiteral("folder"))));
+        const QString target = place(typed);
+        if (!link.isEmpty())
+            QVERIFY(QFile::link(place(link), target));
         makeCurrentDocument();
-        const QString target = env.folder() + QLatin1Char('/') + name;
-        QList<QByteArray> hashes;
-        for (const QString& own : {Program.WorkDBPath, Program.EmptyDBPath, Program.DefaultsDBPath, Program.RXQDBPath,
-                                   Program.ReportDBPath})
-            hashes << fileHash(own);
-        const QString elsewhere = env.path(QStringLiteral("mine.rml"));
+        const auto programFiles = [&env] {
+            QMap<QString, QByteArray> files = folderContents(env.folder());
+            files.remove(QStringLiteral("dravon.mdb"));   // its raw row is built anew before each dialog
+            for (auto [name, hash] : folderContents(env.path(QStringLiteral("RXQ"))).asKeyValueRange())
+                files.insert(QStringLiteral("RXQ/") + name, hash);
+            return files;
+        };
+        const QMap<QString, QByteArray> before = programFiles();
+        const QByteArray program = link == QLatin1String("%X") ? fileHash(QCoreApplication::applicationFilePath()) : QByteArray();
+        const QString mine = env.path(QStringLiteral("mine.rml"));
         {
             test::DialogScript dialogs;
-            dialogs.expectFile(target).expect(QString(), MsgAnswer::Ok, DocumentTitle).expectFile(elsewhere);
+            dialogs.expectFile(target).expect(QString(), MsgAnswer::Ok, DocumentTitle).expectFile(mine);
             Save_RML();
-            QVERIFY(dialogs.shown().value(0).text.contains(QStringLiteral("program itself")));
+            QVERIFY(dialogs.verify());
+            const QString text = dialogs.shown().value(0).text;
+            QVERIFY2(text.startsWith(QStringLiteral("\"%1\" %2").arg(QDir::toNativeSeparators(target), kind)),
+                     qPrintable(text));
+            QVERIFY2(text.endsWith(QStringLiteral("Choose another name.")), qPrintable(text));
+            QCOMPARE(dialogs.shown().value(0).icon, MsgIcon::Exclamation);
+            // The dialog shown again is the one first shown, with its file types.
+            const FileDialogRequest first = dialogs.fileDialogs().value(0);
+            const FileDialogRequest again = dialogs.fileDialogs().value(1);
+            QVERIFY(again.save);
+            QCOMPARE(again.filters, (QStringList{QStringLiteral("QZV Configuration File (*.rml)"),
+                                                 QStringLiteral("All Files (*)")}));
+            QCOMPARE(again.filters, first.filters);
+            QCOMPARE(again.filterIndex, first.filterIndex);
+            QCOMPARE(again.initialFolder, first.initialFolder);
         }
-        int i = 0;
-        for (const QString& own : {Program.EmptyDBPath, Program.DefaultsDBPath, Program.RXQDBPath, Program.ReportDBPath})
-            QCOMPARE(fileHash(own), hashes.at(++i));
-        QVERIFY(QFile::exists(elsewhere));
+        QMap<QString, QByteArray> after = programFiles();
+        QCOMPARE(after.take(QStringLiteral("mine.rml")), fileHash(Program.WorkDBPath));
+        QCOMPARE(after, before);
+        if (link == QLatin1String("%X"))
+            QCOMPARE(fileHash(QCoreApplication::applicationFilePath()), program);
+        QVERIFY(!Program.RMLSaveCancelled);
         QCOMPARE(Program.RMLFileTitle, QStringLiteral("mine.rml"));
     }
 
@@ -585,7 +621,9 @@ private slots:
         QTest::newRow("open, its journal a folder") << "open journal folder" << "because of the working database %1: it cannot be read or written (Is a directory). Nothing was changed.";
         QTest::newRow("save, its journal a pipe") << "save journal pipe" << "because of its working database %1: its journal %1-journal is not a regular file.";
         QTest::newRow("open, its journal a pipe") << "open journal pipe" << "because of the working database %1: its journal %1-journal is not a regular file. Nothing was changed.";
-        QTest::newRow("save, the program folder read-only") << "save read-only folder" << "because of its working database %1: it cannot be written: its folder is read-only";
+        // No journal can be made beside the working database: the system's reason, not that of SQLite's retry.
+        QTest::newRow("save, the program folder read-only") << "save read-only folder" << "because of its working database %1: it cannot be written: its folder is read-only, so no journal can be made beside it (Permission denied).";
+        QTest::newRow("save, the program folder immutable") << "save immutable folder" << "because of its working database %1: it cannot be written: its folder is read-only, so no journal can be made beside it (Operation not permitted).";
         QTest::newRow("open, defaults.mdb gone") << "open without defaults" << "could not be opened because of the data file %2: it does not exist. The previous document is kept.";
     }
     void programFileFaultIsNamedAsSuch()
@@ -614,6 +652,9 @@ private slots:
         const auto writable = qScopeGuard([&env] {
             QFile::setPermissions(env.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         });
+        std::optional<test::Immutable> immutable;
+        if (kind == QLatin1String("save immutable folder") && !immutable.emplace(env.folder()).isSet())
+            QSKIP("the folder cannot be made immutable here (needs root and a file system that supports it)");
         rlimit unlimited{};
         QVERIFY(getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
         const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
@@ -640,6 +681,7 @@ private slots:
         reason.replace(QStringLiteral("%2"), QDir::toNativeSeparators(Program.DefaultsDBPath));
         QVERIFY2(text.contains(reason), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("disk I/O error")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("No such file or directory")), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("as a QZV Configuration File")), qPrintable(text));
     }
 

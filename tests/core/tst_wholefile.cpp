@@ -66,6 +66,24 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("list.rxq")});
     }
 
+    // The new file beside the target is known by its name, which a crash can
+    // leave behind: the program's own, that no document may take.
+    void newFileIsKnownByItsName()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.rxq"));
+        QStringList during;
+        beforeWholeFileWrite() = [&dir, &during] { during = QDir(dir.path()).entryList(QDir::Files); };
+        const QString error = writeWholeFile(path, "list", FileOwner::User);
+        beforeWholeFileWrite() = {};
+        QCOMPARE(error, QString());
+        QCOMPARE(during.size(), 1);
+        QVERIFY2(isWholeFileTemporary(during.constFirst()), qPrintable(during.constFirst()));
+        QVERIFY(during.constFirst().startsWith(QStringLiteral("list.rxq.")));
+        for (const char* name : {"list.rxq", "list.rxq~", "list.rxq.0123abc~", "list.rxq.0123abcd~.rml"})
+            QVERIFY2(!isWholeFileTemporary(QString::fromLatin1(name)), name);
+    }
+
     // With no room left every byte is refused; with some, the write that
     // reaches the limit is cut short first, and the one after it has the reason.
     void failureKeepsTheOldFileAndSaysWhy_data()

@@ -1,0 +1,24 @@
+#pragma once
+// The files the program keeps in its folder: no document or list may take
+// the place of one, whatever name or link leads there.
+
+#include <QString>
+
+namespace qzv {
+
+enum class ProgramFile {
+    None,       // not one of the program's own
+    DataFile,   // a data file: the working, pristine, reference, report or appliance database
+    Own,        // another file of the program's folder: its lock, what is named after a data file or the lock
+                // (journals, the copies an open keeps aside), a whole-file write's new file, the program itself
+    InRXQ,      // anything in its folder RXQ, which the appliance tool works in
+};
+
+// What `path` names, as the system resolves it: its links followed, also for
+// a file that does not exist yet, its folder known by device and inode.
+ProgramFile programFileAt(const QString& path);
+
+// One of the program's data files, also when named by another path.
+inline bool isProgramDataFile(const QString& path) { return programFileAt(path) == ProgramFile::DataFile; }
+
+} // namespace qzv
