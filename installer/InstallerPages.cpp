@@ -41,7 +41,6 @@ void appendPages(Database& work, const std::vector<InstallerPage>& pages)
 void Store_Item_Positional()
 {
     const PositionalMenu menu = decodePositional(imageRun(InstallerPositionalLayout::Size));
-    Program.MenuItemZero = menu.menuItemZero.value_or(0);
     Database work(Program.WorkDBPath);
     InstallTable install(work);
     const QList<InstallRow> rows = install.rows();
@@ -54,6 +53,8 @@ void Store_Item_Positional()
         present = present || !value.isNull();
     }
     batch.commit();
+    // Only once the values are in: a store that fails leaves the document's as they were.
+    Program.MenuItemZero = menu.menuItemZero.value_or(0);
     if (present)
         Program.InstallPresent = true;
 }
