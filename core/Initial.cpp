@@ -167,8 +167,11 @@ void Load_IM_Template()
 {
     // Whatever template the rows had before is gone once this one is applied, or fails half-way.
     Program.TemplateLoaded = false;
-    if (Program.IMTemplate.isEmpty())
+    if (Program.IMTemplate.isEmpty()) {
+        // No template gives defaults: a request for them must not carry over to a later load.
+        Program.LoadDefaults = false;
         return;
+    }
     QStringList skipped;
     const QList<InstallRow> templateRows = usableTemplateRows(Program.IMTemplate, skipped);
     bool withValue = false;
