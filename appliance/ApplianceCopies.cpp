@@ -31,42 +31,12 @@ RXQRow emptyRow(int chassis, int version, int page)
 
 QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
 
-// What a reset writes, row by row: a failed reset changed nothing when these are as they were.
-QList<QVariantList> installItems()
-{
-    // Qt's Null of a type may equal that type's zero: Null compares as nothing but Null.
-    const auto stored = [](const QVariant& value) { return value.isNull() ? QVariant() : value; };
-    Database work(Program.WorkDBPath, Database::Access::ReadOnly);
-    QList<QVariantList> items;
-    InstallTable(work).eachRow([&](const InstallRow& row) {
-        items.append({row.rowid, stored(row.InsVal), stored(row.InsDefault), stored(row.Iactive), stored(row.Caption),
-                      stored(row.OptDisable), stored(row.OptCaption)});
-    });
-    return items;
-}
-
-bool installItemsAre(const QList<QVariantList>& items)
-{
-    try {
-        return installItems() == items;
-    } catch (const DbError&) {
-        return false;   // unknown, so changed
-    }
-}
-
 // A failure once values changed: the document is unsaved, and its rows say
 // whether an item still holds a value, not the step that failed.
 InstallReplacement valuesChangedAndFailed(const QString& text)
 {
     Program.Saved = false;
-    try {
-        Database work(Program.WorkDBPath, Database::Access::ReadOnly);
-        const QList<InstallRow> items = InstallTable(work).rows().mid(0, LastInstallItem);
-        Program.InstallPresent =
-            std::any_of(items.cbegin(), items.cend(), [](const InstallRow& item) { return !item.InsVal.isNull(); });
-    } catch (const DbError&) {
-        // The flag stays as the failed step left it.
-    }
+    recountInstallPresent();
     msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, ReplacementTitle);
     return InstallReplacement::FailedAfterReset;
 }
@@ -257,18 +227,13 @@ InstallReplacement takeModelAndResetInstall(int chassis, int version, const QStr
                    ReplacementTitle);
             return InstallReplacement::Unchanged;
         }
-        return valuesChangedAndFailed(failure + QStringLiteral(" Some Installer Menu values had already been "
-                                                               "emptied: the document now holds model %1 with "
-                                                               "those values missing.")
-                                                    .arg(Program.ModelDesc.toString()));
+        return valuesChangedAndFailed(failure + QLatin1Char(' ') + emptiedValuesNote(Emptied::Some));
     }
 }
 
 InstallReplacement failedAfterReset(const QString& cause)
 {
-    return valuesChangedAndFailed(cause + QStringLiteral("\r\nThe Installer Menu values had already been emptied: "
-                                                         "the document now holds model %1 without installer values.")
-                                              .arg(Program.ModelDesc.toString()));
+    return valuesChangedAndFailed(cause + QStringLiteral("\r\n") + emptiedValuesNote(Emptied::All));
 }
 
 QString templateFailure(const DbError& error)

@@ -7,6 +7,8 @@
 #include "appliance/RXQTable.h"
 #include "appliance/RegionTemplates.h"
 #include "channelmap/ChannelRecords.h"
+#include "core/ChannelTable.h"
+#include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Documents.h"
 #include "core/MainView.h"
@@ -309,16 +311,28 @@ void frmRXQ::cmdCopy_From_Cannel_Map_Click()
 
 void frmRXQ::cmdCopy_To_Cannel_Map_Click()
 {
+    const int channels = Program.ChannelCount;
     if (!RXQ_To_Channel_Map())
         return;
     Reset_Channel_Map();
-    if (!Channel_Map_In())
-        return;
+    const bool stored = Channel_Map_In();
+    if (!stored) {
+        // Its box has said why. The count is the table's again, not the list's; a map the reset emptied is a change.
+        try {
+            Database work(Program.WorkDBPath);
+            Program.ChannelCount = ChannelTable(work).count();
+        } catch (const DbError&) {
+            Program.ChannelCount = channels;
+        }
+        if (Program.ChannelCount == channels)
+            return;
+    }
     mainView().LVW_MAP();
     mainView().Check_RML_Status();
     Program.Saved = false;
     Update_Current_Settings();
-    blinkLabels({lblChannelEntries, lblMappedCH});
+    if (stored)
+        blinkLabels({lblChannelEntries, lblMappedCH});
     LVW_RXQFile();
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <exception>
 #include <optional>
 
 #include <dlfcn.h>
@@ -31,6 +32,12 @@ QHash<QString, int>& openFiles()
 }
 
 QString fileKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+int& busyTimeout()
+{
+    static int milliseconds = 0;
+    return milliseconds;
+}
 
 // The file of each open connection's driver, so that a failure found by a
 // query alone (nextRow) names its file too.
@@ -169,8 +176,12 @@ Database::Database(const QString& path, Access access) : path_(path)
     connection_ = QStringLiteral("qzv-%1").arg(++counter);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db_.setDatabaseName(path);
+    QStringList options;
     if (access == Access::ReadOnly)
-        db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        options << QStringLiteral("QSQLITE_OPEN_READONLY");
+    if (busyTimeout() > 0)
+        options << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout());
+    db_.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db_.open()) {
         const QSqlError error = db_.lastError();
         db_ = QSqlDatabase();
@@ -273,6 +284,53 @@ void Database::clearTable(const QString& table)
 }
 
 bool Database::isOpen(const QString& path) { return openFiles().contains(fileKey(path)); }
+
+void Database::setBusyTimeout(int milliseconds) { busyTimeout() = std::max(milliseconds, 0); }
+
+namespace {
+
+// Commits when `keep` says so; a transaction that is not kept, or cannot be,
+// is rolled back, so that the connection is left in none. Never throws.
+void endTransaction(Database& db, bool keep)
+{
+    try {
+        if (keep) {
+            db.exec(QStringLiteral("COMMIT"));
+            return;
+        }
+    } catch (const DbError&) {
+    }
+    try {
+        db.exec(QStringLiteral("ROLLBACK"));
+    } catch (const DbError&) {
+    }
+}
+
+} // namespace
+
+Batch::Batch(Database& db) : db_(db), exceptionsAtStart_(std::uncaught_exceptions())
+{
+    db_.exec(QStringLiteral("BEGIN"));
+}
+
+Batch::~Batch()
+{
+    if (ended_)
+        return;
+    // A failure unwinding the operation keeps what was done before it; without one commit() was skipped.
+    endTransaction(db_, std::uncaught_exceptions() > exceptionsAtStart_);
+}
+
+void Batch::commit()
+{
+    ended_ = true;
+    try {
+        db_.exec(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        endTransaction(db_, false);
+        throw;
+    }
+}
 
 QString DbError::reason() const
 {

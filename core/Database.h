@@ -78,6 +78,10 @@ public:
 
     // True while some Database is open on the file at `path`.
     static bool isOpen(const QString& path);
+    // How long a statement of a connection opened from now on waits for
+    // another program's lock before it fails; 0, the default, keeps the
+    // driver's own wait. Tests shorten it.
+    static void setBusyTimeout(int milliseconds);
 
 private:
     QString path_;
@@ -85,24 +89,25 @@ private:
     QSqlDatabase db_;
 };
 
-// Groups the statements of one operation into one transaction, for speed. It
-// commits also when a failure ends the operation early: what was done before
-// the failure stays done, as when every statement commits on its own.
+// Groups the statements of one operation into one transaction, for speed.
+// commit() ends it at the operation's normal end and throws DbError when the
+// file takes none of it (another program reading the file holds the commit
+// off): a failed commit is a failed operation. A failure that unwinds the
+// operation before commit() commits what was done before it, as when every
+// statement commits on its own; leaving the scope otherwise keeps nothing.
 class Batch {
 public:
-    explicit Batch(Database& db) : db_(db) { db_.exec(QStringLiteral("BEGIN")); }
-    ~Batch()
-    {
-        try {
-            db_.exec(QStringLiteral("COMMIT"));
-        } catch (const DbError&) {
-        }
-    }
+    explicit Batch(Database& db);
+    ~Batch();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
+    void commit();
+
 private:
     Database& db_;
+    const int exceptionsAtStart_;
+    bool ended_ = false;
 };
 
 // One transaction that keeps all of its statements or none: unless commit()

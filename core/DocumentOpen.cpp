@@ -157,8 +157,11 @@ bool openDocument(const QString& path)
         // A write cut short may have left a journal, which must not be replayed into the kept document.
         // Kept when it cannot be put back: it is then the only copy of the document, which no later open overwrites.
         if (const QString reason = replaceDatabaseFile(backup, Program.WorkDBPath); !reason.isEmpty()) {
+            // What the working database holds is neither document: a Save must not pass it off as the previous one.
+            Program.RMLFileTitle.clear();
+            Program.Saved = false;
             failure += QStringLiteral(" The working database could not be put back as it was (%1): the previous "
-                                      "document is in %2.")
+                                      "document is in %2. The current document is unsaved and has no name.")
                            .arg(reason, shownPath(backup));
         } else {
             failure += QStringLiteral(" The previous document is kept.");

@@ -37,8 +37,6 @@ InstallRow withTemplate(InstallRow row, const InstallRow& templateRow)
         // No default is no value to load: the item keeps the one it has, if any.
         if (!row.InsDefault.isNull())
             row.InsVal = row.InsDefault;
-        if (!row.InsVal.isNull())
-            Program.InstallPresent = true;
     }
     row.Iactive = templateRow.Iactive;
     if (templateRow.active()) {
@@ -169,20 +167,30 @@ void Load_IM_Template()
 {
     // Whatever template the rows had before is gone once this one is applied, or fails half-way.
     Program.TemplateLoaded = false;
-    if (Program.IMTemplate.isEmpty())
+    if (Program.IMTemplate.isEmpty()) {
+        // No template gives defaults: a request for them must not carry over to a later load.
+        Program.LoadDefaults = false;
         return;
+    }
     QStringList skipped;
     const QList<InstallRow> templateRows = usableTemplateRows(Program.IMTemplate, skipped);
+    bool withValue = false;
     {
         Database work(Program.WorkDBPath);
         InstallTable install(work);
         const QList<InstallRow> items = install.rows();
         if (templateRows.size() > items.size())
             throw TemplateError(Program.IMTemplate, QStringLiteral("it has more rows than table Install"));
-        const Batch batch(work);
-        for (qsizetype i = 0; i < templateRows.size(); ++i)
-            install.setItem(withTemplate(items.at(i), templateRows.at(i)));
+        Batch batch(work);
+        for (qsizetype i = 0; i < templateRows.size(); ++i) {
+            const InstallRow row = withTemplate(items.at(i), templateRows.at(i));
+            install.setItem(row);
+            withValue = withValue || !row.InsVal.isNull();
+        }
+        batch.commit();
     }
+    if (Program.LoadDefaults && withValue)
+        Program.InstallPresent = true;
     Program.LoadDefaults = false;
     Program.TemplateLoaded = true;
     reportSkippedDefaults(Program.IMTemplate, skipped);

@@ -126,7 +126,7 @@ void storeInstallAsTemplate()
     Database work(Program.WorkDBPath, Database::Access::ReadOnly);
     Database defaults(Program.DefaultsDBPath);
     ModelTables templates(defaults);
-    const Batch batch(defaults);
+    Batch batch(defaults);
     InstallTable(work).eachRow([&templates](const InstallRow& item) {
         InstallRow row;
         row.MenuNum = item.MenuNum;
@@ -134,6 +134,7 @@ void storeInstallAsTemplate()
         row.Iactive = item.Iactive;
         templates.insertTemplateRow(Program.IMTemplate, row);
     });
+    batch.commit();
 }
 
 } // namespace qzv

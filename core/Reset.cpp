@@ -1,6 +1,7 @@
 #include "core/Reset.h"
 
 #include "core/AuxLabelTables.h"
+#include "core/CardPages.h"
 #include "core/ChannelTable.h"
 #include "core/Database.h"
 #include "core/InstallTable.h"
@@ -8,6 +9,8 @@
 #include "core/ModelTables.h"
 #include "core/ProgramState.h"
 #include "core/TVSetupTable.h"
+
+#include <algorithm>
 
 namespace qzv {
 namespace {
@@ -97,6 +100,50 @@ void Clear_Report()
 {
     Database report(Program.ReportDBPath);
     ChannelTable(report).clear();
+}
+
+QList<QVariantList> installItems()
+{
+    // Qt's Null of a type may equal that type's zero: Null compares as nothing but Null.
+    const auto stored = [](const QVariant& value) { return value.isNull() ? QVariant() : value; };
+    Database work(Program.WorkDBPath, Database::Access::ReadOnly);
+    QList<QVariantList> items;
+    InstallTable(work).eachRow([&](const InstallRow& row) {
+        items.append({row.rowid, stored(row.InsVal), stored(row.InsDefault), stored(row.Iactive), stored(row.Caption),
+                      stored(row.OptDisable), stored(row.OptCaption)});
+    });
+    return items;
+}
+
+bool installItemsAre(const QList<QVariantList>& items)
+{
+    try {
+        return installItems() == items;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+void recountInstallPresent()
+{
+    try {
+        Database work(Program.WorkDBPath, Database::Access::ReadOnly);
+        const QList<InstallRow> items = InstallTable(work).rows().mid(0, LastInstallItem);
+        Program.InstallPresent =
+            std::any_of(items.cbegin(), items.cend(), [](const InstallRow& item) { return !item.InsVal.isNull(); });
+    } catch (const DbError&) {
+    }
+}
+
+QString emptiedValuesNote(Emptied emptied)
+{
+    if (emptied == Emptied::Some)
+        return QStringLiteral("Some Installer Menu values had already been emptied: the document now holds model %1 "
+                              "with those values missing.")
+            .arg(Program.ModelDesc.toString());
+    return QStringLiteral("The Installer Menu values had already been emptied: the document now holds model %1 "
+                          "without installer values.")
+        .arg(Program.ModelDesc.toString());
 }
 
 } // namespace qzv

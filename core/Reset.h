@@ -1,6 +1,10 @@
 #pragma once
 // Module Reset: empties or resets the tables of the data files.
 
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
 namespace qzv {
 
 void Reset_All();
@@ -16,5 +20,19 @@ void Reset_Aux_Labels();
 void resetInstallItems();
 void Clear_Template();
 void Clear_Report();
+
+// An operation that replaces the document's installer values (a Read, a list
+// copy, a template load) and fails part-way tells by these what it left.
+// installItems: the working Install rows with what a reset or a template
+// writes; throws DbError. installItemsAre: they are still `items` (false also
+// when they cannot be read: unknown, so changed).
+QList<QVariantList> installItems();
+bool installItemsAre(const QList<QVariantList>& items);
+// InstallPresent as the working rows say; as it was when they cannot be read.
+void recountInstallPresent();
+// The sentence for values that were emptied: the document now holds the
+// model of ModelDesc without installer values, or with some of them missing.
+enum class Emptied { All, Some };
+QString emptiedValuesNote(Emptied emptied);
 
 } // namespace qzv

@@ -48,9 +48,10 @@ qsizetype RowsByPosition::store(Database& db, const QList<QVariantList>& values)
         assignments << quoteName(field) + QStringLiteral(" = ?");
     const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                .arg(quoteName(table_), assignments.join(QStringLiteral(", ")));
-    const Batch batch(db);
+    Batch batch(db);
     for (qsizetype i = 0; i < rowids.size() && i < values.size(); ++i)
         db.exec(update, QVariantList(values.at(i)) << rowids.at(i));
+    batch.commit();
     return rowids.size();
 }
 

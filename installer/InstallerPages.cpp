@@ -41,18 +41,22 @@ void appendPages(Database& work, const std::vector<InstallerPage>& pages)
 void Store_Item_Positional()
 {
     const PositionalMenu menu = decodePositional(imageRun(InstallerPositionalLayout::Size));
-    Program.MenuItemZero = menu.menuItemZero.value_or(0);
     Database work(Program.WorkDBPath);
     InstallTable install(work);
     const QList<InstallRow> rows = install.rows();
     Batch batch(work);
+    bool present = false;
     // The n-th row takes offset n.
     for (qsizetype i = 0; i < rows.size() && i < qsizetype(menu.values.size()); ++i) {
         const QVariant value = fieldOf(int(i + 1), menu.values[std::size_t(i)]);
         install.setValue(rows[i].rowid, value);
-        if (!value.isNull())
-            Program.InstallPresent = true;
+        present = present || !value.isNull();
     }
+    batch.commit();
+    // Only once the values are in: a store that fails leaves the document's as they were.
+    Program.MenuItemZero = menu.menuItemZero.value_or(0);
+    if (present)
+        Program.InstallPresent = true;
 }
 
 void Store_Item_Pairs()
@@ -65,13 +69,16 @@ void Store_Item_Pairs()
         items.push_back(row.MenuNum);
     const std::vector<PairMatch> matches = decodePairs(imageRun(InstallerPairsLayout::Size), items);
     Batch batch(work);
+    bool present = false;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const PairMatch& match = matches[std::size_t(i)];
         const QVariant value = match.paired ? fieldOf(rows[i].MenuNum, match.value) : rows[i].InsDefault;
         install.setValueAndFlag(rows[i].rowid, value, match.paired ? VbTrue : 0);
-        if (!value.isNull())
-            Program.InstallPresent = true;
+        present = present || !value.isNull();
     }
+    batch.commit();
+    if (present)
+        Program.InstallPresent = true;
 }
 
 std::vector<int> itemsWithoutValue()
@@ -90,6 +97,7 @@ void Build_Raw_Positional()
     const PageByte zero = std::uint8_t(Program.MenuItemZero & 0xFF);
     Batch batch(work);
     appendPages(work, encodePositional(zero, values));
+    batch.commit();
 }
 
 std::vector<int> Build_Raw_Pairs()
@@ -103,6 +111,7 @@ std::vector<int> Build_Raw_Pairs()
     const PairsPages pairs = encodePairs(active);
     Batch batch(work);
     appendPages(work, pairs.pages);
+    batch.commit();
     return pairs.leftOut;
 }
 

@@ -4,6 +4,7 @@
 #include "core/CardPages.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/Documents.h"
 #include "core/Initial.h"
 #include "core/InstallTable.h"
 #include "core/MainView.h"
@@ -17,11 +18,14 @@
 #include "installer/InstallerPages.h"
 #include "installer/WorkingItems.h"
 
+#include <optional>
+
 namespace qzv::installer {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 const QString Tab = QStringLiteral("\t");
+const QString InstallerTitle = QStringLiteral("Error: Installer Menu Configuration");
 constexpr int NewCard = 255;            // a card without chassis identity
 constexpr int InvalidMenu = 255;        // byte 0 of the first installer page
 constexpr int WindowProgressMaximum = 7;
@@ -113,9 +117,18 @@ void progressToMaximum()
 
 enum class ReadStep { Stored, Failed };
 
-// Steps 2 to 8 of the Read; the caller ends it. `reset` tells whether the
-// values were emptied, also when a failure throws.
-ReadStep readInstallerPages(InstallerTransferView& view, bool& reset)
+// How far a Read got towards replacing the document's values, also when a
+// failure throws: once `reset` is set the values may have changed; `before`
+// holds the variables from before the card's model was taken, `items` the
+// Install rows from before the reset.
+struct ReadProgress {
+    std::optional<ProgramState> before;
+    std::optional<QList<QVariantList>> items;
+    bool reset = false;
+};
+
+// Steps 2 to 8 of the Read; the caller ends it.
+ReadStep readInstallerPages(InstallerTransferView& view, ReadProgress& progress)
 {
     if (!Program.Learning && !queryCard(QStringLiteral("Read"), QStringLiteral("Error: Device mode")))
         return ReadStep::Failed;
@@ -123,12 +136,14 @@ ReadStep readInstallerPages(InstallerTransferView& view, bool& reset)
         box(QStringLiteral("Invalid Chassis ID"), MsgIcon::None, DefaultTitle);
         return ReadStep::Failed;
     }
+    progress.before = Program;
     // The template maker replaces the model's template: it need not be usable yet.
     takeModel(Program.CardChassisID, Program.CardNVRAMVer,
               view.creatingTemplate() ? TemplateCheck::Skipped : TemplateCheck::Required);
     view.rebuildBacklightList(Program.CardChassisID, Program.CardNVRAMVer);
 
-    reset = true;
+    progress.reset = true;
+    progress.items = installItems();
     Reset_Install();
     view.updateStatus();
     if (!view.creatingTemplate()) {
@@ -159,6 +174,31 @@ ReadStep readInstallerPages(InstallerTransferView& view, bool& reset)
     return ReadStep::Stored;
 }
 
+// A failure once the Read began to replace the values. When they are as they
+// were, so is the model: the card's never stands over values that were not
+// stored. Otherwise the document holds the card's model and what is left.
+void readFailedPartWay(InstallerTransferView& view, const ReadProgress& progress, const DbError& error)
+{
+    // A refused template says so in a sentence of its own.
+    QString text = dynamic_cast<const TemplateError*>(&error)
+                       ? error.description()
+                       : QStringLiteral("The Installer Menu values of the QZV card cannot be stored in the working "
+                                        "database %1: %2.")
+                             .arg(shownPath(Program.WorkDBPath), error.reason());
+    if (!progress.items || installItemsAre(*progress.items)) {
+        putModelBack(*progress.before);
+        Program.TemplateLoaded = progress.before->TemplateLoaded;
+        Program.InstallPresent = progress.before->InstallPresent;
+        view.rebuildBacklightList(Program.ChassisID, Program.HVMNVRAMVer);
+        text += QStringLiteral(" Nothing was read: the Installer Menu values are as they were.");
+    } else {
+        recountInstallPresent();
+        text += CrLf + emptiedValuesNote(Program.InstallPresent ? Emptied::Some : Emptied::All);
+    }
+    view.updateStatus();
+    box(text, MsgIcon::Exclamation, InstallerTitle);
+}
+
 // The box of a write refused for items without a value; `outcome` says what was not written.
 void refuseItemsWithoutValue(const std::vector<int>& missing, const QString& outcome)
 {
@@ -166,7 +206,7 @@ void refuseItemsWithoutValue(const std::vector<int>& missing, const QString& out
     const std::vector<int> withoutEditor = InstallTable(work).itemsWithoutEditor(missing);
     box(QStringLiteral("These Installer Menu items have no value: %1. %2").arg(itemNumbers(missing), outcome) + CrLf +
             missingValuesAdvice(withoutEditor, QStringLiteral("'Write' again")),
-        MsgIcon::Exclamation, QStringLiteral("Error: Installer Menu Configuration"));
+        MsgIcon::Exclamation, InstallerTitle);
 }
 
 enum class ChassisCheck { Write, Stop };
@@ -235,10 +275,10 @@ WriteResult writeInstallerPages()
 {
     if (!Program.InstallPresent) {
         box(QStringLiteral("Please retrieve Installer Menu values from QZV device or Open an existing file."),
-            MsgIcon::None, QStringLiteral("Error: Installer Menu Configuration"));
+            MsgIcon::None, InstallerTitle);
         return WriteResult::NotWritten;
     }
-    if (!queryCard(QStringLiteral("Write"), QStringLiteral("Error: Installer Menu Configuration")))
+    if (!queryCard(QStringLiteral("Write"), InstallerTitle))
         return WriteResult::NotWritten;
     // An item without a value would reach the card as 0. Checked once the
     // status page has told the card's layout, and before the chassis question,
@@ -250,7 +290,16 @@ WriteResult writeInstallerPages()
     if (checkChassis() == ChassisCheck::Stop)
         return WriteResult::NotWritten;
 
-    const std::vector<int> leftOut = queueInstallerPages();
+    std::vector<int> leftOut;
+    try {
+        leftOut = queueInstallerPages();
+    } catch (const DbError& error) {
+        box(QStringLiteral("The Installer Menu pages cannot be queued in the working database %1: %2. Nothing of the "
+                           "Installer Menu was written to the QZV card.")
+                .arg(shownPath(Program.WorkDBPath), error.reason()),
+            MsgIcon::Exclamation, InstallerTitle);
+        return WriteResult::NotWritten;
+    }
     Send_Raw();
     if (Program.CommError) {
         showCommunicationError(QStringLiteral("Write"));
@@ -311,20 +360,23 @@ bool Get_Installer(InstallerTransferView& view)
     Program.Saved = false;
     view.setButtonFrameEnabled(false);
     ReadStep step = ReadStep::Failed;
-    bool reset = false;
+    ReadProgress progress;
     try {
-        step = readInstallerPages(view, reset);
+        step = readInstallerPages(view, progress);
     } catch (const TemplateError& refusal) {
-        if (reset)
-            showDbError(refusal);
+        if (progress.reset)
+            readFailedPartWay(view, progress, refusal);
         else
             box(refusal.description() + QStringLiteral(" Nothing was read: the Installer Menu values are as they were."),
                 MsgIcon::Exclamation, QStringLiteral("Installer Menu Template"));
     } catch (const DbError& error) {
-        showDbError(error);
+        if (progress.reset)
+            readFailedPartWay(view, progress, error);
+        else
+            showDbError(error);
     }
     // A Read that failed once the values were emptied shows them as they are now, not the last card's.
-    if (step == ReadStep::Failed && reset && !view.creatingTemplate())
+    if (step == ReadStep::Failed && progress.reset && !view.creatingTemplate())
         view.loadControlValues();
     if (!Program.Learning) {
         mainView().setProgressValue(0);
@@ -389,7 +441,7 @@ bool Learn_Installer(InstallerTransferView& view)
             if (readStatus()) {
                 if (notInQzvModeCard()) {
                     Clean_Up();
-                    box(notInQzvMode(), MsgIcon::Exclamation, QStringLiteral("Error: Installer Menu Configuration"));
+                    box(notInQzvMode(), MsgIcon::Exclamation, InstallerTitle);
                 } else if (readPage(QStringLiteral("HVMNVRAMVer"), NVRAMPage)) {
                     if (Program.CardNVRAMVer == 0)
                         assumeNvramVersion();

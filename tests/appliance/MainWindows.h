@@ -11,27 +11,40 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTreeWidget>
 
 #include <memory>
 
 namespace qzv::test {
 
+// The installer and appliance windows that are open, closed as when switching away.
+inline void closeOtherMainWindows()
+{
+    if (installer::frmInstall* window = installer::frmInstall::instance()) {
+        window->InstallSwitching = true;
+        window->close();
+    }
+    if (frmRXQ* window = frmRXQ::instance()) {
+        Program.RXQSwitching = true;
+        window->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The appliance list's item of the key ("42 11 58"), or null.
+inline QTreeWidgetItem* listItem(const frmRXQ& window, const QString& key)
+{
+    for (int i = 0; i < window.lvwRXQFile->topLevelItemCount(); ++i)
+        if (window.lvwRXQFile->topLevelItem(i)->data(0, Qt::UserRole).toString() == key)
+            return window.lvwRXQFile->topLevelItem(i);
+    return nullptr;
+}
+
 struct MainWindows {
     TestEnvironment env;
     std::unique_ptr<frmMain> main = std::make_unique<frmMain>();
     MainWindows() { frmRXQ::HighlightSeconds = 0; }
-    ~MainWindows()
-    {
-        if (installer::frmInstall* window = installer::frmInstall::instance()) {
-            window->InstallSwitching = true;
-            window->close();
-        }
-        if (frmRXQ* window = frmRXQ::instance()) {
-            Program.RXQSwitching = true;
-            window->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    ~MainWindows() { closeOtherMainWindows(); }
     MainWindows(const MainWindows&) = delete;
     MainWindows& operator=(const MainWindows&) = delete;
 };

@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/ProgramState.h"
 #include "app/frmMain.h"
+#include "tests/appliance/MainWindows.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -24,13 +25,6 @@ using namespace qzv;
 
 namespace {
 
-QTreeWidgetItem* item(const frmRXQ& window, const QString& key)
-{
-    for (int i = 0; i < window.lvwRXQFile->topLevelItemCount(); ++i)
-        if (window.lvwRXQFile->topLevelItem(i)->data(0, Qt::UserRole).toString() == key)
-            return window.lvwRXQFile->topLevelItem(i);
-    return nullptr;
-}
 
 void loadCard(cardsim::CardSimulator& card, int channels)
 {
@@ -116,8 +110,8 @@ private slots:
         dialogs.expectFile(path);
         window->cmdOpen_RXQ->click();
         QCOMPARE(window->lvwRXQFile->topLevelItemCount(), 2);
-        window->lvwRXQFile_DblClick(item(*window, QStringLiteral("0 255 64")));
-        window->lvwRXQFile_DblClick(item(*window, QStringLiteral("42 11 58")));
+        window->lvwRXQFile_DblClick(test::listItem(*window, QStringLiteral("0 255 64")));
+        window->lvwRXQFile_DblClick(test::listItem(*window, QStringLiteral("42 11 58")));
         QVERIFY(dialogs.verify());
         QCOMPARE(Program.ChannelCount, 141);
         QCOMPARE(main.lvwChannelMap->topLevelItemCount(), 141);

@@ -39,13 +39,7 @@ QStringList itemTexts(const frmRXQ& window)
     return texts;
 }
 
-QTreeWidgetItem* item(const frmRXQ& window, const QString& key)
-{
-    for (int i = 0; i < window.lvwRXQFile->topLevelItemCount(); ++i)
-        if (window.lvwRXQFile->topLevelItem(i)->data(0, Qt::UserRole).toString() == key)
-            return window.lvwRXQFile->topLevelItem(i);
-    return nullptr;
-}
+using test::listItem;
 
 void addChannels(int count)
 {
@@ -165,7 +159,7 @@ private slots:
         const struct { const char* key; bool map; bool install; } cases[] = {
             {"0 255 64", true, false}, {"42 11 58", false, true}, {"50 3 142", false, false}};
         for (const auto& c : cases) {
-            window->lvwRXQFile_ItemClick(item(*window, QLatin1String(c.key)));
+            window->lvwRXQFile_ItemClick(listItem(*window, QLatin1String(c.key)));
             QVERIFY(window->cmdDelete_RXQ->isEnabled());
             QCOMPARE(window->cmdCopy_To_Cannel_Map->isEnabled(), c.map);
             QCOMPARE(window->cmdCopy_To_Install->isEnabled(), c.install);
@@ -173,8 +167,8 @@ private slots:
         QCOMPARE(window->SelPage, 142);
         QTest::mouseClick(window->txtRXQIPAddr, Qt::LeftButton);
         QVERIFY(!window->cmdDelete_RXQ->isEnabled());
-        window->lvwRXQFile_ItemClick(item(*window, QStringLiteral("0 255 64")));
-        window->lvwRXQFile_ItemClick(item(*window, QStringLiteral("42 11 58")));
+        window->lvwRXQFile_ItemClick(listItem(*window, QStringLiteral("0 255 64")));
+        window->lvwRXQFile_ItemClick(listItem(*window, QStringLiteral("42 11 58")));
         window->LVW_RXQFile();
         QVERIFY(!window->cmdDelete_RXQ->isEnabled());
         QVERIFY(!window->cmdCopy_To_Cannel_Map->isEnabled());
@@ -192,8 +186,8 @@ private slots:
         Appliance().RXQFileTitle = QStringLiteral("site.rxq");
         frmRXQ* window = showApplianceWindow();
         QCOMPARE(window->lvwRXQFile->headerItem()->text(0), QStringLiteral("site.rxq"));
-        window->lvwRXQFile->selectRow(item(*window, QStringLiteral("0 255 64")));
-        window->lvwRXQFile_ItemClick(item(*window, QStringLiteral("0 255 64")));
+        window->lvwRXQFile->selectRow(listItem(*window, QStringLiteral("0 255 64")));
+        window->lvwRXQFile_ItemClick(listItem(*window, QStringLiteral("0 255 64")));
         window->cmdDelete_RXQ->click();
         QCOMPARE(itemTexts(*window).size(), 1);
         QVERIFY(!Program.RXQListHasMap);
@@ -226,7 +220,7 @@ private slots:
         Database(Program.WorkDBPath).clearTable(QStringLiteral("Cannel_Map"));
         Program.ChannelCount = 0;
         Program.Saved = true;
-        window->lvwRXQFile_ItemClick(item(*window, QStringLiteral("0 255 64")));
+        window->lvwRXQFile_ItemClick(listItem(*window, QStringLiteral("0 255 64")));
         window->cmdCopy_To_Cannel_Map->click();
         QCOMPARE(Program.ChannelCount, 12);
         QVERIFY(!Program.Saved);
@@ -249,14 +243,14 @@ private slots:
         Database(Program.WorkDBPath).clearTable(QStringLiteral("Cannel_Map"));
         Program.ChannelCount = 0;
         Program.Saved = true;
-        window->lvwRXQFile_ItemClick(item(*window, QStringLiteral("42 11 58")));
+        window->lvwRXQFile_ItemClick(listItem(*window, QStringLiteral("42 11 58")));
         window->lvwRXQFile_DblClick(nullptr);   // empty space
         QCOMPARE(Program.ChassisID, 0);
         QVERIFY(Program.Saved);
-        window->lvwRXQFile_DblClick(item(*window, QStringLiteral("0 255 64")));
+        window->lvwRXQFile_DblClick(listItem(*window, QStringLiteral("0 255 64")));
         QCOMPARE(Program.ChannelCount, 2);
         QCOMPARE(Program.ChassisID, 0);
-        window->lvwRXQFile_DblClick(item(*window, QStringLiteral("42 11 58")));
+        window->lvwRXQFile_DblClick(listItem(*window, QStringLiteral("42 11 58")));
         QCOMPARE(Program.ChassisID, 42);
         QCOMPARE(Program.HVMNVRAMVer, 11);
         QVERIFY(!window->lvwRXQFile->selectedRow());
@@ -279,7 +273,7 @@ private slots:
         QVERIFY(!Program.Saved);
         window->cmdCopy_From_Install->click();
         QCOMPARE(itemTexts(*window), QStringList{"IM (Items Default) HX-3200 Series"});
-        QCOMPARE(window->lvwRXQFile->selectedRow(), item(*window, QStringLiteral("42 255 58")));
+        QCOMPARE(window->lvwRXQFile->selectedRow(), listItem(*window, QStringLiteral("42 255 58")));
         // Installer values alone: the list has no channel map and cannot be saved.
         QVERIFY(!window->cmdSave_RXQ->isEnabled());
 
@@ -355,7 +349,7 @@ private slots:
         dialogs.expect({}, MsgAnswer::Ok, QStringLiteral("Error: Installer Menu Configuration"))
             .withIcon(MsgIcon::Exclamation);
         if (copy) {
-            window->lvwRXQFile_ItemClick(item(*window, QStringLiteral("44 20 58")));
+            window->lvwRXQFile_ItemClick(listItem(*window, QStringLiteral("44 20 58")));
             window->cmdCopy_To_Install->click();
         } else {
             setComboIndex(window->cboDefaultTemplates, 1);   // 044-020: LM 40 Series

@@ -79,9 +79,10 @@ private slots:
         {
             Database work(Program.WorkDBPath);
             const std::array<std::optional<std::uint8_t>, PageBytes> data{};
-            const Batch batch(work);
+            Batch batch(work);
             for (int page = 0; page < 200; ++page)
                 appendRawPage(work, page % 64, data);
+            batch.commit();
             // Already the sums: rewriting the readable rows needs no other page.
             work.exec(QStringLiteral("UPDATE raw SET checksum = (Command + page) & 255"));
         }

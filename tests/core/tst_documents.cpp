@@ -687,7 +687,9 @@ private slots:
 
     // When the working database cannot be put back after a failed open, the
     // box says once where the previous document is, and the copy there stays:
-    // the next open keeps its own copy aside elsewhere.
+    // the next open keeps its own copy aside elsewhere. What the working
+    // database holds then is unsaved and has no name, so that no Save passes
+    // it off as the previous document.
     void documentThatCannotBePutBackIsKeptWhereTheBoxSays()
     {
         test::TestEnvironment env;
@@ -697,6 +699,8 @@ private slots:
                                          "VALUES (70, 255, 'XY 70', 'Template_Gone')"));
         }
         makeCurrentDocument();
+        Program.Saved = true;
+        Program.RMLFileTitle = QStringLiteral("previous.rml");
         const QByteArray previous = fileHash(Program.WorkDBPath);
         const QString gone = env.path(QStringLiteral("gone.rml"));
         makeDocument(gone, 70, 1);
@@ -708,12 +712,15 @@ private slots:
             QVERIFY(!openDocument(gone));
             const QString text = dialogs.shown().value(0).text;
             QVERIFY2(text.endsWith(QStringLiteral("The working database could not be put back as it was (File too "
-                                                  "large): the previous document is in %1.")
+                                                  "large): the previous document is in %1. The current document is "
+                                                  "unsaved and has no name.")
                                        .arg(QDir::toNativeSeparators(backup))),
                      qPrintable(text));
             QVERIFY2(!text.contains(QStringLiteral("is kept")), qPrintable(text));
         }
         QCOMPARE(fileHash(backup), previous);
+        QVERIFY(!Program.Saved);
+        QCOMPARE(Program.RMLFileTitle, QString());
 
         const QString good = env.path(QStringLiteral("good.rml"));
         makeDocument(good, 44, 20);

@@ -259,14 +259,20 @@ private slots:
         QCOMPARE(installRow(126), QStringLiteral("%1 30 -1 NULL NULL NULL").arg(loadDefaults ? "30" : "NULL"));
     }
 
-    void emptyTemplateNameOnlyClearsTemplateLoaded()
+    // A model without a template: nothing is applied, and defaults asked for
+    // are not left to a later load or to the installer window's next refresh.
+    void emptyTemplateNameOnlyClearsTheTemplateFlags()
     {
         test::TestEnvironment env;
         QVERIFY(QFile::remove(Program.DefaultsDBPath));
+        const QByteArray work = test::fileHash(Program.WorkDBPath);
         Program.IMTemplate.clear();
         Program.TemplateLoaded = true;
+        Program.LoadDefaults = true;
         Load_IM_Template();
         QVERIFY(!Program.TemplateLoaded);
+        QVERIFY(!Program.LoadDefaults);
+        QCOMPARE(test::fileHash(Program.WorkDBPath), work);
     }
 
     void shippedTemplatesFitInstall()
