@@ -12,6 +12,7 @@
 #include "installer/InstallerLayout.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -40,6 +41,25 @@ InstallReplacement valuesChangedAndFailed(const QString& text)
     msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, ReplacementTitle);
     return InstallReplacement::FailedAfterReset;
 }
+
+// A copy into the list that a data file, or a check of its rows, refused:
+// the list holds only whole profiles, so it is as it was.
+void reportListUnchanged(const QString& copied, const DbError& error)
+{
+    QString because;
+    if (const QString& file = error.file(); !file.isEmpty()) {
+        const bool working = QFileInfo(file).absoluteFilePath() == QFileInfo(Program.WorkDBPath).absoluteFilePath();
+        because = QStringLiteral(" because of %1 %2")
+                      .arg(working ? QStringLiteral("the working database") : QStringLiteral("the data file"),
+                           nativePath(file));
+    }
+    msgBox(QStringLiteral("%1 cannot be copied into the RXQ Configuration list%2: %3. The list was not changed.")
+               .arg(copied, because, error.reason()),
+           MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("RXQ Configuration List"));
+}
+
+const QString CopiedMap = QStringLiteral("The Channel Map");
+const QString CopiedValues = QStringLiteral("The Installer Menu values");
 
 } // namespace
 
@@ -99,7 +119,8 @@ bool copyChannelMapToList()
     rows.append(channelMapSummaryRow());
     try {
         replaceProfile(MapKey, rows);
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
+        reportListUnchanged(CopiedMap, error);
         return false;
     }
     return true;
@@ -181,12 +202,9 @@ bool copyInstallToList()
             const QVariant& value = items.at(i).InsVal;
             setByte(int(i + 1), value.isNull() ? std::nullopt : std::optional<int>(value.toInt()));
         }
-    } catch (const DbError&) {
-        return false;
-    }
-    try {
         replaceProfile(key, rows);
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
+        reportListUnchanged(CopiedValues, error);
         return false;
     }
     return true;

@@ -252,7 +252,11 @@ private slots:
         Database(Program.WorkDBPath).exec(QStringLiteral("UPDATE Install SET InsVal = 1"));
         QVERIFY(copyInstallToList());
         Database(Program.WorkDBPath).exec(QStringLiteral("UPDATE Install SET InsVal = 300 WHERE MenuNum = 9"));
+        dialogs.expect(QStringLiteral("The Installer Menu values cannot be copied into the RXQ Configuration list: RXQ "
+                                      "row 42 11 58 holds a value outside 0 to 255. The list was not changed."),
+                       MsgAnswer::Ok, QStringLiteral("RXQ Configuration List"));
         QVERIFY(!copyInstallToList());
+        QVERIFY(dialogs.verify());
         QCOMPARE(readRXQRows().size(), 4);
         QCOMPARE(find(42, 11, 58)->Data[9], std::optional<int>(1));
     }

@@ -1,4 +1,5 @@
-// Another program reading the working database holds off every commit: each
+// Another program reading the working database, or the appliance list's data
+// file, holds off every commit: each
 // operation of the three main windows that meets that says so, naming the
 // working database and why, and leaves the document as its box says, never
 // the card's or the list's model over values that were not stored.
@@ -46,6 +47,8 @@ enum class Operation {
     TemplateLoad,
     InstallerListCopy,
     ChannelMapListCopy,
+    ChannelMapToList,   // ">>": the reader holds the appliance's data file
+    InstallerToList,
     TemplateMaker,
     Open,
 };
@@ -57,6 +60,8 @@ const QString NotStored = QStringLiteral("The Installer Menu values of the QZV c
 const QString NotQueued = QStringLiteral("The Installer Menu pages cannot be queued in the working database %1: ") +
                           InUse + QStringLiteral(". Nothing of the Installer Menu was written to the QZV card.");
 const QString MapNotStored = QStringLiteral("Unable to update the Channel Map in the working database.\r\n\r\nReason: ") + InUse;
+const QString ListUnchanged = QStringLiteral(" cannot be copied into the RXQ Configuration list because of the data "
+                                             "file %4: ") + InUse + QStringLiteral(". The list was not changed.");
 const QString NotReset = QStringLiteral("The Installer Menu values in the working database %1 cannot be reset from the "
                                         "data file %2: ") + InUse + QStringLiteral(".\r\n");
 
@@ -151,6 +156,12 @@ private slots:
             << InstallerTitle << false << true;
         QTest::newRow("list copy << of the channel map") << Operation::ChannelMapListCopy << MapNotStored
                                                          << QStringLiteral("Database Error") << false << true;
+        QTest::newRow("list copy >> of the channel map")
+            << Operation::ChannelMapToList << QStringLiteral("The Channel Map") + ListUnchanged
+            << QStringLiteral("RXQ Configuration List") << false << true;
+        QTest::newRow("list copy >> of installer values")
+            << Operation::InstallerToList << QStringLiteral("The Installer Menu values") + ListUnchanged
+            << QStringLiteral("RXQ Configuration List") << false << true;
         QTest::newRow("template maker") << Operation::TemplateMaker << NotStored + asTheyWere << InstallerTitle
                                         << false << false;
         QTest::newRow("Open") << Operation::Open
@@ -201,9 +212,10 @@ private slots:
                                        operation == Operation::InstallerReadHeldAtStore ||
                                        operation == Operation::InstallerLearn || operation == Operation::InstallerWrite ||
                                        operation == Operation::TemplateMaker;
+        const bool toList = operation == Operation::ChannelMapToList || operation == Operation::InstallerToList;
         const bool inApplianceWindow = operation == Operation::TemplateLoad ||
                                        operation == Operation::InstallerListCopy ||
-                                       operation == Operation::ChannelMapListCopy;
+                                       operation == Operation::ChannelMapListCopy || toList;
         if (inInstallerWindow)
             installerWindow = installer::showInstallerWindow();
         if (inApplianceWindow) {
@@ -222,6 +234,7 @@ private slots:
         const QVariantList items = installRows();
         const QString channels = test::channelsOf(Program.WorkDBPath);
         const QByteArray defaults = test::fileHash(Program.DefaultsDBPath);
+        const QByteArray list = test::fileHash(Program.RXQDBPath);
         const QByteArray cardMemory = card.image();
         const QString shownModel = installerWindow ? installerWindow->lblChassisText->text()
                                                    : applianceWindow ? applianceWindow->lblInstall->text() : QString();
@@ -232,7 +245,7 @@ private slots:
         if (operation == Operation::InstallerReadHeldAtStore || operation == Operation::FileWriteInstallerHalf)
             whenCardHas(card, 3, [&reader] { reader.emplace(Program.WorkDBPath); });
         else
-            reader.emplace(Program.WorkDBPath);
+            reader.emplace(toList ? Program.RXQDBPath : Program.WorkDBPath);
 
         if (operation == Operation::InstallerLearn)
             dialogs.expect(test::InstallerLearnQuestion, MsgAnswer::Yes, test::InstallerLearnTitle);
@@ -245,7 +258,8 @@ private slots:
             dialogs.expectFile(document);
         text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(Program.WorkDBPath))
             .replace(QStringLiteral("%2"), QDir::toNativeSeparators(Program.EmptyDBPath))
-            .replace(QStringLiteral("%3"), QDir::toNativeSeparators(document));
+            .replace(QStringLiteral("%3"), QDir::toNativeSeparators(document))
+            .replace(QStringLiteral("%4"), QDir::toNativeSeparators(Program.RXQDBPath));
         dialogs.expect(text, MsgAnswer::Ok, title).withIcon(MsgIcon::Exclamation);
 
         switch (operation) {
@@ -278,6 +292,12 @@ private slots:
             applianceWindow->lvwRXQFile_ItemClick(test::listItem(*applianceWindow, QStringLiteral("0 255 64")));
             applianceWindow->cmdCopy_To_Cannel_Map->click();
             break;
+        case Operation::ChannelMapToList:
+            applianceWindow->cmdCopy_From_Cannel_Map->click();
+            break;
+        case Operation::InstallerToList:
+            applianceWindow->cmdCopy_From_Install->click();
+            break;
         case Operation::Open:
             w.main->MnuOpen_Click();
             break;
@@ -294,6 +314,10 @@ private slots:
         else if (operation != Operation::InstallerLearn)   // a learn changes the card's map, as it should
             QCOMPARE(card.image().mid(0, 58 * 32), cardMemory.mid(0, 58 * 32));
         QCOMPARE(test::fileHash(Program.DefaultsDBPath), defaults);
+        if (toList) {
+            reader.reset();
+            QCOMPARE(test::fileHash(Program.RXQDBPath), list);
+        }
         if (changed) {
             // The card's model with the values the failure left: none, and no Write sends old ones.
             QCOMPARE(Program.ChassisID, 42);
