@@ -137,6 +137,12 @@ bool openDocument(const QString& path)
                               .arg(shownPath(path), reason));
         return false;
     }
+    // Should it have to stay, the copy is the previous document as a Save writes it, and opens again; without
+    // that row it still puts the working database back.
+    try {
+        writeDocumentModelRow(backup);
+    } catch (const DbError&) {
+    }
 
     Program.RMLPath = path;
     Program.RMLFileTitle = QFileInfo(path).fileName();

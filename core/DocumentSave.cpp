@@ -88,9 +88,7 @@ enum class SaveStep { Done, Again, Failed };
 SaveStep saveOnce()
 {
     try {
-        Clear_Raw();
-        int page = StatusPage;
-        Build_Raw_Status(page);
+        writeDocumentModelRow(Program.WorkDBPath);
     } catch (const DbError& error) {
         warnAboutDocument(QStringLiteral("The current document cannot be saved because of its working database %1: %2.")
                               .arg(shownPath(Program.WorkDBPath), error.reason()));
@@ -139,6 +137,16 @@ SaveStep saveOnce()
 }
 
 } // namespace
+
+void writeDocumentModelRow(const QString& path)
+{
+    Database db(path);
+    AllOrNone transaction(db);
+    db.clearTable(RawTable);
+    int page = StatusPage;
+    appendRawStatus(db, page);
+    transaction.commit();
+}
 
 void Save_RML()
 {

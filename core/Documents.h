@@ -34,6 +34,11 @@ void Open_Copy_Install();
 void Open_Copy_TVSetup();
 void Open_Copy_AuxLabels();
 
+// Rewrites table raw of the database `path`, the working database or a copy
+// of it, as the one status-page row that names the document's model, as a
+// saved document carries it. Throws DbError.
+void writeDocumentModelRow(const QString& path);
+
 // Checks the file, then runs the open sequence on it. A file that fails the
 // check is refused with a message and changes nothing; a failure during the
 // sequence puts the previous document back. Returns true when opened. Does not

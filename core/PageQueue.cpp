@@ -178,6 +178,12 @@ void Clear_Raw()
 
 void Build_Raw_Status(int& page)
 {
+    Database work(Program.WorkDBPath);
+    appendRawStatus(work, page);
+}
+
+void appendRawStatus(Database& db, int& page)
+{
     // Page 57 comes from where an NVRAM-version read left it; a status page from index 0.
     int source = PageBytes;
     if (page != NVRAMPage) {
@@ -194,8 +200,7 @@ void Build_Raw_Status(int& page)
     QStringList marks;
     for (int i = 0; i < values.size(); ++i)
         marks << QStringLiteral("?");
-    Database work(Program.WorkDBPath);
-    work.exec(QStringLiteral("INSERT INTO raw (Command, page, %1, MenuItemZero, ChassisID, HVMNVRAMVer) VALUES (%2)")
+    db.exec(QStringLiteral("INSERT INTO raw (Command, page, %1, MenuItemZero, ChassisID, HVMNVRAMVer) VALUES (%2)")
                   .arg(dataFieldList(), marks.join(QStringLiteral(", "))),
               values);
 }

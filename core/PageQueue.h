@@ -22,6 +22,8 @@ void Clear_Raw();
 // Adds the page-57 row (page 57) or the status-page row (64, which becomes 63
 // when the card keeps its status on page 63) from PageImage.
 void Build_Raw_Status(int& page);
+// The same row added to raw of `db`, the working database or a copy of it.
+void appendRawStatus(Database& db, int& page);
 // Appends a page-write row of 32 data bytes to raw (open on the working
 // database); a byte without a value leaves its field empty.
 void appendRawPage(Database& work, int page, std::span<const std::optional<std::uint8_t>, PageBytes> data);

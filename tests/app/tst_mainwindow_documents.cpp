@@ -278,7 +278,7 @@ private slots:
         main.Check_RML_Status();
         const QString path = env.path(QStringLiteral("gone.rml"));
         makeDocument(path, 70, 1);
-        const QByteArray work = fileHash(Program.WorkDBPath);
+        const QStringList work = test::documentTablesOf(Program.WorkDBPath);
         {
             test::DialogScript dialogs;
             // The box names the template that could not be applied, its data file and why.
@@ -289,7 +289,7 @@ private slots:
                            MsgAnswer::Ok, DocumentTitle);
             QVERIFY(!openDocument(path));
         }
-        QCOMPARE(fileHash(Program.WorkDBPath), work);
+        QCOMPARE(test::documentTablesOf(Program.WorkDBPath), work);
         QVERIFY(!Program.Saved);
         QCOMPARE(Program.ChassisID, 42);
         QCOMPARE(Program.RMLPath, QStringLiteral("/nowhere/earlier.rml"));

@@ -701,7 +701,7 @@ private slots:
         makeCurrentDocument();
         Program.Saved = true;
         Program.RMLFileTitle = QStringLiteral("previous.rml");
-        const QByteArray previous = fileHash(Program.WorkDBPath);
+        const QString channels = test::channelsOf(Program.WorkDBPath);
         const QString gone = env.path(QStringLiteral("gone.rml"));
         makeDocument(gone, 70, 1);
         const QString backup = Program.WorkDBPath + QStringLiteral(".before-open");
@@ -718,15 +718,27 @@ private slots:
                      qPrintable(text));
             QVERIFY2(!text.contains(QStringLiteral("is kept")), qPrintable(text));
         }
-        QCOMPARE(fileHash(backup), previous);
         QVERIFY(!Program.Saved);
         QCOMPARE(Program.RMLFileTitle, QString());
+        const QByteArray kept = fileHash(backup);
+        {
+            // The copy the box names is the previous document, and opens as one.
+            const QString copy = env.path(QStringLiteral("previous again.rml"));
+            QVERIFY(QFile::copy(backup, copy));
+            test::DialogScript dialogs;
+            QVERIFY(openDocument(copy));
+            QVERIFY(dialogs.verify());
+            QCOMPARE(test::channelsOf(Program.WorkDBPath), channels);
+            QCOMPARE(Program.ChassisID, 42);
+            QCOMPARE(Program.HVMNVRAMVer, 11);
+            QVERIFY(Program.InstallPresent);
+        }
 
         const QString good = env.path(QStringLiteral("good.rml"));
         makeDocument(good, 44, 20);
         test::DialogScript dialogs;
         QVERIFY(openDocument(good));
-        QCOMPARE(fileHash(backup), previous);
+        QCOMPARE(fileHash(backup), kept);
         QCOMPARE(QDir(env.folder()).entryList({QStringLiteral("dravon.mdb.*")}, QDir::Files), QStringList{QStringLiteral("dravon.mdb.before-open")});
     }
 

@@ -5,6 +5,7 @@
 #include "core/Documents.h"
 #include "core/Initial.h"
 #include "core/ProgramState.h"
+#include "tests/support/DocumentFiles.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -208,7 +209,7 @@ private slots:
         test::TestEnvironment env;
         Database(Program.DefaultsDBPath).exec(QStringLiteral("UPDATE Template_LM SET MenuNum = 5 WHERE MenuNum = 6"));
         setWorkingItems();
-        const QByteArray work = test::fileHash(Program.WorkDBPath);
+        const QStringList work = test::documentTablesOf(Program.WorkDBPath);
         const QString path = env.path(QStringLiteral("lm.rml"));
         test::makeModelDocument(path, 44, 20);
         test::DialogScript dialogs;
@@ -218,7 +219,7 @@ private slots:
                            .arg(QDir::toNativeSeparators(path), defaultsPath()),
                        MsgAnswer::Ok, QStringLiteral("QZV Configuration File"));
         QVERIFY(!openDocument(path));
-        QCOMPARE(test::fileHash(Program.WorkDBPath), work);
+        QCOMPARE(test::documentTablesOf(Program.WorkDBPath), work);
     }
 };
 

@@ -74,6 +74,28 @@ inline QString channelsOf(const QString& dbPath)
     return out.join(QLatin1Char('|'));
 }
 
+// Every table of the database but the page queue raw, row by row: what a
+// document holds, whatever the queue was last used for.
+inline QStringList documentTablesOf(const QString& dbPath)
+{
+    QStringList out;
+    const QVariantList tables = column(dbPath, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                              "AND name <> 'raw' COLLATE NOCASE ORDER BY name"));
+    for (const QVariant& table : tables) {
+        const QVariantList fields =
+            column(dbPath, QStringLiteral("SELECT 'quote(\"' || replace(name, '\"', '\"\"') || '\")' FROM pragma_table_info(?)"),
+                   {table});
+        QStringList quoted;
+        for (const QVariant& field : fields)
+            quoted << field.toString();
+        out << table.toString();
+        for (const QVariant& row : column(dbPath, QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid")
+                                                      .arg(quoted.join(QStringLiteral("||','||")), table.toString())))
+            out << row.toString();
+    }
+    return out;
+}
+
 // A current document with one channel and installer values of chassis 42.
 inline void makeCurrentDocument()
 {
