@@ -3,6 +3,7 @@
 #include "appliance/ApplianceState.h"
 #include "appliance/ApplianceView.h"
 #include "appliance/RXQTable.h"
+#include "appliance/RXQTransfer.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Documents.h"
@@ -285,7 +286,8 @@ void Save_RXQ()
             Program.RXQSaveCancelled = true;
             return;
         }
-        if (const ProgramFile own = programFileAt(*chosen); own == ProgramFile::DataFile || own == ProgramFile::Own) {
+        if (const ProgramFile own = programFileAt(*chosen);
+            own == ProgramFile::DataFile || own == ProgramFile::Own || isToolFile(*chosen)) {
             msgBox(QStringLiteral("\"%1\" is %2 of the program itself and cannot be replaced by a RXQ "
                                   "Configuration File. Choose another name.")
                        .arg(QDir::toNativeSeparators(*chosen),

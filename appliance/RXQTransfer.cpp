@@ -98,6 +98,7 @@ constexpr int FirmwareTextLimit = 64;
 QString rxqFolder() { return Program.ProgramFolder + QStringLiteral("/RXQ"); }
 QString resultPath() { return rxqFolder() + QStringLiteral("/result.txt"); }
 QString firmwarePath() { return rxqFolder() + QStringLiteral("/fw.txt"); }
+QString toolPath(const QString& programName) { return rxqFolder() + QLatin1Char('/') + programName; }
 
 // A file step of the runner that failed: the runner reports it and goes on.
 void showRunnerFailure(QFileDevice::FileError error, const QString& reason)
@@ -111,7 +112,6 @@ void showCannotWrite(const QString& path, const QString& reason)
            MsgIcon::Exclamation, Unchanged);
 }
 
-QString toolPath(const QString& programName) { return rxqFolder() + QLatin1Char('/') + programName; }
 
 // Nothing is removed, written or run in an RXQ folder that is no longer the
 // one start-up checked, nor a tool that others could have changed.
@@ -231,6 +231,23 @@ QString firmwareText(QFile& file)
 }
 
 } // namespace
+
+bool isToolFile(const QString& path)
+{
+    // Where the links lead, the folder as the system knows it: a linked folder is the same folder.
+    const auto reached = [](const QString& name) {
+        const QFileInfo file(whereLinksLead(name));
+        const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+        return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + file.fileName();
+    };
+    const QString target = reached(path);
+    if (target.isEmpty())
+        return false;
+    for (const QString& own : {toolPath(RXQToolName), Program.RXQInputPath, resultPath(), firmwarePath()})
+        if (target == reached(own))
+            return true;
+    return false;
+}
 
 RXQToolTimings& rxqToolTimings()
 {

@@ -531,6 +531,9 @@ private slots:
         QTest::newRow("lock file") << "qzv.lock" << "" << "a file";
         QTest::newRow("lock file through a link in RXQ") << "RXQ/lock.rxq" << "qzv.lock" << "a file";
         QTest::newRow("copy kept aside by an open") << "dravon.mdb.before-open" << "" << "a file";
+        QTest::newRow("the appliance tool") << "RXQ/rxqcmd.exe" << "" << "a file";
+        QTest::newRow("the tool's request file") << "RXQ/input.txt" << "" << "a file";
+        QTest::newRow("the tool's result through a link") << "RXQ/result.rxq" << "RXQ/result.txt" << "a file";
     }
     void saveRefusesTheProgramsOwnFiles()
     {
@@ -545,6 +548,8 @@ private slots:
         if (!link.isEmpty())
             QVERIFY(QFile::link(env.path(link), target));
         const QString leadsTo = env.path(link.isEmpty() ? typed : link);
+        if (!QFileInfo::exists(leadsTo))
+            writeFile(leadsTo, "the tool's own");
         const QByteArray before = readFile(leadsTo);
         const QString mine = env.path(QStringLiteral("RXQ/mine.rxq"));
         test::DialogScript dialogs;
