@@ -7,12 +7,12 @@
 #include "core/Dialogs.h"
 #include "core/Initial.h"
 #include "core/InstallTable.h"
+#include "core/ProgramFiles.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "installer/InstallerLayout.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -46,13 +46,8 @@ InstallReplacement valuesChangedAndFailed(const QString& text)
 // the list holds only whole profiles, so it is as it was.
 void reportListUnchanged(const QString& copied, const DbError& error)
 {
-    QString because;
-    if (const QString& file = error.file(); !file.isEmpty()) {
-        const bool working = QFileInfo(file).absoluteFilePath() == QFileInfo(Program.WorkDBPath).absoluteFilePath();
-        because = QStringLiteral(" because of %1 %2")
-                      .arg(working ? QStringLiteral("the working database") : QStringLiteral("the data file"),
-                           nativePath(file));
-    }
+    const QString because =
+        error.file().isEmpty() ? QString() : QStringLiteral(" because of ") + namedDatabaseFile(error.file());
     msgBox(QStringLiteral("%1 cannot be copied into the RXQ Configuration list%2: %3. The list was not changed.")
                .arg(copied, because, error.reason()),
            MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("RXQ Configuration List"));

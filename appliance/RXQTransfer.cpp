@@ -112,7 +112,6 @@ void showCannotWrite(const QString& path, const QString& reason)
            MsgIcon::Exclamation, Unchanged);
 }
 
-
 // Nothing is removed, written or run in an RXQ folder that is no longer the
 // one start-up checked, nor a tool that others could have changed.
 bool toolMayRun(const QString& program)

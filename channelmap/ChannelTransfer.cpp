@@ -23,16 +23,8 @@ constexpr int RestMaximum = 30;
 
 void showInvalidChannelMap() { msgBox(QStringLiteral("Invalid Channel Map")); }
 
-// One card page read under the tag that places it; false when the link failed.
-bool readPage(const QString& operation, int page)
-{
-    Program.Operation = operation;
-    Read_Page(page);
-    return !Program.CommError;
-}
-
 // The card's status page (page 64, or 63 on older cards); false when the link failed.
-bool readStatusPage() { return readPage(QStringLiteral("LastPage"), StatusPage); }
+bool readStatusPage() { return readCardPage(QStringLiteral("LastPage"), StatusPage); }
 
 void progressAtRest(MainView& view)
 {
@@ -173,7 +165,7 @@ void channelMapWrite(MainView& view, const std::function<bool()>& beforeSending)
     // the rest of that page goes back as the card holds it, read into its
     // place before the image is laid over the start of it.
     const bool sharesNVRAMPage = count != 0 && Calc_Pages(count) == NVRAMPage;
-    if (sharesNVRAMPage && !readPage(QStringLiteral("ChannelMap"), NVRAMPage)) {
+    if (sharesNVRAMPage && !readCardPage(QStringLiteral("ChannelMap"), NVRAMPage)) {
         communicationFailure();
         return;
     }

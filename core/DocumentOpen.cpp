@@ -76,10 +76,7 @@ QString becauseOfProgramFile(const DbError& error)
 {
     if (!error.isAccessFault() || error.file().isEmpty() || !isProgramDataFile(error.file()))
         return {};
-    const bool working = QFileInfo(error.file()).absoluteFilePath() == QFileInfo(Program.WorkDBPath).absoluteFilePath();
-    return QStringLiteral(" because of %1 %2: %3")
-        .arg(working ? QStringLiteral("the working database") : QStringLiteral("the data file"), shownPath(error.file()),
-             error.reason());
+    return QStringLiteral(" because of %1: %2").arg(namedDatabaseFile(error.file()), error.reason());
 }
 
 void refreshMainWindow()

@@ -41,4 +41,11 @@ void Read_Page(int& page)
         Program.NewStatusPage = true;
 }
 
+bool readCardPage(const QString& operation, int page)
+{
+    Program.Operation = operation;
+    Read_Page(page);
+    return !Program.CommError;
+}
+
 } // namespace qzv

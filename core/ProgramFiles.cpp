@@ -4,6 +4,7 @@
 #include "core/WholeFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -42,6 +43,13 @@ bool within(const QString& folder, const FileId& wanted)
 }
 
 } // namespace
+
+QString namedDatabaseFile(const QString& file)
+{
+    const bool working = QFileInfo(file).absoluteFilePath() == QFileInfo(Program.WorkDBPath).absoluteFilePath();
+    return QStringLiteral("%1 %2").arg(working ? QStringLiteral("the working database") : QStringLiteral("the data file"),
+                                       QDir::toNativeSeparators(file));
+}
 
 ProgramFile programFileAt(const QString& path)
 {

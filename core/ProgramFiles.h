@@ -18,6 +18,10 @@ enum class ProgramFile {
 // a file that does not exist yet, its folder known by device and inode.
 ProgramFile programFileAt(const QString& path);
 
+// A database file of the program as a box names it: "the working database
+// PATH" or "the data file PATH".
+QString namedDatabaseFile(const QString& file);
+
 // One of the program's data files, also when named by another path.
 inline bool isProgramDataFile(const QString& path) { return programFileAt(path) == ProgramFile::DataFile; }
 

@@ -58,18 +58,11 @@ void showCommunicationError(const QString& transfer)
         MsgIcon::Exclamation, QStringLiteral("Communication Error"));
 }
 
-bool readPage(const QString& operation, int page)
-{
-    Program.Operation = operation;
-    Read_Page(page);
-    return !Program.CommError;
-}
-
 // The status page, with the card's channel count left alone; false when the link failed.
 bool readStatus()
 {
     Program.MapPresent = true;
-    return readPage(QStringLiteral("LastPage"), StatusPage);
+    return readCardPage(QStringLiteral("LastPage"), StatusPage);
 }
 
 // A page-64 card without channel entries has never been given a map.
@@ -80,7 +73,7 @@ void assumeNvramVersion() { Program.CardNVRAMVer = Get_NVRAM_Version(Program.Car
 // Page 57's version, or the model's when the card gives none; the firmware box for chassis 42.
 bool readNvramVersion()
 {
-    if (!readPage(QStringLiteral("HVMNVRAMVer"), NVRAMPage))
+    if (!readCardPage(QStringLiteral("HVMNVRAMVer"), NVRAMPage))
         return false;
     if (Program.CardNVRAMVer == 0 || Program.CardNVRAMVer == 255) {
         assumeNvramVersion();
@@ -153,7 +146,7 @@ ReadStep readInstallerPages(InstallerTransferView& view, ReadProgress& progress)
 
     const int last = Program.NewStatusPage ? InstallerLastPositionalPage : InstallerLastPairsPage;
     for (int page = InstallerFirstPage; page <= last; ++page) {
-        if (!readPage(QStringLiteral("InstallerMenu"), page)) {
+        if (!readCardPage(QStringLiteral("InstallerMenu"), page)) {
             showCommunicationError(QStringLiteral("Read"));
             return ReadStep::Failed;
         }
@@ -442,7 +435,7 @@ bool Learn_Installer(InstallerTransferView& view)
                 if (notInQzvModeCard()) {
                     Clean_Up();
                     box(notInQzvMode(), MsgIcon::Exclamation, InstallerTitle);
-                } else if (readPage(QStringLiteral("HVMNVRAMVer"), NVRAMPage)) {
+                } else if (readCardPage(QStringLiteral("HVMNVRAMVer"), NVRAMPage)) {
                     if (Program.CardNVRAMVer == 0)
                         assumeNvramVersion();
                     stored = !refusedBeforeLearning(view) && learnThenRead(view);
