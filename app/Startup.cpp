@@ -61,7 +61,7 @@ bool makeProgramFolder()
     }
     if (refuseOpenFolder(QStringLiteral("The program folder %1").arg(folder), folderOpenToOthers(Program.ProgramFolder)))
         return false;
-    const QString rxq = Program.ProgramFolder + QStringLiteral("/RXQ");
+    const QString& rxq = Program.RXQFolder;
     if (const QFileInfo link(rxq); link.isSymLink()) {
         fatal(QStringLiteral("The folder RXQ in the program folder %1 is a link to %2, not a folder of its own. "
                              "QZV cannot start.")
@@ -169,7 +169,7 @@ bool Main(const QStringList& arguments)
     if (!makeProgramFolder() || !lockProgramFolder())
         return false;
     // What a crash left of a write is no file of anyone's; no other copy runs here now.
-    for (const QString& folder : {Program.ProgramFolder, Program.ProgramFolder + QStringLiteral("/RXQ")})
+    for (const QString& folder : {Program.ProgramFolder, Program.RXQFolder})
         removeWriteLeftovers(folder);
     if (!provideDataFiles())
         return false;

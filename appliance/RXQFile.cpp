@@ -73,7 +73,6 @@ void fileCorrupted(const QString& text)
     msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("File Corrupted"));
 }
 
-QString rxqFolder() { return Program.ProgramFolder + QStringLiteral("/RXQ"); }
 
 } // namespace
 
@@ -266,7 +265,7 @@ void Open_RXQ()
     FileDialogRequest request;
     request.filters = QStringList{QStringLiteral("RXQ Configuration File (*.rxq)")};
     request.filterIndex = 0;
-    request.initialFolder = rxqFolder();
+    request.initialFolder = Program.RXQFolder;
     const std::optional<QString> chosen = fileDialog(request);
     if (!chosen)
         return;
@@ -280,7 +279,7 @@ void Save_RXQ()
         request.save = true;
         request.filters = QStringList{QStringLiteral("RXQ Configuration File (*.rxq)"), QStringLiteral("All Files (*)")};
         request.filterIndex = 0;
-        request.initialFolder = rxqFolder();
+        request.initialFolder = Program.RXQFolder;
         const std::optional<QString> chosen = fileDialog(request);
         if (!chosen) {
             Program.RXQSaveCancelled = true;

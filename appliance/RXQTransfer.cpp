@@ -95,10 +95,9 @@ constexpr qint64 ResultTextLimit = 64;
 constexpr qint64 FirmwareReadLimit = 4096;
 constexpr int FirmwareTextLimit = 64;
 
-QString rxqFolder() { return Program.ProgramFolder + QStringLiteral("/RXQ"); }
-QString resultPath() { return rxqFolder() + QStringLiteral("/result.txt"); }
-QString firmwarePath() { return rxqFolder() + QStringLiteral("/fw.txt"); }
-QString toolPath(const QString& programName) { return rxqFolder() + QLatin1Char('/') + programName; }
+QString resultPath() { return Program.RXQFolder + QStringLiteral("/result.txt"); }
+QString firmwarePath() { return Program.RXQFolder + QStringLiteral("/fw.txt"); }
+QString toolPath(const QString& programName) { return Program.RXQFolder + QLatin1Char('/') + programName; }
 
 // A file step of the runner that failed: the runner reports it and goes on.
 void showRunnerFailure(QFileDevice::FileError error, const QString& reason)
@@ -118,7 +117,7 @@ bool toolMayRun(const QString& program)
 {
     QString refusal;
     if (const OpenToOthers changed = rxqFolderChanged(); changed.isOpen())
-        refusal = refusalText(QStringLiteral("The folder %1").arg(QDir::toNativeSeparators(rxqFolder())), changed);
+        refusal = refusalText(QStringLiteral("The folder %1").arg(QDir::toNativeSeparators(Program.RXQFolder)), changed);
     else if (const OpenToOthers open = fileOpenToOthers(program); open.isOpen())
         refusal = refusalText(QStringLiteral("The appliance tool %1").arg(QDir::toNativeSeparators(program)), open);
     if (refusal.isEmpty())
@@ -180,7 +179,7 @@ bool runTool(const QString& program)
     QProcess process;
     process.setProgram(program);
     process.setArguments({});
-    process.setWorkingDirectory(rxqFolder());
+    process.setWorkingDirectory(Program.RXQFolder);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());

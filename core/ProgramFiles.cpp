@@ -77,7 +77,7 @@ ProgramFile programFileAt(const QString& path)
         if (file && file == idOf(QCoreApplication::applicationFilePath()))
             return ProgramFile::Own;
     }
-    if (const std::optional<FileId> rxq = idOf(Program.ProgramFolder + QStringLiteral("/RXQ"));
+    if (const std::optional<FileId> rxq = idOf(Program.RXQFolder);
         rxq && within(target.absolutePath(), *rxq))
         return ProgramFile::InRXQ;
     return ProgramFile::None;

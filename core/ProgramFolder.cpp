@@ -65,7 +65,6 @@ std::optional<KeptFolder>& keptRXQFolder()
     return kept;
 }
 
-QString rxqFolder() { return Program.ProgramFolder + QStringLiteral("/RXQ"); }
 
 // What stands at the RXQ folder's place, looked at once: a link is never followed.
 OpenToOthers lookAtRXQFolder(const struct stat& status, const QString& path)
@@ -126,7 +125,7 @@ OpenToOthers fileOpenToOthers(const QString& path)
 OpenToOthers rememberRXQFolder()
 {
     keptRXQFolder().reset();
-    const QString path = rxqFolder();
+    const QString path = Program.RXQFolder;
     const auto status = statusOf(path, false);
     if (!status)
         return {QStringLiteral("it cannot be looked at (%1)").arg(qt_error_string(errno)), {}};
@@ -138,7 +137,7 @@ OpenToOthers rememberRXQFolder()
 
 OpenToOthers rxqFolderChanged()
 {
-    const QString path = rxqFolder();
+    const QString path = Program.RXQFolder;
     const std::optional<KeptFolder>& kept = keptRXQFolder();
     if (!kept || kept->path != path)
         return {QStringLiteral("QZV did not check it at start"), {}};

@@ -30,8 +30,9 @@ void buildDataPaths(const QString& programFolder)
     Program.DefaultsDBPath = programFolder + QStringLiteral("/defaults.mdb");
     Program.RXQDBPath = programFolder + QStringLiteral("/RXQ.mdb");
     Program.ReportDBPath = programFolder + QStringLiteral("/report.mdb");
-    Program.RXQConfigPath = programFolder + QStringLiteral("/RXQ/config.rxq");
-    Program.RXQInputPath = programFolder + QStringLiteral("/RXQ/input.txt");
+    Program.RXQFolder = programFolder + QStringLiteral("/RXQ");
+    Program.RXQConfigPath = Program.RXQFolder + QStringLiteral("/config.rxq");
+    Program.RXQInputPath = Program.RXQFolder + QStringLiteral("/input.txt");
     Program.LockPath = programFolder + QStringLiteral("/qzv.lock");
 }
 

@@ -23,6 +23,8 @@ struct ProgramState {
     QString DefaultsDBPath;
     QString RXQDBPath;
     QString ReportDBPath;
+    // The appliance tool's folder, where its exchange files and the lists live.
+    QString RXQFolder;
     QString RXQConfigPath;
     QString RXQInputPath;
     // The lock file that one running copy holds (ProgramLock).
@@ -89,7 +91,7 @@ void resetProgramState();
 // A subsystem's own state registers how it gets back its start values.
 void onProgramStateReset(void (*reset)());
 
-// The seven data-file paths and the lock file's, from the program folder.
+// The data-file paths, the RXQ folder's and the lock file's, from the program folder.
 void buildDataPaths(const QString& programFolder);
 
 } // namespace qzv
