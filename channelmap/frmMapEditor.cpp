@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -470,8 +471,11 @@ void frmMapEditor::cmdEdit_Click()
 
 void frmMapEditor::cmdDelete_Click()
 {
-    if (msgBox(QStringLiteral("Permanently delete this entry?"), MsgButtons::YesNo, MsgIcon::None,
-               QStringLiteral("Delete Channel?")) != MsgAnswer::Yes)
+    const QPointer<frmMapEditor> self(this);
+    const MsgAnswer answer = msgBox(QStringLiteral("Permanently delete this entry?"), MsgButtons::YesNo,
+                                    MsgIcon::None, QStringLiteral("Delete Channel?"));
+    // The editor can go while its box runs (its main window unloaded): nothing of it is left to delete from.
+    if (!self || answer != MsgAnswer::Yes)
         return;
     const std::optional<int> number = selectedLogical();
     if (!number)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -75,23 +76,53 @@ private:
     bool hooked_ = false;
 };
 
+// A box or dialog stands over the active window as its child, so that the
+// window system keeps it in front. That window can go while it runs (a close
+// that its event loop carries out) and takes its children along: held by
+// QPointer and deleted only while it is still there, the dialog never
+// outlives its window, nor is it deleted twice.
+template <typename Dialog>
+class OverActiveWindow {
+public:
+    explicit OverActiveWindow(Dialog* made) : dialog_(made) {}
+    ~OverActiveWindow() { delete dialog_.data(); }
+    OverActiveWindow(const OverActiveWindow&) = delete;
+    OverActiveWindow& operator=(const OverActiveWindow&) = delete;
+
+    // Its result; nothing when its window took it along.
+    std::optional<int> exec()
+    {
+        const int result = dialog_->exec();
+        return dialog_ ? std::optional<int>(result) : std::nullopt;
+    }
+    Dialog* operator->() const { return dialog_.data(); }
+
+private:
+    QPointer<Dialog> dialog_;
+};
+
 class QtDialogBackend final : public DialogBackend {
 public:
     MsgAnswer message(const MessageRequest& r) override
     {
-        QMessageBox box(iconOf(r.icon), r.title, r.text, QMessageBox::NoButton, QApplication::activeWindow());
+        OverActiveWindow<QMessageBox> box(
+            new QMessageBox(iconOf(r.icon), r.title, r.text, QMessageBox::NoButton, QApplication::activeWindow()));
         switch (r.buttons) {
-        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MsgButtons::Ok: box->setStandardButtons(QMessageBox::Ok); break;
+        case MsgButtons::OkCancel: box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case MsgButtons::YesNo: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
         case MsgButtons::YesNoCancel:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
-        case MsgButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+        case MsgButtons::RetryCancel: box->setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
         }
         if (r.defaultButton)
-            box.setDefaultButton(buttonOf(*r.defaultButton));
-        switch (box.exec()) {
+            box->setDefaultButton(buttonOf(*r.defaultButton));
+        const std::optional<int> result = box.exec();
+        // Nobody answered a box that went with its window: it counts as escaped.
+        if (!result)
+            return escapeAnswer(r.buttons);
+        switch (*result) {
         case QMessageBox::Ok: return MsgAnswer::Ok;
         case QMessageBox::Yes: return MsgAnswer::Yes;
         case QMessageBox::No: return MsgAnswer::No;
@@ -102,8 +133,8 @@ public:
 
     std::optional<FileChoice> file(const FileDialogRequest& r) override
     {
-        const std::unique_ptr<QFileDialog> dialog = makeFileDialog(r, QApplication::activeWindow());
-        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        OverActiveWindow<QFileDialog> dialog(makeFileDialog(r, QApplication::activeWindow()).release());
+        if (dialog.exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return std::nullopt;
         // A filter the dialog reports in another spelling counts as the one proposed.
         const int chosen = static_cast<int>(r.filters.indexOf(dialog->selectedNameFilter()));
@@ -120,6 +151,19 @@ private:
         case MsgAnswer::Retry: return QMessageBox::Retry;
         }
         return QMessageBox::NoButton;
+    }
+
+    // What Escape answers: the box's Cancel or No, else its one button.
+    static MsgAnswer escapeAnswer(MsgButtons buttons)
+    {
+        switch (buttons) {
+        case MsgButtons::Ok: return MsgAnswer::Ok;
+        case MsgButtons::YesNo: return MsgAnswer::No;
+        case MsgButtons::OkCancel:
+        case MsgButtons::YesNoCancel:
+        case MsgButtons::RetryCancel: break;
+        }
+        return MsgAnswer::Cancel;
     }
 
     static QMessageBox::Icon iconOf(MsgIcon icon)

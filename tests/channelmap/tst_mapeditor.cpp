@@ -699,6 +699,27 @@ private slots:
     }
 
     // The installer adds channel after channel without the mouse.
+    // The main window unloaded while the box waits takes the editor along: nothing is deleted.
+    void editorGoneDuringItsDeleteBox()
+    {
+        test::TestEnvironment env;
+        store({ch(6, 20, 21, 3, QStringLiteral("ONLY"), 12, QStringLiteral("12 - Gilor Gold"), QStringLiteral("E"))});
+        Program.SelLogical = QStringLiteral("6");
+        QPointer<frmMain> main = new frmMain;
+        main->show();
+        main->LVW_MAP();
+        main->cmdEdit_Map->click();
+        const QPointer<frmMapEditor> editor = frmMapEditor::instance();
+        QVERIFY(editor);
+        test::DialogScript dialogs;
+        dialogs.expect(QStringLiteral("Permanently delete this entry?"), MsgAnswer::Yes, QStringLiteral("Delete Channel?"))
+            .whenAnswered([&main] { delete main.data(); });
+        editor->cmdDelete->click();
+        QVERIFY(dialogs.verify());
+        QVERIFY(!editor);
+        QCOMPARE(storedCount(), 1);
+    }
+
     void keyboardAddsChannels()
     {
         test::TestEnvironment env;

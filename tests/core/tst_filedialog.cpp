@@ -13,6 +13,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,6 +177,54 @@ private slots:
         QVERIFY2(refused.isEmpty(), qPrintable(refused));
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(dialog->selectedFiles(), QStringList{dir.filePath(saved)});
+    }
+
+    // The window a box or dialog stands over goes while it runs: the answer is
+    // the one Escape gives, and nothing is deleted twice.
+    void dialogGoesWithItsWindow_data()
+    {
+        QTest::addColumn<bool>("fileDialog");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes/No") << false << int(MsgButtons::YesNo) << int(MsgAnswer::No);
+        QTest::newRow("Yes/No/Cancel") << false << int(MsgButtons::YesNoCancel) << int(MsgAnswer::Cancel);
+        QTest::newRow("OK/Cancel") << false << int(MsgButtons::OkCancel) << int(MsgAnswer::Cancel);
+        QTest::newRow("OK") << false << int(MsgButtons::Ok) << int(MsgAnswer::Ok);
+        QTest::newRow("file dialog") << true << 0 << 0;
+    }
+    void dialogGoesWithItsWindow()
+    {
+        QFETCH(bool, fileDialog);
+        QFETCH(int, buttons);
+        QFETCH(int, answer);
+        const QPointer<QWidget> window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window, 20000));
+        bool stoodOverIt = false;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, &closer, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            if (!shown)
+                return;
+            if (window) {
+                stoodOverIt = shown->parentWidget() == window;
+                window->close();
+            } else {
+                shown->close();   // the dialog outlived its window: end the test's wait
+            }
+        });
+        closer.start(20);
+        if (fileDialog) {
+            FileDialogRequest request;
+            request.filters = {RmlFilter};
+            QCOMPARE(qzv::fileDialog(request), std::nullopt);
+        } else {
+            QCOMPARE(int(msgBox(QStringLiteral("Permanently delete this entry?"), MsgButtons(buttons))), answer);
+        }
+        QVERIFY(stoodOverIt);
+        QVERIFY(!window);
     }
 
     void cancelChoosesNothing()
