@@ -33,6 +33,8 @@ public:
     // The file could not be got at (missing, a link, busy, unreadable, unwritable,
     // a full disk), as against a file whose contents are wrong.
     bool isAccessFault() const;
+    // The file is no SQLite database at all.
+    bool isNotADatabase() const { return (number_ & 0xFF) == 26; }   // SQLITE_NOTADB
 
 private:
     int number_;

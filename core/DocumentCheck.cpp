@@ -232,17 +232,21 @@ DocumentCheck checkDocument(const QString& path)
     }
     // SQLite would take it for a database without tables.
     if (QFileInfo(path).size() == 0)
-        return {DocumentCheck::Fault::Contents, QStringLiteral("it is an empty file (0 bytes), not a document")};
+        return {DocumentCheck::Fault::NotADocument, QStringLiteral("it is an empty file (0 bytes)")};
     const auto contents = [](const QString& problem) {
         return problem.isEmpty() ? DocumentCheck{} : DocumentCheck{DocumentCheck::Fault::Contents, problem};
     };
     try {
         Database doc(path, Database::Access::ReadOnly);
+        // A file that is no database at all says so at its first statement.
+        doc.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
         // A damaged page may hide rows from every later query: refuse it first.
         if (QString p = doc.damage(); !p.isEmpty())
             return contents(p);
         if (!doc.hasTable(RawTable))
-            return contents(QStringLiteral("it has no table raw"));
+            return {DocumentCheck::Fault::NotADocument,
+                    QStringLiteral("it is a database of another kind, without the table raw that every QZV "
+                                   "Configuration File holds")};
         const int rawCount = rawFieldCount(doc);
         if (QString p = channelProblem(doc); !p.isEmpty())
             return contents(p);
@@ -252,6 +256,9 @@ DocumentCheck checkDocument(const QString& path)
             return contents(tvSetupProblem(doc, work));
         return {};
     } catch (const DbError& error) {
+        // Told by the open's or the save's box.
+        if (error.isNotADatabase())
+            return {DocumentCheck::Fault::NotADocument, QStringLiteral("it is not a database")};
         return {error.isAccessFault() ? DocumentCheck::Fault::Access : DocumentCheck::Fault::Contents, error.reason()};
     }
 }

@@ -10,9 +10,11 @@ namespace qzv {
 // (damage, a missing table or field, more rows than the working tables hold,
 // values the card or the lists cannot take), the file that cannot be read at
 // all (a journal beside it that is no file, a folder that refuses SQLite),
-// or the working database, whose rows the check compares with.
+// or the working database, whose rows the check compares with. A file that is
+// no document at all (empty, no database, another program's database without
+// the table raw) is told as such, apart from a damaged document.
 struct DocumentCheck {
-    enum class Fault { None, Contents, Access, WorkingDatabase };
+    enum class Fault { None, Contents, NotADocument, Access, WorkingDatabase };
     Fault fault = Fault::None;
     QString reason;   // in words, "" with Fault::None
 };

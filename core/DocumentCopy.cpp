@@ -89,7 +89,9 @@ QString DocumentCopy::take(const QString& path)
         Database settle(copy_);
         settle.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     } catch (const DbError& error) {
-        return error.reason();
+        // A file that is no database is the check's to tell, as such; any other failure the caller's box names.
+        if (!error.isNotADatabase())
+            return error.reason();
     }
     return {};
 }

@@ -119,6 +119,11 @@ bool openDocument(const QString& path)
                               .arg(shownPath(path), shownPath(Program.WorkDBPath), check.reason));
         return false;
     }
+    if (check.fault == DocumentCheck::Fault::NotADocument) {
+        warnAboutDocument(QStringLiteral("The file \"%1\" is not a QZV Configuration File: %2. Nothing was changed.")
+                              .arg(shownPath(path), check.reason));
+        return false;
+    }
     if (check.fault != DocumentCheck::Fault::None) {
         warnAboutDocument(QStringLiteral("The file \"%1\" cannot be opened as a QZV Configuration File: %2. Nothing was changed.")
                               .arg(shownPath(path), check.reason));

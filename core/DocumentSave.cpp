@@ -23,6 +23,7 @@ QString unsavable(const DocumentCheck& check)
     switch (check.fault) {
     case DocumentCheck::Fault::None: return {};
     case DocumentCheck::Fault::Contents:
+    case DocumentCheck::Fault::NotADocument:
         return QStringLiteral(": its working database %1 would not open as a QZV Configuration File, because %2")
             .arg(shownPath(Program.WorkDBPath), check.reason);
     case DocumentCheck::Fault::Access:

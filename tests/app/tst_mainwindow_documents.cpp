@@ -129,8 +129,14 @@ private slots:
     {
         QTest::addColumn<QString>("damage");   // SQL run on a good document, or a special case
         QTest::addColumn<QString>("reason");   // part of the message
-        QTest::newRow("not a database") << "#text" << "not a database";
-        QTest::newRow("empty file") << "#empty" << "it is an empty file (0 bytes), not a document";
+        // What is no document at all is told as such first, then why.
+        const QString notADocument = QStringLiteral("bad.rml\" is not a QZV Configuration File: ");
+        QTest::newRow("not a database") << "#text" << notADocument + "it is not a database. Nothing was changed.";
+        QTest::newRow("empty file") << "#empty" << notADocument + "it is an empty file (0 bytes). Nothing was changed.";
+        QTest::newRow("another program's database")
+            << "#foreign"
+            << notADocument + "it is a database of another kind, without the table raw that every QZV Configuration "
+                              "File holds. Nothing was changed.";
         QTest::newRow("missing file") << "#missing" << "does not exist";
         QTest::newRow("no Install table") << "DROP TABLE Install" << "no table Install";
         QTest::newRow("channel field missing")
@@ -195,6 +201,11 @@ private slots:
         } else if (damage == QLatin1String("#empty")) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (damage == QLatin1String("#foreign")) {
+            QVERIFY(QFile(path).open(QIODevice::WriteOnly));   // an empty file is a database without tables to SQLite
+            Database other(path);
+            other.exec(QStringLiteral("CREATE TABLE guests (room INTEGER, name TEXT)"));
+            other.exec(QStringLiteral("INSERT INTO guests VALUES (101, 'Smith')"));
         } else if (damage.startsWith(QLatin1String("#own "))) {
             path = env.folder() + QStringLiteral("/./") + damage.mid(5);
         } else if (damage != QLatin1String("#missing")) {
