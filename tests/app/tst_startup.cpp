@@ -583,27 +583,32 @@ private slots:
 
     // A crash in the middle of a whole-file write leaves the new file beside
     // its target: the next start removes those of the program folder and of
-    // RXQ, a link as itself, and nothing else, however like theirs its name.
+    // RXQ, a link as itself, and nothing else, however like theirs its name: a
+    // user's backup there stays byte for byte.
     void startRemovesLeftoversOfCutShortWrites_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("kind");   // "file", "link", "folder" or "pipe"
+        QTest::addColumn<QString>("name");   // for "cut short" the target of the write
+        QTest::addColumn<QString>("kind");   // "cut short", "file", "link", "folder" or "pipe"
         QTest::addColumn<bool>("removed");
-        QTest::newRow("beside the working database") << "dravon.mdb.0123abcd~" << "file" << true;
-        QTest::newRow("beside a kept copy") << "dravon.mdb.before-open.89abcdef~" << "file" << true;
-        QTest::newRow("beside a user's document") << "hotel.rml.00000000~" << "file" << true;
-        QTest::newRow("in RXQ") << "RXQ/config.rxq.fedcba98~" << "file" << true;
-        QTest::newRow("a link, removed as itself") << "RXQ/input.txt.7654abcd~" << "link" << true;
-        QTest::newRow("a folder") << "notes.0123abcd~" << "folder" << false;
-        QTest::newRow("a pipe") << "notes.0123abcd~" << "pipe" << false;
-        QTest::newRow("capitals") << "notes.0123ABCD~" << "file" << false;
-        QTest::newRow("seven digits") << "notes.0123abc~" << "file" << false;
-        QTest::newRow("nine digits") << "notes.0123abcde~" << "file" << false;
-        QTest::newRow("not hexadecimal") << "notes.0123abcg~" << "file" << false;
-        QTest::newRow("no tilde") << "notes.0123abcd" << "file" << false;
-        QTest::newRow("no dot") << "notes-0123abcd~" << "file" << false;
-        QTest::newRow("no name before the dot") << ".0123abcd~" << "file" << false;
-        QTest::newRow("in a folder of the user's") << "backups/dravon.mdb.0123abcd~" << "file" << false;
+        QTest::newRow("cut short beside a user's document") << "hotel.rml" << "cut short" << true;
+        QTest::newRow("cut short in RXQ") << "RXQ/config.rxq" << "cut short" << true;
+        QTest::newRow("beside the working database") << ".dravon.mdb.qzv-0123abcd~" << "file" << true;
+        QTest::newRow("beside a kept copy") << ".dravon.mdb.before-open.qzv-89abcdef~" << "file" << true;
+        QTest::newRow("a link, removed as itself") << "RXQ/.input.txt.qzv-7654abcd~" << "link" << true;
+        QTest::newRow("a user's dated backup") << "hotel.rml.20240601~" << "file" << false;
+        QTest::newRow("a user's dated backup in RXQ") << "RXQ/lobby.rxq.20240601~" << "file" << false;
+        QTest::newRow("a hidden dated backup") << ".hotel.rml.20240601~" << "file" << false;
+        QTest::newRow("not hidden") << "notes.qzv-0123abcd~" << "file" << false;
+        QTest::newRow("a folder") << ".notes.qzv-0123abcd~" << "folder" << false;
+        QTest::newRow("a pipe") << ".notes.qzv-0123abcd~" << "pipe" << false;
+        QTest::newRow("capitals") << ".notes.qzv-0123ABCD~" << "file" << false;
+        QTest::newRow("seven digits") << ".notes.qzv-0123abc~" << "file" << false;
+        QTest::newRow("nine digits") << ".notes.qzv-0123abcde~" << "file" << false;
+        QTest::newRow("not hexadecimal") << ".notes.qzv-0123abcg~" << "file" << false;
+        QTest::newRow("no tilde") << ".notes.qzv-0123abcd" << "file" << false;
+        QTest::newRow("another mark") << ".notes.qzw-0123abcd~" << "file" << false;
+        QTest::newRow("no name before the mark") << ".qzv-0123abcd~" << "file" << false;
+        QTest::newRow("in a folder of the user's") << "backups/.dravon.mdb.qzv-0123abcd~" << "file" << false;
     }
     void startRemovesLeftoversOfCutShortWrites()
     {
@@ -612,8 +617,9 @@ private slots:
         QFETCH(bool, removed);
         test::TestEnvironment env;
         QTemporaryDir outside;
-        const QString path = env.path(name);
+        QString path = env.path(name);
         const QString victim = outside.filePath(QStringLiteral("victim"));
+        const QByteArray bytes = "the user's " + name.toLatin1();
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(path));
@@ -622,21 +628,25 @@ private slots:
         } else {
             QFile file(kind == QLatin1String("link") ? victim : path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("cut short");
+            file.write(bytes);
         }
         if (kind == QLatin1String("link"))
             QVERIFY(QFile::link(victim, path));
+        const QString target = path;
+        if (kind == QLatin1String("cut short")) {
+            path = test::cutShortWholeFileWrite(target);
+            QVERIFY(!path.isEmpty());
+        }
         test::DialogScript dialogs;
 
         QVERIFY(Main({QStringLiteral("qzv")}));
 
         QVERIFY(dialogs.verify());
         QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !removed);
-        if (kind == QLatin1String("link")) {
-            QFile file(victim);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), QByteArray("cut short"));
-        }
+        if (kind == QLatin1String("link"))
+            QCOMPARE(fileBytes(victim), bytes);
+        if (kind == QLatin1String("cut short") || (kind == QLatin1String("file") && !removed))
+            QCOMPARE(fileBytes(target), bytes);
     }
 
     // A lock file is stale exactly when no process holds its kernel lock,

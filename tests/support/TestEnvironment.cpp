@@ -117,6 +117,21 @@ void cutShortWrite(const QString& dbPath, const QStringList& statements)
     QVERIFY2(QFileInfo(dbPath + QStringLiteral("-journal")).size() > 0, qPrintable(dbPath));
 }
 
+QString cutShortWholeFileWrite(const QString& target)
+{
+    const QFileInfo file(target);
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList before = file.dir().entryList(all);
+    QProcess writer;
+    writer.start(QStringLiteral(QZV_CUTSHORT), {QStringLiteral("--whole"), target, QStringLiteral("100000")});
+    if (!writer.waitForFinished(30000) || writer.exitStatus() != QProcess::CrashExit)
+        return {};
+    QStringList left = file.dir().entryList(all);
+    for (const QString& name : before)
+        left.removeOne(name);
+    return left.size() == 1 ? file.dir().filePath(left.constFirst()) : QString();
+}
+
 void initTestApplication()
 {
     QStandardPaths::setTestModeEnabled(true);
