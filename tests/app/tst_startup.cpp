@@ -179,7 +179,7 @@ private:
     test::ChildHolding child_;
 };
 
-// Whether another process could take the kernel lock on the file now.
+// Whether another process could take the kernel lock on the file, or folder, now.
 bool lockableByAnother(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -700,6 +700,7 @@ private slots:
         QVERIFY(dialogs.verify());
         QVERIFY(fileBytes(Program.LockPath).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
         QVERIFY(!lockableByAnother(Program.LockPath));
+        QVERIFY(!lockableByAnother(env.folder()));
     }
 
     // Copies starting at once on a stale lock: exactly one of them runs, the
@@ -755,6 +756,77 @@ private slots:
             QCOMPARE(outcomes, QByteArray("rry"));
         }
         QVERIFY(lockableByAnother(Program.LockPath));
+        QVERIFY(lockableByAnother(env.folder()));
+    }
+
+    // The folder stays locked for the running copy's whole life, whatever
+    // becomes of the lock file: a second start is told that a copy runs, and
+    // leaves the working database of that copy as it is. A lock file that is
+    // a hard link, which may be anyone's file, is never written.
+    void lockHoldsWhateverBecomesOfItsFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("removed while a copy runs") << "removed" << true;
+        QTest::newRow("replaced by another file while a copy runs") << "replaced" << true;
+        QTest::newRow("replaced by a hard link while a copy runs") << "hard link" << true;
+        QTest::newRow("a hard link before a start") << "hard link" << false;
+    }
+    void lockHoldsWhateverBecomesOfItsFile()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, running);
+        test::TestEnvironment env;
+        QTemporaryDir outside;
+        const QString users = outside.filePath(QStringLiteral("notes.txt"));
+        {
+            QFile file(users);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("the user's notes\n");
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        const QStringList usersBefore = contentsOf(outside.path());
+        const QFileDevice::Permissions usersMode = QFileInfo(users).permissions();
+        std::optional<test::ChildHolding> copy;
+        if (running) {
+            QVERIFY(copy.emplace([] { return lockProgramFolder(); }).holds());
+            Database(Program.WorkDBPath).exec(QStringLiteral("INSERT INTO raw (Command, page) VALUES (243, 64)"));
+        }
+        if (change == QLatin1String("replaced")) {
+            const QString other = env.path(QStringLiteral("other"));
+            QFile file(other);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(lockLines(1));
+            file.close();
+            QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(Program.LockPath).constData()), 0);
+        } else {
+            QFile::remove(Program.LockPath);
+            if (change == QLatin1String("hard link") && ::link(QFile::encodeName(users).constData(),
+                                                                QFile::encodeName(Program.LockPath).constData()) != 0)
+                QSKIP("no hard link can be made here");
+        }
+        const QStringList before = contentsOf(env.folder());
+        const QString folder = QDir::toNativeSeparators(env.folder());
+        test::DialogScript dialogs;
+        dialogs.expect(running ? QStringLiteral("QZV is already running. Only one copy of the program can use the folder %1.")
+                                     .arg(folder)
+                               : QStringLiteral("The program folder %1 cannot be used: its lock file qzv.lock is a hard "
+                                                "link (the file has 2 names); remove qzv.lock, and the file keeps its "
+                                                "other name. QZV cannot start.")
+                                     .arg(folder),
+                       MsgAnswer::Ok, QStringLiteral("QZV"));
+
+        QVERIFY(!Main({QStringLiteral("qzv")}));
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(!frmMain::instance());
+        QCOMPARE(contentsOf(env.folder()), before);
+        QCOMPARE(contentsOf(outside.path()), usersBefore);
+        QCOMPARE(QFileInfo(users).permissions(), usersMode);
+        if (running) {
+            QCOMPARE(Database(Program.WorkDBPath).rowCount(QStringLiteral("raw")), 1);
+            QVERIFY(!lockableByAnother(env.folder()));
+        }
     }
 
     // The lock lasts as long as the copy that holds it: the outside tool that
@@ -769,12 +841,13 @@ private slots:
         test::DialogScript dialogs;
         QVERIFY(Main({QStringLiteral("qzv")}));
         QVERIFY(!lockableByAnother(Program.LockPath));
+        QVERIFY(!lockableByAnother(env.folder()));
         QProcess tool;
         tool.start(sleep, {QStringLiteral("60")});
         QVERIFY(tool.waitForStarted());
         closeMainWindow();
         releaseProgramLock();
-        const bool free = lockableByAnother(Program.LockPath);
+        const bool free = lockableByAnother(Program.LockPath) && lockableByAnother(env.folder());
         tool.kill();
         tool.waitForFinished();
         QVERIFY(free);
