@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <optional>
+#include <vector>
 
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,42 @@ QString userName(uid_t user)
     if (::getpwuid_r(user, &entry, buffer, sizeof buffer, &found) == 0 && found)
         return QString::fromLocal8Bit(found->pw_name);
     return QStringLiteral("user %1").arg(user);
+}
+
+// Whether the group holds the user and no one else: the users whose primary
+// group it is and the members it lists. Such a group is the user's own, as a
+// user with a private group and umask 002 gives every folder; a group that
+// cannot be looked up, or whose entry is too long to read, is not.
+bool groupIsTheUsersAlone(gid_t group, uid_t user)
+{
+    passwd userEntry{};
+    passwd* found = nullptr;
+    char userBuffer[1024];
+    if (::getpwuid_r(user, &userEntry, userBuffer, sizeof userBuffer, &found) != 0 || !found)
+        return false;
+    const QByteArray name(found->pw_name);
+    bool member = found->pw_gid == group;
+    ::group groupEntry{};
+    ::group* listed = nullptr;
+    std::vector<char> groupBuffer(16384);
+    if (::getgrgid_r(group, &groupEntry, groupBuffer.data(), groupBuffer.size(), &listed) != 0 || !listed)
+        return false;
+    for (char** other = listed->gr_mem; *other; ++other) {
+        if (name != *other)
+            return false;
+        member = true;
+    }
+    if (!member)
+        return false;
+    bool alone = true;
+    ::setpwent();
+    while (const passwd* other = ::getpwent())
+        if (other->pw_gid == group && other->pw_uid != user) {
+            alone = false;
+            break;
+        }
+    ::endpwent();
+    return alone;
 }
 
 std::optional<struct stat> statusOf(const QString& path, bool followLink)
@@ -44,7 +82,8 @@ OpenToOthers openToOthers(const struct stat& status, const QString& path)
         return {QStringLiteral("it belongs to %1, not to you (%2)").arg(userName(status.st_uid), userName(user)),
                 QStringLiteral("Use one of your own, or make it yours: chown %1 %2").arg(userName(user), native)};
     const mode_t writers = status.st_mode & (S_IWGRP | S_IWOTH);
-    if (writers == 0)
+    // Others never; the group only when it is the user's alone, as ssh allows it.
+    if ((writers & S_IWOTH) == 0 && ((writers & S_IWGRP) == 0 || groupIsTheUsersAlone(status.st_gid, user)))
         return {};
     const QString who = writers == (S_IWGRP | S_IWOTH) ? QStringLiteral("its group and others")
                         : writers == S_IWGRP          ? QStringLiteral("its group")

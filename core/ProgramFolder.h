@@ -1,8 +1,8 @@
 #pragma once
 // The program folder and its RXQ folder hold what the program writes and the
 // tool it runs as its user: whoever else could change them could swap RXQ for
-// a link or replace the tool. Only their user (or root) may, as ssh asks of a
-// home folder.
+// a link or replace the tool. Only their user (or root) may, or a group that
+// holds the user alone, as ssh asks of a home folder.
 
 #include <QString>
 
@@ -25,8 +25,9 @@ QString refusalText(const QString& named, const OpenToOthers& open);
 QString makePrivateFolder(const QString& path);
 
 // Whether others can change the folder at `path` (a link is followed): it is
-// neither the user's nor root's, or its group or others can write it. One
-// that cannot be looked at is left to what uses it, which says why.
+// neither the user's nor root's, or others can write it, or its group does
+// and holds anyone but the user. One that cannot be looked at is left to what
+// uses it, which says why.
 OpenToOthers folderOpenToOthers(const QString& path);
 
 // The same for a file the program runs, which must also be a regular file of

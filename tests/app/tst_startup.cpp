@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +40,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -84,6 +86,51 @@ QString otherUserName()
 {
     const passwd* entry = ::getpwuid(OtherUser);
     return entry ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("user %1").arg(OtherUser);
+}
+
+// Who belongs to the group: the users whose primary group it is and the members it lists.
+QSet<QByteArray> groupMembers(gid_t group)
+{
+    QSet<QByteArray> members;
+    if (const struct group* entry = ::getgrgid(group))
+        for (char** member = entry->gr_mem; *member; ++member)
+            members << QByteArray(*member);
+    ::setpwent();
+    while (const passwd* user = ::getpwent())
+        if (user->pw_gid == group)
+            members << QByteArray(user->pw_name);
+    ::endpwent();
+    return members;
+}
+
+// A group that the running user may give a folder: its own primary group
+// when that holds it alone, else one of several members; none when this
+// system has no such group for the user.
+std::optional<gid_t> groupToGive(bool usersAlone)
+{
+    const passwd* user = ::getpwuid(::geteuid());
+    if (!user)
+        return std::nullopt;
+    const QSet<QByteArray> alone{QByteArray(user->pw_name)};
+    if (usersAlone)
+        return groupMembers(user->pw_gid) == alone ? std::optional<gid_t>(user->pw_gid) : std::nullopt;
+    QList<gid_t> groups;
+    if (::geteuid() == 0) {   // root may give any group
+        ::setgrent();
+        while (const struct group* entry = ::getgrent())
+            groups << entry->gr_gid;
+        ::endgrent();
+    } else {
+        groups << ::getegid();
+        gid_t more[256];
+        const int count = ::getgroups(256, more);
+        for (int i = 0; i < count; ++i)
+            groups << more[i];
+    }
+    for (const gid_t group : groups)
+        if (groupMembers(group).size() > 1)
+            return group;
+    return std::nullopt;
 }
 
 // Runs `then` (when given) as the splash window is first exposed.
@@ -410,10 +457,18 @@ private slots:
             << "folder 0777"
             << "The program folder %1 cannot be used: its group and others can write it (mode 0777)." +
                    start.arg("Make it yours alone: chmod go-w %1");
-        QTest::newRow("program folder its group can write")
-            << "folder 0770"
+        QTest::newRow("program folder a group of several can write")
+            << "folder 0770 shared group"
             << "The program folder %1 cannot be used: its group can write it (mode 0770)." +
                    start.arg("Make it yours alone: chmod go-w %1");
+        QTest::newRow("program folder of mode 0777, its group the user's own")
+            << "folder 0777 own group"
+            << "The program folder %1 cannot be used: its group and others can write it (mode 0777)." +
+                   start.arg("Make it yours alone: chmod go-w %1");
+        QTest::newRow("RXQ folder a group of several can write")
+            << "RXQ 0770 shared group"
+            << "The folder RXQ in the program folder %1 cannot be used: its group can write it (mode 0770)." +
+                   start.arg("Make it yours alone: chmod go-w %1/RXQ");
         QTest::newRow("program folder of another user")
             << "folder of another user"
             << "The program folder %1 cannot be used: it belongs to %3, not to you (root)." +
@@ -458,12 +513,19 @@ private slots:
                                  .replace(QStringLiteral("%2"), QDir::toNativeSeparators(outside.path()))
                                  .replace(QStringLiteral("%3"), otherUserName());
         test::DialogScript dialogs;
-        if (change.startsWith(QLatin1String("folder")) || change == QLatin1String("RXQ 0777")) {
+        if (change.startsWith(QLatin1String("folder")) || change.startsWith(QLatin1String("RXQ 0"))) {
             const QByteArray changed = change.startsWith(QLatin1String("RXQ")) ? QFile::encodeName(rxq) : folder;
-            if (change == QLatin1String("folder of another user"))
+            if (change == QLatin1String("folder of another user")) {
                 QCOMPARE(::chown(changed.constData(), OtherUser, OtherUser), 0);
-            else
-                QCOMPARE(::chmod(changed.constData(), change.endsWith(QLatin1String("0770")) ? 0770 : 0777), 0);
+            } else {
+                if (change.endsWith(QLatin1String("group"))) {
+                    const std::optional<gid_t> group = groupToGive(change.endsWith(QLatin1String("own group")));
+                    if (!group)
+                        QSKIP("no such group for this user here");
+                    QCOMPARE(::chown(changed.constData(), uid_t(-1), *group), 0);
+                }
+                QCOMPARE(::chmod(changed.constData(), change.contains(QLatin1String("0770")) ? 0770 : 0777), 0);
+            }
             const QStringList before = contentsOf(env.folder());
             dialogs.expect(text, MsgAnswer::Ok, QStringLiteral("QZV"));
 
@@ -514,6 +576,42 @@ private slots:
         QCOMPARE(dialogs.shown().constFirst().icon, MsgIcon::Exclamation);
         QCOMPARE(contentsOf(reached), before);
         QCOMPARE(contentsOf(outside.path()), outsideBefore);
+        closeApplianceWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A folder or tool that a user with a group of their own makes under umask
+    // 002 can be written by that group, which holds the user alone: it is
+    // theirs as much as one of mode 0755, and the program starts and runs the tool.
+    void foldersOfTheUsersOwnGroupAreAccepted_data()
+    {
+        QTest::addColumn<QString>("changed");
+        QTest::newRow("program folder") << "";
+        QTest::newRow("RXQ folder") << "RXQ";
+        QTest::newRow("tool") << "RXQ/rxqcmd.exe";
+    }
+    void foldersOfTheUsersOwnGroupAreAccepted()
+    {
+        QFETCH(QString, changed);
+        const std::optional<gid_t> group = groupToGive(true);
+        if (!group)
+            QSKIP("the user's own group has other members here");
+        test::TestEnvironment env;
+        const test::StandInTool tool(env.path(QStringLiteral("RXQ")));
+        QVERIFY(tool.install() && tool.answer(QStringLiteral("0")));
+        const QByteArray path = QFile::encodeName(changed.isEmpty() ? env.folder() : env.path(changed));
+        QCOMPARE(::chown(path.constData(), uid_t(-1), *group), 0);
+        QCOMPARE(::chmod(path.constData(), 0775), 0);
+        test::DialogScript dialogs;
+        QVERIFY(Main({QStringLiteral("qzv")}));
+        QVERIFY(dialogs.verify());
+        dialogs.expect(QStringLiteral("RXQ Configuration File Transfer to RXQ, Successful."), MsgAnswer::Ok,
+                       QStringLiteral("RXQ Updated"));
+
+        showApplianceWindow()->cmdWrite_RXQ_Click();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(tool.runs(), 1);
         closeApplianceWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
