@@ -11,8 +11,10 @@
 #include <vector>
 
 #include <grp.h>
+#include <linux/magic.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace qzv {
@@ -73,8 +75,40 @@ std::optional<struct stat> statusOf(const QString& path, bool followLink)
     return status;
 }
 
+// The name of a file system without Unix permissions of its own, where every
+// file shows the owner and mode that the mount gives them all; "" for any other.
+QString diskWithoutPermissions(const QString& path)
+{
+    long type = 0;
+    if (const auto& overridden = fileSystemTypeOverride()) {
+        type = overridden(path);
+    } else {
+        struct statfs disk {};
+        if (::statfs(QFile::encodeName(path).constData(), &disk) != 0)
+            return {};
+        type = long(disk.f_type);
+    }
+    switch (type) {
+    case MSDOS_SUPER_MAGIC: return QStringLiteral("vfat");
+    case EXFAT_SUPER_MAGIC: return QStringLiteral("exFAT");
+    default: return {};
+    }
+}
+
+// On such a disk chmod and chown fail: only the mount, or another disk, can help.
+OpenToOthers onItsDisk(const OpenToOthers& open, const QString& path)
+{
+    const QString disk = open.isOpen() ? diskWithoutPermissions(path) : QString();
+    if (disk.isEmpty())
+        return open;
+    return {QStringLiteral("it is on a disk without Unix permissions (%1), where %2").arg(disk, open.reason),
+            QStringLiteral("Neither chmod nor chown can change that on such a disk: mount it with the options "
+                           "uid=%1,umask=022, or set QZV_PROGRAM_DIR to a folder on another disk")
+                .arg(::geteuid())};
+}
+
 // The owner first: a folder of another user stays theirs whatever its mode.
-OpenToOthers openToOthers(const struct stat& status, const QString& path)
+OpenToOthers ownersAndWriters(const struct stat& status, const QString& path)
 {
     const QString native = QDir::toNativeSeparators(path);
     const uid_t user = ::geteuid();
@@ -90,6 +124,11 @@ OpenToOthers openToOthers(const struct stat& status, const QString& path)
                                                       : QStringLiteral("others");
     return {QStringLiteral("%1 can write it (mode %2)").arg(who).arg(status.st_mode & 07777, 4, 8, QLatin1Char('0')),
             QStringLiteral("Make it yours alone: chmod go-w %1").arg(native)};
+}
+
+OpenToOthers openToOthers(const struct stat& status, const QString& path)
+{
+    return onItsDisk(ownersAndWriters(status, path), path);
 }
 
 struct KeptFolder {
@@ -186,6 +225,12 @@ OpenToOthers rxqFolderChanged()
     if (S_ISDIR(status->st_mode) && (status->st_dev != kept->device || status->st_ino != kept->inode))
         return {QStringLiteral("another folder has taken its place since QZV started"), {}};
     return lookAtRXQFolder(*status, path);
+}
+
+std::function<long(const QString& path)>& fileSystemTypeOverride()
+{
+    static std::function<long(const QString&)> type;
+    return type;
 }
 
 } // namespace qzv

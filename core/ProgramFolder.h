@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace qzv {
 
 // Why others can change a folder or file, and what the user can do about it;
@@ -43,5 +45,10 @@ OpenToOthers rememberRXQFolder();
 // same folder) and still closed to others. A folder that is gone passes:
 // nothing can be written there, and the writes say so.
 OpenToOthers rxqFolderChanged();
+
+// For tests: the type of the file system (statfs's f_type) that a path lies
+// on, in place of the system's answer, as no vfat or exFAT disk can be
+// mounted where the tests run.
+std::function<long(const QString& path)>& fileSystemTypeOverride();
 
 } // namespace qzv

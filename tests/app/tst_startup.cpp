@@ -3,6 +3,7 @@
 #include "core/DocumentCheck.h"
 #include "core/Documents.h"
 #include "core/MainView.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramLock.h"
 #include "core/ProgramState.h"
 #include "app/Startup.h"
@@ -41,6 +42,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/magic.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -253,6 +255,7 @@ private slots:
     {
         closeMainWindow();
         setShippedFolder({});
+        fileSystemTypeOverride() = {};
     }
 
     void startsWithEmptyDocument()
@@ -465,6 +468,17 @@ private slots:
             << "folder 0777 own group"
             << "The program folder %1 cannot be used: its group and others can write it (mode 0777)." +
                    start.arg("Make it yours alone: chmod go-w %1");
+        // Where chmod cannot help, the box says what can.
+        const QString disk = QStringLiteral("Neither chmod nor chown can change that on such a disk: mount it with the "
+                                            "options uid=%4,umask=022, or set QZV_PROGRAM_DIR to a folder on another disk");
+        QTest::newRow("program folder on a vfat disk")
+            << "folder 0777 on vfat"
+            << "The program folder %1 cannot be used: it is on a disk without Unix permissions (vfat), where its "
+               "group and others can write it (mode 0777)." + start.arg(disk);
+        QTest::newRow("RXQ folder on an exFAT disk")
+            << "RXQ 0777 on exFAT"
+            << "The folder RXQ in the program folder %1 cannot be used: it is on a disk without Unix permissions "
+               "(exFAT), where its group and others can write it (mode 0777)." + start.arg(disk);
         QTest::newRow("RXQ folder a group of several can write")
             << "RXQ 0770 shared group"
             << "The folder RXQ in the program folder %1 cannot be used: its group can write it (mode 0770)." +
@@ -511,7 +525,8 @@ private slots:
         const QString text = QString(refusal)
                                  .replace(QStringLiteral("%1"), QDir::toNativeSeparators(env.folder()))
                                  .replace(QStringLiteral("%2"), QDir::toNativeSeparators(outside.path()))
-                                 .replace(QStringLiteral("%3"), otherUserName());
+                                 .replace(QStringLiteral("%3"), otherUserName())
+                                 .replace(QStringLiteral("%4"), QString::number(::geteuid()));
         test::DialogScript dialogs;
         if (change.startsWith(QLatin1String("folder")) || change.startsWith(QLatin1String("RXQ 0"))) {
             const QByteArray changed = change.startsWith(QLatin1String("RXQ")) ? QFile::encodeName(rxq) : folder;
@@ -526,6 +541,14 @@ private slots:
                 }
                 QCOMPARE(::chmod(changed.constData(), change.contains(QLatin1String("0770")) ? 0770 : 0777), 0);
             }
+            // What such a disk reports, for the folder changed alone.
+            const long type = change.endsWith(QLatin1String("vfat"))    ? MSDOS_SUPER_MAGIC
+                              : change.endsWith(QLatin1String("exFAT")) ? EXFAT_SUPER_MAGIC
+                                                                        : 0;
+            if (type != 0)
+                fileSystemTypeOverride() = [type, changed](const QString& path) {
+                    return QFile::encodeName(path) == changed ? type : 0;
+                };
             const QStringList before = contentsOf(env.folder());
             dialogs.expect(text, MsgAnswer::Ok, QStringLiteral("QZV"));
 
