@@ -131,11 +131,18 @@ OpenToOthers openToOthers(const struct stat& status, const QString& path)
     return onItsDisk(ownersAndWriters(status, path), path);
 }
 
+// A folder as start-up checked it, which each run of the tool finds again.
 struct KeptFolder {
     QString path;
     dev_t device = 0;
     ino_t inode = 0;
 };
+
+std::optional<KeptFolder>& keptProgramFolder()
+{
+    static std::optional<KeptFolder> kept;
+    return kept;
+}
 
 std::optional<KeptFolder>& keptRXQFolder()
 {
@@ -143,9 +150,8 @@ std::optional<KeptFolder>& keptRXQFolder()
     return kept;
 }
 
-
-// What stands at the RXQ folder's place, looked at once: a link is never followed.
-OpenToOthers lookAtRXQFolder(const struct stat& status, const QString& path)
+// What stands at a folder's place, looked at once: a link there, where none is followed, is refused.
+OpenToOthers lookAtFolder(const struct stat& status, const QString& path)
 {
     if (S_ISLNK(status.st_mode))
         return {QStringLiteral("it is a link to %1, not a folder of its own")
@@ -154,6 +160,33 @@ OpenToOthers lookAtRXQFolder(const struct stat& status, const QString& path)
     if (!S_ISDIR(status.st_mode))
         return {QStringLiteral("it is not a folder"), {}};
     return openToOthers(status, path);
+}
+
+// Keeps which folder stands at `path`, when it is one closed to others.
+OpenToOthers rememberFolder(std::optional<KeptFolder>& kept, const QString& path, bool followLink)
+{
+    kept.reset();
+    const auto status = statusOf(path, followLink);
+    if (!status)
+        return {QStringLiteral("it cannot be looked at (%1)").arg(qt_error_string(errno)), {}};
+    if (OpenToOthers open = lookAtFolder(*status, path); open.isOpen())
+        return open;
+    kept = KeptFolder{path, status->st_dev, status->st_ino};
+    return {};
+}
+
+// Nothing open while `path` is still the kept folder and closed to others. A
+// folder that is gone passes: nothing can be written there, and the writes say so.
+OpenToOthers keptFolderChanged(const std::optional<KeptFolder>& kept, const QString& path, bool followLink)
+{
+    if (!kept || kept->path != path)
+        return {QStringLiteral("QZV did not check it at start"), {}};
+    const auto status = statusOf(path, followLink);
+    if (!status)
+        return {};
+    if (S_ISDIR(status->st_mode) && (status->st_dev != kept->device || status->st_ino != kept->inode))
+        return {QStringLiteral("another folder has taken its place since QZV started"), {}};
+    return lookAtFolder(*status, path);
 }
 
 } // namespace
@@ -180,12 +213,6 @@ QString makePrivateFolder(const QString& path)
     return {};
 }
 
-OpenToOthers folderOpenToOthers(const QString& path)
-{
-    const auto status = statusOf(path, true);
-    return status ? openToOthers(*status, path) : OpenToOthers{};
-}
-
 OpenToOthers fileOpenToOthers(const QString& path)
 {
     const auto status = statusOf(path, false);
@@ -200,32 +227,14 @@ OpenToOthers fileOpenToOthers(const QString& path)
     return openToOthers(*status, path);
 }
 
-OpenToOthers rememberRXQFolder()
-{
-    keptRXQFolder().reset();
-    const QString path = Program.RXQFolder;
-    const auto status = statusOf(path, false);
-    if (!status)
-        return {QStringLiteral("it cannot be looked at (%1)").arg(qt_error_string(errno)), {}};
-    if (OpenToOthers open = lookAtRXQFolder(*status, path); open.isOpen())
-        return open;
-    keptRXQFolder() = KeptFolder{path, status->st_dev, status->st_ino};
-    return {};
-}
+// The program folder may be reached through a link (QZV_PROGRAM_DIR); what it reaches is the folder kept.
+OpenToOthers rememberProgramFolder() { return rememberFolder(keptProgramFolder(), Program.ProgramFolder, true); }
 
-OpenToOthers rxqFolderChanged()
-{
-    const QString path = Program.RXQFolder;
-    const std::optional<KeptFolder>& kept = keptRXQFolder();
-    if (!kept || kept->path != path)
-        return {QStringLiteral("QZV did not check it at start"), {}};
-    const auto status = statusOf(path, false);
-    if (!status)
-        return {};
-    if (S_ISDIR(status->st_mode) && (status->st_dev != kept->device || status->st_ino != kept->inode))
-        return {QStringLiteral("another folder has taken its place since QZV started"), {}};
-    return lookAtRXQFolder(*status, path);
-}
+OpenToOthers programFolderChanged() { return keptFolderChanged(keptProgramFolder(), Program.ProgramFolder, true); }
+
+OpenToOthers rememberRXQFolder() { return rememberFolder(keptRXQFolder(), Program.RXQFolder, false); }
+
+OpenToOthers rxqFolderChanged() { return keptFolderChanged(keptRXQFolder(), Program.RXQFolder, false); }
 
 std::function<long(const QString& path)>& fileSystemTypeOverride()
 {

@@ -445,7 +445,7 @@ private slots:
 
     // Whoever else can change the program folder, its RXQ folder or the tool
     // decides what the program writes and runs as its user. Such a folder is
-    // refused at start, before anything is written in it; a tool, or an RXQ
+    // refused at start, before anything is written in it; a tool, or either
     // folder, changed after the start is refused by the Write, which then
     // removes, writes and runs nothing there.
     void foldersOthersCanChangeAreRefused_data()
@@ -511,6 +511,14 @@ private slots:
             << "RXQ another folder"
             << "The folder %1/RXQ cannot be used: another folder has taken its place since QZV started. Nothing was "
                "sent to the RXQ.";
+        QTest::newRow("program folder opened to others after the start")
+            << "program folder 0777"
+            << "The program folder %1 cannot be used: its group and others can write it (mode 0777)." +
+                   write.arg("Make it yours alone: chmod go-w %1");
+        QTest::newRow("program folder replaced by another folder after the start")
+            << "program folder another folder"
+            << "The program folder %1 cannot be used: another folder has taken its place since QZV started. Nothing "
+               "was sent to the RXQ.";
     }
     void foldersOthersCanChangeAreRefused()
     {
@@ -577,6 +585,19 @@ private slots:
         } else if (change == QLatin1String("tool a link")) {
             QVERIFY(QDir().rename(tool, outside.filePath(RXQToolName)));
             QVERIFY(QFile::link(outside.filePath(RXQToolName), tool));
+        } else if (change == QLatin1String("program folder 0777")) {
+            QCOMPARE(::chmod(folder.constData(), 0777), 0);
+        } else if (change == QLatin1String("program folder another folder")) {
+            // A folder of the user's own, holding what the first held, but not the one checked at start.
+            const QDir moved(outside.filePath(QStringLiteral("program")));
+            QVERIFY(QDir().rename(env.folder(), moved.path()));
+            QVERIFY(QDir().mkdir(env.folder()));
+            QVERIFY(QFile::setPermissions(env.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            for (const QString& name : moved.entryList(QDir::Files))
+                QVERIFY(QFile::copy(moved.filePath(name), env.path(name)));
+            QVERIFY(QDir().mkdir(rxq));
+            QVERIFY(QFile::setPermissions(rxq, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QVERIFY(equip(rxq));
         } else {
             QVERIFY(QDir().rename(rxq, outside.filePath(QStringLiteral("RXQ"))));
             if (change == QLatin1String("RXQ a link")) {

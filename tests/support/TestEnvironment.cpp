@@ -20,7 +20,7 @@ namespace qzv::test {
 TestEnvironment::TestEnvironment()
 {
     QVERIFY2(dir_.isValid(), "no temporary directory");
-    // The RXQ folder as start-up leaves it: the user's alone, and kept for the tool's runs to check.
+    // The RXQ folder as start-up leaves it: the user's alone; both folders kept for the tool's runs to check.
     QDir().mkpath(dir_.filePath(QStringLiteral("RXQ")));
     QFile::setPermissions(dir_.filePath(QStringLiteral("RXQ")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QDir built(QStringLiteral(QZV_BUILT_DATA_DIR));
@@ -33,6 +33,7 @@ TestEnvironment::TestEnvironment()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("config")));
     resetProgramState();
     buildDataPaths(dir_.path());
+    QVERIFY2(!rememberProgramFolder().isOpen(), "the program folder is open to others");
     QVERIFY2(!rememberRXQFolder().isOpen(), "the RXQ folder is open to others");
     freshWorkingDatabase();
     qputenv("QZV_PROGRAM_DIR", dir_.path().toLocal8Bit());
