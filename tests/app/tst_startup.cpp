@@ -929,6 +929,7 @@ private slots:
         }
         const QStringList usersBefore = contentsOf(outside.path());
         const QFileDevice::Permissions usersMode = QFileInfo(users).permissions();
+        test::DialogScript dialogs;   // before the copy forks: a box there is scripted, never a real one
         std::optional<test::ChildHolding> copy;
         if (running) {
             QVERIFY(copy.emplace([] { return lockProgramFolder(); }).holds());
@@ -949,7 +950,6 @@ private slots:
         }
         const QStringList before = contentsOf(env.folder());
         const QString folder = QDir::toNativeSeparators(env.folder());
-        test::DialogScript dialogs;
         dialogs.expect(running ? QStringLiteral("QZV is already running. Only one copy of the program can use the folder %1.")
                                      .arg(folder)
                                : QStringLiteral("The program folder %1 cannot be used: its lock file qzv.lock is a hard "
