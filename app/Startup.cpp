@@ -59,7 +59,7 @@ bool makeProgramFolder()
         fatal(QStringLiteral("The program folder %1 cannot be made (%2). QZV cannot start.").arg(folder, reason));
         return false;
     }
-    if (refuseOpenFolder(QStringLiteral("The program folder %1").arg(folder), folderOpenToOthers(Program.ProgramFolder)))
+    if (refuseOpenFolder(QStringLiteral("The program folder %1").arg(folder), rememberProgramFolder()))
         return false;
     const QString& rxq = Program.RXQFolder;
     if (const QFileInfo link(rxq); link.isSymLink()) {
@@ -73,7 +73,7 @@ bool makeProgramFolder()
                   .arg(folder, reason));
         return false;
     }
-    // Each run of the tool checks that RXQ is still this folder.
+    // Each run of the tool checks that both are still these folders.
     return !refuseOpenFolder(QStringLiteral("The folder RXQ in the program folder %1").arg(folder), rememberRXQFolder());
 }
 

@@ -111,12 +111,16 @@ void showCannotWrite(const QString& path, const QString& reason)
            MsgIcon::Exclamation, Unchanged);
 }
 
-// Nothing is removed, written or run in an RXQ folder that is no longer the
-// one start-up checked, nor a tool that others could have changed.
+// Nothing is removed, written or run in a program folder or an RXQ folder
+// that is no longer the one start-up checked, nor a tool that others could
+// have changed.
 bool toolMayRun(const QString& program)
 {
     QString refusal;
-    if (const OpenToOthers changed = rxqFolderChanged(); changed.isOpen())
+    if (const OpenToOthers folder = programFolderChanged(); folder.isOpen())
+        refusal = refusalText(QStringLiteral("The program folder %1").arg(QDir::toNativeSeparators(Program.ProgramFolder)),
+                              folder);
+    else if (const OpenToOthers changed = rxqFolderChanged(); changed.isOpen())
         refusal = refusalText(QStringLiteral("The folder %1").arg(QDir::toNativeSeparators(Program.RXQFolder)), changed);
     else if (const OpenToOthers open = fileOpenToOthers(program); open.isOpen())
         refusal = refusalText(QStringLiteral("The appliance tool %1").arg(QDir::toNativeSeparators(program)), open);

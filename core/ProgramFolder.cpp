@@ -8,9 +8,13 @@
 
 #include <cerrno>
 #include <optional>
+#include <vector>
 
+#include <grp.h>
+#include <linux/magic.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace qzv {
@@ -26,6 +30,42 @@ QString userName(uid_t user)
     return QStringLiteral("user %1").arg(user);
 }
 
+// Whether the group holds the user and no one else: the users whose primary
+// group it is and the members it lists. Such a group is the user's own, as a
+// user with a private group and umask 002 gives every folder; a group that
+// cannot be looked up, or whose entry is too long to read, is not.
+bool groupIsTheUsersAlone(gid_t group, uid_t user)
+{
+    passwd userEntry{};
+    passwd* found = nullptr;
+    char userBuffer[1024];
+    if (::getpwuid_r(user, &userEntry, userBuffer, sizeof userBuffer, &found) != 0 || !found)
+        return false;
+    const QByteArray name(found->pw_name);
+    bool member = found->pw_gid == group;
+    ::group groupEntry{};
+    ::group* listed = nullptr;
+    std::vector<char> groupBuffer(16384);
+    if (::getgrgid_r(group, &groupEntry, groupBuffer.data(), groupBuffer.size(), &listed) != 0 || !listed)
+        return false;
+    for (char** other = listed->gr_mem; *other; ++other) {
+        if (name != *other)
+            return false;
+        member = true;
+    }
+    if (!member)
+        return false;
+    bool alone = true;
+    ::setpwent();
+    while (const passwd* other = ::getpwent())
+        if (other->pw_gid == group && other->pw_uid != user) {
+            alone = false;
+            break;
+        }
+    ::endpwent();
+    return alone;
+}
+
 std::optional<struct stat> statusOf(const QString& path, bool followLink)
 {
     struct stat status {};
@@ -35,8 +75,40 @@ std::optional<struct stat> statusOf(const QString& path, bool followLink)
     return status;
 }
 
+// The name of a file system without Unix permissions of its own, where every
+// file shows the owner and mode that the mount gives them all; "" for any other.
+QString diskWithoutPermissions(const QString& path)
+{
+    long type = 0;
+    if (const auto& overridden = fileSystemTypeOverride()) {
+        type = overridden(path);
+    } else {
+        struct statfs disk {};
+        if (::statfs(QFile::encodeName(path).constData(), &disk) != 0)
+            return {};
+        type = long(disk.f_type);
+    }
+    switch (type) {
+    case MSDOS_SUPER_MAGIC: return QStringLiteral("vfat");
+    case EXFAT_SUPER_MAGIC: return QStringLiteral("exFAT");
+    default: return {};
+    }
+}
+
+// On such a disk chmod and chown fail: only the mount, or another disk, can help.
+OpenToOthers onItsDisk(const OpenToOthers& open, const QString& path)
+{
+    const QString disk = open.isOpen() ? diskWithoutPermissions(path) : QString();
+    if (disk.isEmpty())
+        return open;
+    return {QStringLiteral("it is on a disk without Unix permissions (%1), where %2").arg(disk, open.reason),
+            QStringLiteral("Neither chmod nor chown can change that on such a disk: mount it with the options "
+                           "uid=%1,umask=022, or set QZV_PROGRAM_DIR to a folder on another disk")
+                .arg(::geteuid())};
+}
+
 // The owner first: a folder of another user stays theirs whatever its mode.
-OpenToOthers openToOthers(const struct stat& status, const QString& path)
+OpenToOthers ownersAndWriters(const struct stat& status, const QString& path)
 {
     const QString native = QDir::toNativeSeparators(path);
     const uid_t user = ::geteuid();
@@ -44,7 +116,8 @@ OpenToOthers openToOthers(const struct stat& status, const QString& path)
         return {QStringLiteral("it belongs to %1, not to you (%2)").arg(userName(status.st_uid), userName(user)),
                 QStringLiteral("Use one of your own, or make it yours: chown %1 %2").arg(userName(user), native)};
     const mode_t writers = status.st_mode & (S_IWGRP | S_IWOTH);
-    if (writers == 0)
+    // Others never; the group only when it is the user's alone, as ssh allows it.
+    if ((writers & S_IWOTH) == 0 && ((writers & S_IWGRP) == 0 || groupIsTheUsersAlone(status.st_gid, user)))
         return {};
     const QString who = writers == (S_IWGRP | S_IWOTH) ? QStringLiteral("its group and others")
                         : writers == S_IWGRP          ? QStringLiteral("its group")
@@ -53,11 +126,23 @@ OpenToOthers openToOthers(const struct stat& status, const QString& path)
             QStringLiteral("Make it yours alone: chmod go-w %1").arg(native)};
 }
 
+OpenToOthers openToOthers(const struct stat& status, const QString& path)
+{
+    return onItsDisk(ownersAndWriters(status, path), path);
+}
+
+// A folder as start-up checked it, which each run of the tool finds again.
 struct KeptFolder {
     QString path;
     dev_t device = 0;
     ino_t inode = 0;
 };
+
+std::optional<KeptFolder>& keptProgramFolder()
+{
+    static std::optional<KeptFolder> kept;
+    return kept;
+}
 
 std::optional<KeptFolder>& keptRXQFolder()
 {
@@ -65,9 +150,8 @@ std::optional<KeptFolder>& keptRXQFolder()
     return kept;
 }
 
-
-// What stands at the RXQ folder's place, looked at once: a link is never followed.
-OpenToOthers lookAtRXQFolder(const struct stat& status, const QString& path)
+// What stands at a folder's place, looked at once: a link there, where none is followed, is refused.
+OpenToOthers lookAtFolder(const struct stat& status, const QString& path)
 {
     if (S_ISLNK(status.st_mode))
         return {QStringLiteral("it is a link to %1, not a folder of its own")
@@ -76,6 +160,33 @@ OpenToOthers lookAtRXQFolder(const struct stat& status, const QString& path)
     if (!S_ISDIR(status.st_mode))
         return {QStringLiteral("it is not a folder"), {}};
     return openToOthers(status, path);
+}
+
+// Keeps which folder stands at `path`, when it is one closed to others.
+OpenToOthers rememberFolder(std::optional<KeptFolder>& kept, const QString& path, bool followLink)
+{
+    kept.reset();
+    const auto status = statusOf(path, followLink);
+    if (!status)
+        return {QStringLiteral("it cannot be looked at (%1)").arg(qt_error_string(errno)), {}};
+    if (OpenToOthers open = lookAtFolder(*status, path); open.isOpen())
+        return open;
+    kept = KeptFolder{path, status->st_dev, status->st_ino};
+    return {};
+}
+
+// Nothing open while `path` is still the kept folder and closed to others. A
+// folder that is gone passes: nothing can be written there, and the writes say so.
+OpenToOthers keptFolderChanged(const std::optional<KeptFolder>& kept, const QString& path, bool followLink)
+{
+    if (!kept || kept->path != path)
+        return {QStringLiteral("QZV did not check it at start"), {}};
+    const auto status = statusOf(path, followLink);
+    if (!status)
+        return {};
+    if (S_ISDIR(status->st_mode) && (status->st_dev != kept->device || status->st_ino != kept->inode))
+        return {QStringLiteral("another folder has taken its place since QZV started"), {}};
+    return lookAtFolder(*status, path);
 }
 
 } // namespace
@@ -102,12 +213,6 @@ QString makePrivateFolder(const QString& path)
     return {};
 }
 
-OpenToOthers folderOpenToOthers(const QString& path)
-{
-    const auto status = statusOf(path, true);
-    return status ? openToOthers(*status, path) : OpenToOthers{};
-}
-
 OpenToOthers fileOpenToOthers(const QString& path)
 {
     const auto status = statusOf(path, false);
@@ -122,31 +227,19 @@ OpenToOthers fileOpenToOthers(const QString& path)
     return openToOthers(*status, path);
 }
 
-OpenToOthers rememberRXQFolder()
-{
-    keptRXQFolder().reset();
-    const QString path = Program.RXQFolder;
-    const auto status = statusOf(path, false);
-    if (!status)
-        return {QStringLiteral("it cannot be looked at (%1)").arg(qt_error_string(errno)), {}};
-    if (OpenToOthers open = lookAtRXQFolder(*status, path); open.isOpen())
-        return open;
-    keptRXQFolder() = KeptFolder{path, status->st_dev, status->st_ino};
-    return {};
-}
+// The program folder may be reached through a link (QZV_PROGRAM_DIR); what it reaches is the folder kept.
+OpenToOthers rememberProgramFolder() { return rememberFolder(keptProgramFolder(), Program.ProgramFolder, true); }
 
-OpenToOthers rxqFolderChanged()
+OpenToOthers programFolderChanged() { return keptFolderChanged(keptProgramFolder(), Program.ProgramFolder, true); }
+
+OpenToOthers rememberRXQFolder() { return rememberFolder(keptRXQFolder(), Program.RXQFolder, false); }
+
+OpenToOthers rxqFolderChanged() { return keptFolderChanged(keptRXQFolder(), Program.RXQFolder, false); }
+
+std::function<long(const QString& path)>& fileSystemTypeOverride()
 {
-    const QString path = Program.RXQFolder;
-    const std::optional<KeptFolder>& kept = keptRXQFolder();
-    if (!kept || kept->path != path)
-        return {QStringLiteral("QZV did not check it at start"), {}};
-    const auto status = statusOf(path, false);
-    if (!status)
-        return {};
-    if (S_ISDIR(status->st_mode) && (status->st_dev != kept->device || status->st_ino != kept->inode))
-        return {QStringLiteral("another folder has taken its place since QZV started"), {}};
-    return lookAtRXQFolder(*status, path);
+    static std::function<long(const QString&)> type;
+    return type;
 }
 
 } // namespace qzv

@@ -1,10 +1,12 @@
 #pragma once
 // The program folder and its RXQ folder hold what the program writes and the
 // tool it runs as its user: whoever else could change them could swap RXQ for
-// a link or replace the tool. Only their user (or root) may, as ssh asks of a
-// home folder.
+// a link or replace the tool. Only their user (or root) may, or a group that
+// holds the user alone, as ssh asks of a home folder.
 
 #include <QString>
+
+#include <functional>
 
 namespace qzv {
 
@@ -24,23 +26,31 @@ QString refusalText(const QString& named, const OpenToOthers& open);
 // 0755 or tighter whatever the umask; "" or the system's reason.
 QString makePrivateFolder(const QString& path);
 
-// Whether others can change the folder at `path` (a link is followed): it is
-// neither the user's nor root's, or its group or others can write it. One
-// that cannot be looked at is left to what uses it, which says why.
-OpenToOthers folderOpenToOthers(const QString& path);
-
-// The same for a file the program runs, which must also be a regular file of
-// its own, not a link; nothing open when it is missing.
+// Whether others can change a file the program runs (a link is not
+// followed): it is no regular file of its own, or it is neither the user's
+// nor root's, or others can write it, or its group does and holds anyone but
+// the user. Nothing open when it is missing.
 OpenToOthers fileOpenToOthers(const QString& path);
 
-// Looks at the program folder's RXQ folder as start-up found it and keeps
-// which folder it is; open when it is no folder of its own or others can
+// Looks at the program folder as start-up found it (a link to it followed)
+// and keeps which folder it is; open when it is no folder or others can
 // change it.
+OpenToOthers rememberProgramFolder();
+
+// The same for the program folder's RXQ folder, which must be a folder of its
+// own, not a link.
 OpenToOthers rememberRXQFolder();
 
-// Nothing open while the RXQ folder is the one start-up kept (no link, the
-// same folder) and still closed to others. A folder that is gone passes:
-// nothing can be written there, and the writes say so.
+// Nothing open while the program folder, or the RXQ folder, is the one
+// start-up kept (the same folder, RXQ no link) and still closed to others. A
+// folder that is gone passes: nothing can be written there, and the writes
+// say so.
+OpenToOthers programFolderChanged();
 OpenToOthers rxqFolderChanged();
+
+// For tests: the type of the file system (statfs's f_type) that a path lies
+// on, in place of the system's answer, as no vfat or exFAT disk can be
+// mounted where the tests run.
+std::function<long(const QString& path)>& fileSystemTypeOverride();
 
 } // namespace qzv

@@ -20,9 +20,11 @@
 namespace qzv {
 namespace {
 
-// The open lock file of this copy; its kernel lock lasts as long as the
-// descriptor, and goes with the process however it ends.
+// The program folder and the lock file of this copy, held open; their
+// kernel locks last as long as the descriptors, and go with the process
+// however it ends.
 struct HeldLock {
+    int folderFd = -1;
     int fd = -1;
     QString path;
 };
@@ -31,6 +33,14 @@ HeldLock& heldLock()
 {
     static HeldLock lock;
     return lock;
+}
+
+void closeLocks(const HeldLock& lock)
+{
+    if (lock.fd >= 0)
+        ::close(lock.fd);
+    if (lock.folderFd >= 0)
+        ::close(lock.folderFd);
 }
 
 // Why the lock could not be taken: nothing when a running copy holds it.
@@ -87,6 +97,14 @@ std::variant<int, LockFailure> takeLock(const QString& path)
         ::close(fd);
         return notRegular();
     }
+    // Another name of the same file may be anyone's file, which the lines below would overwrite.
+    if (opened.st_nlink > 1) {
+        ::close(fd);
+        return LockFailure{false, QStringLiteral("its lock file %1 is a hard link (the file has %2 names); remove %1, "
+                                                 "and the file keeps its other name")
+                                      .arg(name)
+                                      .arg(opened.st_nlink)};
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
@@ -107,6 +125,43 @@ std::variant<int, LockFailure> takeLock(const QString& path)
     return fd;
 }
 
+// The kernel lock on the program folder itself: the one sign that another
+// copy runs there, which no change to the lock file can take away. -1 where
+// the file system cannot lock a folder (NFS locks only a file open for
+// writing): the lock file's own lock then stands alone, as it always did.
+std::variant<int, LockFailure> takeFolderLock(const QString& folder)
+{
+    // Never reaches the outside tool the program starts.
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return LockFailure{false, QStringLiteral("it cannot be opened (%1)").arg(qt_error_string(errno))};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            return LockFailure{true, {}};
+        return -1;
+    }
+    return fd;
+}
+
+// The folder's lock first, then the lock file's, which a copy of an earlier
+// build holds alone and which names the copy that runs.
+std::variant<HeldLock, LockFailure> takeLocks()
+{
+    const std::variant<int, LockFailure> folder = takeFolderLock(Program.ProgramFolder);
+    if (const auto* failed = std::get_if<LockFailure>(&folder))
+        return *failed;
+    HeldLock held{std::get<int>(folder), -1, Program.LockPath};
+    const std::variant<int, LockFailure> file = takeLock(Program.LockPath);
+    if (const auto* failed = std::get_if<LockFailure>(&file)) {
+        closeLocks(held);
+        return *failed;
+    }
+    held.fd = std::get<int>(file);
+    return held;
+}
+
 } // namespace
 
 bool lockProgramFolder()
@@ -114,7 +169,7 @@ bool lockProgramFolder()
     HeldLock& held = heldLock();
     if (held.fd >= 0 && held.path == Program.LockPath)
         return true;
-    const std::variant<int, LockFailure> taken = takeLock(Program.LockPath);
+    const std::variant<HeldLock, LockFailure> taken = takeLocks();
     if (const auto* failed = std::get_if<LockFailure>(&taken)) {
         const QString folder = QDir::toNativeSeparators(Program.ProgramFolder);
         const QString text =
@@ -125,7 +180,7 @@ bool lockProgramFolder()
         return false;
     }
     releaseProgramLock();
-    held = {std::get<int>(taken), Program.LockPath};
+    held = std::get<HeldLock>(taken);
     return true;
 }
 
@@ -138,7 +193,7 @@ void releaseProgramLock()
     // unemptied it names a copy that no longer runs: stale all the same, as no process holds it.
     const bool emptied = ::ftruncate(held.fd, 0) == 0;
     Q_UNUSED(emptied);
-    ::close(held.fd);
+    closeLocks(held);
     held = {};
 }
 

@@ -52,21 +52,27 @@ QString whereLinksLead(const QString& path)
 
 namespace {
 
-// A new file is named after its target: a dot, eight lower-case hexadecimal
-// digits and "~" added to the target's name.
+// A new file is named after its target as no user names a file: hidden, the
+// target's name, the program's mark ".qzv-", eight lower-case hexadecimal
+// digits and "~" (".hotel.rml.qzv-1a2b3c4d~"), so that the start's sweep
+// never takes a user's backup ("hotel.rml.20240601~") for one.
 constexpr int NewFileDigits = 8;
+constexpr char NewFileMark[] = ".qzv-";
 
 QString newFileName(const QString& target)
 {
-    return target + QStringLiteral(".%1~").arg(QRandomGenerator::global()->generate(), NewFileDigits, 16, QLatin1Char('0'));
+    const QFileInfo file(target);
+    const QString digits = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), NewFileDigits, 16, QLatin1Char('0'));
+    return file.dir().filePath(QLatin1Char('.') + file.fileName() + QLatin1String(NewFileMark) + digits + QLatin1Char('~'));
 }
 
 bool isNewFileName(const QByteArray& name)
 {
-    const qsizetype dot = name.size() - NewFileDigits - 2;
-    if (dot < 1 || name.at(dot) != '.' || !name.endsWith('~'))
+    constexpr qsizetype markSize = sizeof NewFileMark - 1;
+    const qsizetype mark = name.size() - NewFileDigits - 1 - markSize;
+    if (mark < 2 || !name.startsWith('.') || !name.endsWith('~') || name.mid(mark, markSize) != NewFileMark)
         return false;
-    const QByteArray digits = name.mid(dot + 1, NewFileDigits);
+    const QByteArray digits = name.mid(mark + markSize, NewFileDigits);
     return std::all_of(digits.begin(), digits.end(),
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }

@@ -30,7 +30,7 @@ enum class FileOwner {
 QString whereLinksLead(const QString& path);
 
 // True for the name of the new file that a whole-file write fills beside its
-// target ("name.xxxxxxxx~"), as a crash can leave it behind.
+// target (".name.qzv-xxxxxxxx~"), as a crash can leave it behind.
 bool isWholeFileTemporary(const QString& fileName);
 
 // "" when `bytes` now are the file at `path`, its name on disk too, else the

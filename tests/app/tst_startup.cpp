@@ -3,6 +3,7 @@
 #include "core/DocumentCheck.h"
 #include "core/Documents.h"
 #include "core/MainView.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramLock.h"
 #include "core/ProgramState.h"
 #include "app/Startup.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +41,8 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/magic.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -84,6 +88,51 @@ QString otherUserName()
 {
     const passwd* entry = ::getpwuid(OtherUser);
     return entry ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("user %1").arg(OtherUser);
+}
+
+// Who belongs to the group: the users whose primary group it is and the members it lists.
+QSet<QByteArray> groupMembers(gid_t group)
+{
+    QSet<QByteArray> members;
+    if (const struct group* entry = ::getgrgid(group))
+        for (char** member = entry->gr_mem; *member; ++member)
+            members << QByteArray(*member);
+    ::setpwent();
+    while (const passwd* user = ::getpwent())
+        if (user->pw_gid == group)
+            members << QByteArray(user->pw_name);
+    ::endpwent();
+    return members;
+}
+
+// A group that the running user may give a folder: its own primary group
+// when that holds it alone, else one of several members; none when this
+// system has no such group for the user.
+std::optional<gid_t> groupToGive(bool usersAlone)
+{
+    const passwd* user = ::getpwuid(::geteuid());
+    if (!user)
+        return std::nullopt;
+    const QSet<QByteArray> alone{QByteArray(user->pw_name)};
+    if (usersAlone)
+        return groupMembers(user->pw_gid) == alone ? std::optional<gid_t>(user->pw_gid) : std::nullopt;
+    QList<gid_t> groups;
+    if (::geteuid() == 0) {   // root may give any group
+        ::setgrent();
+        while (const struct group* entry = ::getgrent())
+            groups << entry->gr_gid;
+        ::endgrent();
+    } else {
+        groups << ::getegid();
+        gid_t more[256];
+        const int count = ::getgroups(256, more);
+        for (int i = 0; i < count; ++i)
+            groups << more[i];
+    }
+    for (const gid_t group : groups)
+        if (groupMembers(group).size() > 1)
+            return group;
+    return std::nullopt;
 }
 
 // Runs `then` (when given) as the splash window is first exposed.
@@ -179,7 +228,7 @@ private:
     test::ChildHolding child_;
 };
 
-// Whether another process could take the kernel lock on the file now.
+// Whether another process could take the kernel lock on the file, or folder, now.
 bool lockableByAnother(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -206,6 +255,7 @@ private slots:
     {
         closeMainWindow();
         setShippedFolder({});
+        fileSystemTypeOverride() = {};
     }
 
     void startsWithEmptyDocument()
@@ -395,7 +445,7 @@ private slots:
 
     // Whoever else can change the program folder, its RXQ folder or the tool
     // decides what the program writes and runs as its user. Such a folder is
-    // refused at start, before anything is written in it; a tool, or an RXQ
+    // refused at start, before anything is written in it; a tool, or either
     // folder, changed after the start is refused by the Write, which then
     // removes, writes and runs nothing there.
     void foldersOthersCanChangeAreRefused_data()
@@ -410,10 +460,29 @@ private slots:
             << "folder 0777"
             << "The program folder %1 cannot be used: its group and others can write it (mode 0777)." +
                    start.arg("Make it yours alone: chmod go-w %1");
-        QTest::newRow("program folder its group can write")
-            << "folder 0770"
+        QTest::newRow("program folder a group of several can write")
+            << "folder 0770 shared group"
             << "The program folder %1 cannot be used: its group can write it (mode 0770)." +
                    start.arg("Make it yours alone: chmod go-w %1");
+        QTest::newRow("program folder of mode 0777, its group the user's own")
+            << "folder 0777 own group"
+            << "The program folder %1 cannot be used: its group and others can write it (mode 0777)." +
+                   start.arg("Make it yours alone: chmod go-w %1");
+        // Where chmod cannot help, the box says what can.
+        const QString disk = QStringLiteral("Neither chmod nor chown can change that on such a disk: mount it with the "
+                                            "options uid=%4,umask=022, or set QZV_PROGRAM_DIR to a folder on another disk");
+        QTest::newRow("program folder on a vfat disk")
+            << "folder 0777 on vfat"
+            << "The program folder %1 cannot be used: it is on a disk without Unix permissions (vfat), where its "
+               "group and others can write it (mode 0777)." + start.arg(disk);
+        QTest::newRow("RXQ folder on an exFAT disk")
+            << "RXQ 0777 on exFAT"
+            << "The folder RXQ in the program folder %1 cannot be used: it is on a disk without Unix permissions "
+               "(exFAT), where its group and others can write it (mode 0777)." + start.arg(disk);
+        QTest::newRow("RXQ folder a group of several can write")
+            << "RXQ 0770 shared group"
+            << "The folder RXQ in the program folder %1 cannot be used: its group can write it (mode 0770)." +
+                   start.arg("Make it yours alone: chmod go-w %1/RXQ");
         QTest::newRow("program folder of another user")
             << "folder of another user"
             << "The program folder %1 cannot be used: it belongs to %3, not to you (root)." +
@@ -442,6 +511,14 @@ private slots:
             << "RXQ another folder"
             << "The folder %1/RXQ cannot be used: another folder has taken its place since QZV started. Nothing was "
                "sent to the RXQ.";
+        QTest::newRow("program folder opened to others after the start")
+            << "program folder 0777"
+            << "The program folder %1 cannot be used: its group and others can write it (mode 0777)." +
+                   write.arg("Make it yours alone: chmod go-w %1");
+        QTest::newRow("program folder replaced by another folder after the start")
+            << "program folder another folder"
+            << "The program folder %1 cannot be used: another folder has taken its place since QZV started. Nothing "
+               "was sent to the RXQ.";
     }
     void foldersOthersCanChangeAreRefused()
     {
@@ -456,14 +533,30 @@ private slots:
         const QString text = QString(refusal)
                                  .replace(QStringLiteral("%1"), QDir::toNativeSeparators(env.folder()))
                                  .replace(QStringLiteral("%2"), QDir::toNativeSeparators(outside.path()))
-                                 .replace(QStringLiteral("%3"), otherUserName());
+                                 .replace(QStringLiteral("%3"), otherUserName())
+                                 .replace(QStringLiteral("%4"), QString::number(::geteuid()));
         test::DialogScript dialogs;
-        if (change.startsWith(QLatin1String("folder")) || change == QLatin1String("RXQ 0777")) {
+        if (change.startsWith(QLatin1String("folder")) || change.startsWith(QLatin1String("RXQ 0"))) {
             const QByteArray changed = change.startsWith(QLatin1String("RXQ")) ? QFile::encodeName(rxq) : folder;
-            if (change == QLatin1String("folder of another user"))
+            if (change == QLatin1String("folder of another user")) {
                 QCOMPARE(::chown(changed.constData(), OtherUser, OtherUser), 0);
-            else
-                QCOMPARE(::chmod(changed.constData(), change.endsWith(QLatin1String("0770")) ? 0770 : 0777), 0);
+            } else {
+                if (change.endsWith(QLatin1String("group"))) {
+                    const std::optional<gid_t> group = groupToGive(change.endsWith(QLatin1String("own group")));
+                    if (!group)
+                        QSKIP("no such group for this user here");
+                    QCOMPARE(::chown(changed.constData(), uid_t(-1), *group), 0);
+                }
+                QCOMPARE(::chmod(changed.constData(), change.contains(QLatin1String("0770")) ? 0770 : 0777), 0);
+            }
+            // What such a disk reports, for the folder changed alone.
+            const long type = change.endsWith(QLatin1String("vfat"))    ? MSDOS_SUPER_MAGIC
+                              : change.endsWith(QLatin1String("exFAT")) ? EXFAT_SUPER_MAGIC
+                                                                        : 0;
+            if (type != 0)
+                fileSystemTypeOverride() = [type, changed](const QString& path) {
+                    return QFile::encodeName(path) == changed ? type : 0;
+                };
             const QStringList before = contentsOf(env.folder());
             dialogs.expect(text, MsgAnswer::Ok, QStringLiteral("QZV"));
 
@@ -492,6 +585,19 @@ private slots:
         } else if (change == QLatin1String("tool a link")) {
             QVERIFY(QDir().rename(tool, outside.filePath(RXQToolName)));
             QVERIFY(QFile::link(outside.filePath(RXQToolName), tool));
+        } else if (change == QLatin1String("program folder 0777")) {
+            QCOMPARE(::chmod(folder.constData(), 0777), 0);
+        } else if (change == QLatin1String("program folder another folder")) {
+            // A folder of the user's own, holding what the first held, but not the one checked at start.
+            const QDir moved(outside.filePath(QStringLiteral("program")));
+            QVERIFY(QDir().rename(env.folder(), moved.path()));
+            QVERIFY(QDir().mkdir(env.folder()));
+            QVERIFY(QFile::setPermissions(env.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            for (const QString& name : moved.entryList(QDir::Files))
+                QVERIFY(QFile::copy(moved.filePath(name), env.path(name)));
+            QVERIFY(QDir().mkdir(rxq));
+            QVERIFY(QFile::setPermissions(rxq, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QVERIFY(equip(rxq));
         } else {
             QVERIFY(QDir().rename(rxq, outside.filePath(QStringLiteral("RXQ"))));
             if (change == QLatin1String("RXQ a link")) {
@@ -514,6 +620,42 @@ private slots:
         QCOMPARE(dialogs.shown().constFirst().icon, MsgIcon::Exclamation);
         QCOMPARE(contentsOf(reached), before);
         QCOMPARE(contentsOf(outside.path()), outsideBefore);
+        closeApplianceWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A folder or tool that a user with a group of their own makes under umask
+    // 002 can be written by that group, which holds the user alone: it is
+    // theirs as much as one of mode 0755, and the program starts and runs the tool.
+    void foldersOfTheUsersOwnGroupAreAccepted_data()
+    {
+        QTest::addColumn<QString>("changed");
+        QTest::newRow("program folder") << "";
+        QTest::newRow("RXQ folder") << "RXQ";
+        QTest::newRow("tool") << "RXQ/rxqcmd.exe";
+    }
+    void foldersOfTheUsersOwnGroupAreAccepted()
+    {
+        QFETCH(QString, changed);
+        const std::optional<gid_t> group = groupToGive(true);
+        if (!group)
+            QSKIP("the user's own group has other members here");
+        test::TestEnvironment env;
+        const test::StandInTool tool(env.path(QStringLiteral("RXQ")));
+        QVERIFY(tool.install() && tool.answer(QStringLiteral("0")));
+        const QByteArray path = QFile::encodeName(changed.isEmpty() ? env.folder() : env.path(changed));
+        QCOMPARE(::chown(path.constData(), uid_t(-1), *group), 0);
+        QCOMPARE(::chmod(path.constData(), 0775), 0);
+        test::DialogScript dialogs;
+        QVERIFY(Main({QStringLiteral("qzv")}));
+        QVERIFY(dialogs.verify());
+        dialogs.expect(QStringLiteral("RXQ Configuration File Transfer to RXQ, Successful."), MsgAnswer::Ok,
+                       QStringLiteral("RXQ Updated"));
+
+        showApplianceWindow()->cmdWrite_RXQ_Click();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(tool.runs(), 1);
         closeApplianceWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -583,27 +725,32 @@ private slots:
 
     // A crash in the middle of a whole-file write leaves the new file beside
     // its target: the next start removes those of the program folder and of
-    // RXQ, a link as itself, and nothing else, however like theirs its name.
+    // RXQ, a link as itself, and nothing else, however like theirs its name: a
+    // user's backup there stays byte for byte.
     void startRemovesLeftoversOfCutShortWrites_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("kind");   // "file", "link", "folder" or "pipe"
+        QTest::addColumn<QString>("name");   // for "cut short" the target of the write
+        QTest::addColumn<QString>("kind");   // "cut short", "file", "link", "folder" or "pipe"
         QTest::addColumn<bool>("removed");
-        QTest::newRow("beside the working database") << "dravon.mdb.0123abcd~" << "file" << true;
-        QTest::newRow("beside a kept copy") << "dravon.mdb.before-open.89abcdef~" << "file" << true;
-        QTest::newRow("beside a user's document") << "hotel.rml.00000000~" << "file" << true;
-        QTest::newRow("in RXQ") << "RXQ/config.rxq.fedcba98~" << "file" << true;
-        QTest::newRow("a link, removed as itself") << "RXQ/input.txt.7654abcd~" << "link" << true;
-        QTest::newRow("a folder") << "notes.0123abcd~" << "folder" << false;
-        QTest::newRow("a pipe") << "notes.0123abcd~" << "pipe" << false;
-        QTest::newRow("capitals") << "notes.0123ABCD~" << "file" << false;
-        QTest::newRow("seven digits") << "notes.0123abc~" << "file" << false;
-        QTest::newRow("nine digits") << "notes.0123abcde~" << "file" << false;
-        QTest::newRow("not hexadecimal") << "notes.0123abcg~" << "file" << false;
-        QTest::newRow("no tilde") << "notes.0123abcd" << "file" << false;
-        QTest::newRow("no dot") << "notes-0123abcd~" << "file" << false;
-        QTest::newRow("no name before the dot") << ".0123abcd~" << "file" << false;
-        QTest::newRow("in a folder of the user's") << "backups/dravon.mdb.0123abcd~" << "file" << false;
+        QTest::newRow("cut short beside a user's document") << "hotel.rml" << "cut short" << true;
+        QTest::newRow("cut short in RXQ") << "RXQ/config.rxq" << "cut short" << true;
+        QTest::newRow("beside the working database") << ".dravon.mdb.qzv-0123abcd~" << "file" << true;
+        QTest::newRow("beside a kept copy") << ".dravon.mdb.before-open.qzv-89abcdef~" << "file" << true;
+        QTest::newRow("a link, removed as itself") << "RXQ/.input.txt.qzv-7654abcd~" << "link" << true;
+        QTest::newRow("a user's dated backup") << "hotel.rml.20240601~" << "file" << false;
+        QTest::newRow("a user's dated backup in RXQ") << "RXQ/lobby.rxq.20240601~" << "file" << false;
+        QTest::newRow("a hidden dated backup") << ".hotel.rml.20240601~" << "file" << false;
+        QTest::newRow("not hidden") << "notes.qzv-0123abcd~" << "file" << false;
+        QTest::newRow("a folder") << ".notes.qzv-0123abcd~" << "folder" << false;
+        QTest::newRow("a pipe") << ".notes.qzv-0123abcd~" << "pipe" << false;
+        QTest::newRow("capitals") << ".notes.qzv-0123ABCD~" << "file" << false;
+        QTest::newRow("seven digits") << ".notes.qzv-0123abc~" << "file" << false;
+        QTest::newRow("nine digits") << ".notes.qzv-0123abcde~" << "file" << false;
+        QTest::newRow("not hexadecimal") << ".notes.qzv-0123abcg~" << "file" << false;
+        QTest::newRow("no tilde") << ".notes.qzv-0123abcd" << "file" << false;
+        QTest::newRow("another mark") << ".notes.qzw-0123abcd~" << "file" << false;
+        QTest::newRow("no name before the mark") << ".qzv-0123abcd~" << "file" << false;
+        QTest::newRow("in a folder of the user's") << "backups/.dravon.mdb.qzv-0123abcd~" << "file" << false;
     }
     void startRemovesLeftoversOfCutShortWrites()
     {
@@ -612,8 +759,9 @@ private slots:
         QFETCH(bool, removed);
         test::TestEnvironment env;
         QTemporaryDir outside;
-        const QString path = env.path(name);
+        QString path = env.path(name);
         const QString victim = outside.filePath(QStringLiteral("victim"));
+        const QByteArray bytes = "the user's " + name.toLatin1();
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(path));
@@ -622,21 +770,25 @@ private slots:
         } else {
             QFile file(kind == QLatin1String("link") ? victim : path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("cut short");
+            file.write(bytes);
         }
         if (kind == QLatin1String("link"))
             QVERIFY(QFile::link(victim, path));
+        const QString target = path;
+        if (kind == QLatin1String("cut short")) {
+            path = test::cutShortWholeFileWrite(target);
+            QVERIFY(!path.isEmpty());
+        }
         test::DialogScript dialogs;
 
         QVERIFY(Main({QStringLiteral("qzv")}));
 
         QVERIFY(dialogs.verify());
         QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !removed);
-        if (kind == QLatin1String("link")) {
-            QFile file(victim);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), QByteArray("cut short"));
-        }
+        if (kind == QLatin1String("link"))
+            QCOMPARE(fileBytes(victim), bytes);
+        if (kind == QLatin1String("cut short") || (kind == QLatin1String("file") && !removed))
+            QCOMPARE(fileBytes(target), bytes);
     }
 
     // A lock file is stale exactly when no process holds its kernel lock,
@@ -690,6 +842,7 @@ private slots:
         QVERIFY(dialogs.verify());
         QVERIFY(fileBytes(Program.LockPath).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
         QVERIFY(!lockableByAnother(Program.LockPath));
+        QVERIFY(!lockableByAnother(env.folder()));
     }
 
     // Copies starting at once on a stale lock: exactly one of them runs, the
@@ -745,6 +898,77 @@ private slots:
             QCOMPARE(outcomes, QByteArray("rry"));
         }
         QVERIFY(lockableByAnother(Program.LockPath));
+        QVERIFY(lockableByAnother(env.folder()));
+    }
+
+    // The folder stays locked for the running copy's whole life, whatever
+    // becomes of the lock file: a second start is told that a copy runs, and
+    // leaves the working database of that copy as it is. A lock file that is
+    // a hard link, which may be anyone's file, is never written.
+    void lockHoldsWhateverBecomesOfItsFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("removed while a copy runs") << "removed" << true;
+        QTest::newRow("replaced by another file while a copy runs") << "replaced" << true;
+        QTest::newRow("replaced by a hard link while a copy runs") << "hard link" << true;
+        QTest::newRow("a hard link before a start") << "hard link" << false;
+    }
+    void lockHoldsWhateverBecomesOfItsFile()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, running);
+        test::TestEnvironment env;
+        QTemporaryDir outside;
+        const QString users = outside.filePath(QStringLiteral("notes.txt"));
+        {
+            QFile file(users);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("the user's notes\n");
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        const QStringList usersBefore = contentsOf(outside.path());
+        const QFileDevice::Permissions usersMode = QFileInfo(users).permissions();
+        test::DialogScript dialogs;   // before the copy forks: a box there is scripted, never a real one
+        std::optional<test::ChildHolding> copy;
+        if (running) {
+            QVERIFY(copy.emplace([] { return lockProgramFolder(); }).holds());
+            Database(Program.WorkDBPath).exec(QStringLiteral("INSERT INTO raw (Command, page) VALUES (243, 64)"));
+        }
+        if (change == QLatin1String("replaced")) {
+            const QString other = env.path(QStringLiteral("other"));
+            QFile file(other);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(lockLines(1));
+            file.close();
+            QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(Program.LockPath).constData()), 0);
+        } else {
+            QFile::remove(Program.LockPath);
+            if (change == QLatin1String("hard link") && ::link(QFile::encodeName(users).constData(),
+                                                                QFile::encodeName(Program.LockPath).constData()) != 0)
+                QSKIP("no hard link can be made here");
+        }
+        const QStringList before = contentsOf(env.folder());
+        const QString folder = QDir::toNativeSeparators(env.folder());
+        dialogs.expect(running ? QStringLiteral("QZV is already running. Only one copy of the program can use the folder %1.")
+                                     .arg(folder)
+                               : QStringLiteral("The program folder %1 cannot be used: its lock file qzv.lock is a hard "
+                                                "link (the file has 2 names); remove qzv.lock, and the file keeps its "
+                                                "other name. QZV cannot start.")
+                                     .arg(folder),
+                       MsgAnswer::Ok, QStringLiteral("QZV"));
+
+        QVERIFY(!Main({QStringLiteral("qzv")}));
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(!frmMain::instance());
+        QCOMPARE(contentsOf(env.folder()), before);
+        QCOMPARE(contentsOf(outside.path()), usersBefore);
+        QCOMPARE(QFileInfo(users).permissions(), usersMode);
+        if (running) {
+            QCOMPARE(Database(Program.WorkDBPath).rowCount(QStringLiteral("raw")), 1);
+            QVERIFY(!lockableByAnother(env.folder()));
+        }
     }
 
     // The lock lasts as long as the copy that holds it: the outside tool that
@@ -759,12 +983,13 @@ private slots:
         test::DialogScript dialogs;
         QVERIFY(Main({QStringLiteral("qzv")}));
         QVERIFY(!lockableByAnother(Program.LockPath));
+        QVERIFY(!lockableByAnother(env.folder()));
         QProcess tool;
         tool.start(sleep, {QStringLiteral("60")});
         QVERIFY(tool.waitForStarted());
         closeMainWindow();
         releaseProgramLock();
-        const bool free = lockableByAnother(Program.LockPath);
+        const bool free = lockableByAnother(Program.LockPath) && lockableByAnother(env.folder());
         tool.kill();
         tool.waitForFinished();
         QVERIFY(free);

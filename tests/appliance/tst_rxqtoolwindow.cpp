@@ -30,6 +30,8 @@
 #include <memory>
 #include <thread>
 
+#include <sys/stat.h>
+
 using namespace qzv;
 
 namespace {
@@ -399,6 +401,45 @@ private slots:
         QCOMPARE(w.window->lvwRXQFile->topLevelItem(0)->text(0), QStringLiteral("7 Mapped Channels"));
         QCOMPARE(w.window->lvwRXQFile->headerItem()->text(0), QStringLiteral("config.rxq"));
         QCOMPARE(w.window->txtRXQIPAddr->text(), QStringLiteral("10.9.8.7"));
+    }
+
+    // Each run of the tool looks at the program folder again: opened to others
+    // since the start, no run writes or runs anything; closed again, the next
+    // run goes.
+    void eachRunChecksTheProgramFolder_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Read") << "cmdRead_RXQ";
+        QTest::newRow("Get FW") << "cmdRXQFirmware";
+    }
+    void eachRunChecksTheProgramFolder()
+    {
+        QFETCH(QString, button);
+        test::DialogScript dialogs;
+        ToolWindow w;
+        QVERIFY(w.tool.answer(QStringLiteral("1")));
+        auto* run = w.window->findChild<QPushButton*>(button);
+        QVERIFY(run);
+        const QString folder = QDir::toNativeSeparators(w.env.folder());
+        QCOMPARE(::chmod(QFile::encodeName(w.env.folder()).constData(), 0777), 0);
+        dialogs.expect(QStringLiteral("The program folder %1 cannot be used: its group and others can write it (mode "
+                                      "0777). Whoever can change it can change what QZV runs and writes as you. Make "
+                                      "it yours alone: chmod go-w %1. Nothing was sent to the RXQ.")
+                           .arg(folder),
+                       MsgAnswer::Ok, QStringLiteral("RXQ Unchanged"));
+
+        run->click();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(w.tool.runs(), 0);
+        QVERIFY(!QFile::exists(Program.RXQInputPath));
+        QVERIFY(QFile::setPermissions(w.env.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        dialogs.expect(QString(), MsgAnswer::Ok, QStringLiteral("RXQ Error"));
+
+        run->click();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(w.tool.runs(), 1);
     }
 
     // While a card request waits the buttons do nothing at all.

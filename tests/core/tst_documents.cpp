@@ -412,7 +412,7 @@ private slots:
         QTest::newRow("copy kept aside, through a link") << "%O/recovered.rml" << "%P/dravon.mdb.before-open-2" << own;
         QTest::newRow("journal of the working database, not there") << "%P/dravon.mdb-journal" << "" << own;
         QTest::newRow("journal of a data file, a dangling link") << "%O/j.rml" << "%P/report.mdb-wal" << own;
-        QTest::newRow("new file of a whole-file write") << "%P/mine.rml.0123abcd~" << "" << own;
+        QTest::newRow("new file of a whole-file write") << "%P/.mine.rml.qzv-0123abcd~" << "" << own;
         QTest::newRow("the program itself through a link") << "%O/qzv.rml" << "%X" << own;
         QTest::newRow("a file in RXQ") << "%P/RXQ/config.rxq" << "" << rxq;
         QTest::newRow("a new name in RXQ") << "%P/RXQ/room101.rml" << "" << rxq;

@@ -1,12 +1,13 @@
 // Whole-file writes: a file is replaced whole or not at all.
 #include "core/WholeFile.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,20 +68,23 @@ private slots:
     }
 
     // The new file beside the target is known by its name, which a crash can
-    // leave behind: the program's own, that no document may take.
+    // leave behind: hidden, with the program's mark, that no document may take
+    // and no user gives a backup.
     void newFileIsKnownByItsName()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.rxq"));
         QStringList during;
-        beforeWholeFileWrite() = [&dir, &during] { during = QDir(dir.path()).entryList(QDir::Files); };
+        beforeWholeFileWrite() = [&dir, &during] { during = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
         const QString error = writeWholeFile(path, "list", FileOwner::User);
         beforeWholeFileWrite() = {};
         QCOMPARE(error, QString());
         QCOMPARE(during.size(), 1);
         QVERIFY2(isWholeFileTemporary(during.constFirst()), qPrintable(during.constFirst()));
-        QVERIFY(during.constFirst().startsWith(QStringLiteral("list.rxq.")));
-        for (const char* name : {"list.rxq", "list.rxq~", "list.rxq.0123abc~", "list.rxq.0123abcd~.rml"})
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\.list\\.rxq\\.qzv-[0-9a-f]{8}~$")).match(during.constFirst()).hasMatch(),
+                 qPrintable(during.constFirst()));
+        for (const char* name : {"list.rxq", "list.rxq~", "list.rxq.20240601~", ".list.rxq.20240601~",
+                                 "list.rxq.qzv-0123abcd~", ".list.rxq.qzv-0123abc~", ".list.rxq.qzv-0123abcd~.rml"})
             QVERIFY2(!isWholeFileTemporary(QString::fromLatin1(name)), name);
     }
 
@@ -237,31 +241,28 @@ private slots:
     }
 
     // A write cut short by a crash leaves its new file under the name the
-    // writer gave it: the clean-up knows that name, and no file of another.
+    // writer gave it: the clean-up knows that name, and no file of another,
+    // however like it its name.
     void leftoverOfACutShortWriteIsRemoved()
     {
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("list.rxq"));
         writeFile(target, "old");
-        writeFile(target + QStringLiteral("~"), "the user's");
-        QString leftover;
-        const auto unhook = qScopeGuard([] { beforeWholeFileWrite() = {}; });
-        beforeWholeFileWrite() = [&] {
-            const QStringList before{QStringLiteral("list.rxq"), QStringLiteral("list.rxq~")};
-            for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
-                if (!before.contains(name))
-                    leftover = name;
-        };
-        QCOMPARE(writeWholeFile(target, "new", FileOwner::Program), QString());
+        const QStringList users{QStringLiteral("list.rxq~"), QStringLiteral("list.rxq.20240601~"),
+                                QStringLiteral(".list.rxq.20240601~")};
+        for (const QString& name : users)
+            writeFile(dir.filePath(name), name.toLatin1());
+        const QString leftover = test::cutShortWholeFileWrite(target);
         QVERIFY(!leftover.isEmpty());
-        QVERIFY(!QFileInfo::exists(dir.filePath(leftover)));
-        writeFile(dir.filePath(leftover), "cut short");
+        QCOMPARE(QFileInfo(leftover).size(), 50000);
 
         removeWriteLeftovers(dir.path());
 
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{QStringLiteral("list.rxq"), QStringLiteral("list.rxq~")}));
-        QCOMPARE(readFile(target), QByteArray("new"));
+        QVERIFY(!QFileInfo::exists(leftover));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), users.size() + 1);
+        for (const QString& name : users)
+            QCOMPARE(readFile(dir.filePath(name)), name.toLatin1());
+        QCOMPARE(readFile(target), QByteArray("old"));
     }
 
     void readOnlyFileIsKept()

@@ -20,7 +20,7 @@ namespace qzv::test {
 TestEnvironment::TestEnvironment()
 {
     QVERIFY2(dir_.isValid(), "no temporary directory");
-    // The RXQ folder as start-up leaves it: the user's alone, and kept for the tool's runs to check.
+    // The RXQ folder as start-up leaves it: the user's alone; both folders kept for the tool's runs to check.
     QDir().mkpath(dir_.filePath(QStringLiteral("RXQ")));
     QFile::setPermissions(dir_.filePath(QStringLiteral("RXQ")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QDir built(QStringLiteral(QZV_BUILT_DATA_DIR));
@@ -33,6 +33,7 @@ TestEnvironment::TestEnvironment()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("config")));
     resetProgramState();
     buildDataPaths(dir_.path());
+    QVERIFY2(!rememberProgramFolder().isOpen(), "the program folder is open to others");
     QVERIFY2(!rememberRXQFolder().isOpen(), "the RXQ folder is open to others");
     freshWorkingDatabase();
     qputenv("QZV_PROGRAM_DIR", dir_.path().toLocal8Bit());
@@ -115,6 +116,21 @@ void cutShortWrite(const QString& dbPath, const QStringList& statements)
     QVERIFY(writer.waitForFinished(30000));
     QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
     QVERIFY2(QFileInfo(dbPath + QStringLiteral("-journal")).size() > 0, qPrintable(dbPath));
+}
+
+QString cutShortWholeFileWrite(const QString& target)
+{
+    const QFileInfo file(target);
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList before = file.dir().entryList(all);
+    QProcess writer;
+    writer.start(QStringLiteral(QZV_CUTSHORT), {QStringLiteral("--whole"), target, QStringLiteral("100000")});
+    if (!writer.waitForFinished(30000) || writer.exitStatus() != QProcess::CrashExit)
+        return {};
+    QStringList left = file.dir().entryList(all);
+    for (const QString& name : before)
+        left.removeOne(name);
+    return left.size() == 1 ? file.dir().filePath(left.constFirst()) : QString();
 }
 
 void initTestApplication()

@@ -60,6 +60,11 @@ void damageLeafPage(const QString& dbPath, const QString& table, int leaf);
 // any database: a table of its own and pages of new rows.
 void cutShortWrite(const QString& dbPath, const QStringList& statements = {});
 
+// Leaves beside `target` the new file of a whole-file write that a crash cut
+// short half-way, as the writer named it; returns its path, empty when the
+// write left none. The target stays as it was.
+QString cutShortWholeFileWrite(const QString& target);
+
 // Called once per test binary (initTestCase): settings in test mode, organization and application "QZV".
 void initTestApplication();
 
