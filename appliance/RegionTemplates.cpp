@@ -74,6 +74,7 @@ InstallReplacement loadModelTemplate(const ModelChoice& model)
     Reset_Aux_Labels();
     Program.RMLFileTitle.clear();
     Program.Saved = false;
+    Program.InstallEdited = true;
     return InstallReplacement::Done;
 }
 

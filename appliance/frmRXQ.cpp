@@ -330,6 +330,7 @@ void frmRXQ::cmdCopy_To_Cannel_Map_Click()
     mainView().LVW_MAP();
     mainView().Check_RML_Status();
     Program.Saved = false;
+    Program.MapEdited = true;
     Update_Current_Settings();
     if (stored)
         blinkLabels({lblChannelEntries, lblMappedCH});
@@ -357,6 +358,7 @@ void frmRXQ::cmdCopy_To_Install_Click()
         return;
     // A copy that failed once the values were emptied shows them as they are now.
     Program.Saved = false;
+    Program.InstallEdited = true;
     Update_Current_Settings();
     if (copied == InstallReplacement::Done)
         blinkLabels({lblInstall});

@@ -6,6 +6,7 @@
 #include "core/ChannelTable.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/Documents.h"
 #include "core/MainView.h"
 #include "core/PageQueue.h"
 #include "core/PageRead.h"
@@ -60,9 +61,14 @@ void restoreDocumentCount()
     }
 }
 
-} // namespace
+// New's question when the map holds the user's edits, before the transfer holds the windows.
+bool editedMapMayBeReplaced(MainView& view)
+{
+    return editsMayBeReplaced(Program.MapEdited, [&view] { view.Check_RML_Status(); });
+}
 
-void channelMapRead(MainView& view)
+// The Read without its question: also the second half of the Learn.
+void readChannelMap(MainView& view)
 {
     const TransferScope transfer;
     if (transfer.refused())
@@ -128,6 +134,14 @@ void channelMapRead(MainView& view)
         return;
     progressAtRest(view);
     view.setCmdFrameEnabled(true);
+}
+
+} // namespace
+
+void channelMapRead(MainView& view)
+{
+    if (editedMapMayBeReplaced(view))
+        readChannelMap(view);
 }
 
 void channelMapWrite(MainView& view, const std::function<bool()>& beforeSending)
@@ -216,6 +230,8 @@ void channelMapWrite(MainView& view, const std::function<bool()>& beforeSending)
         communicationFailure();
         return;
     }
+    // The card holds the map as the user left it.
+    Program.MapEdited = false;
     view.setProgressValue(view.progressMaximum());
     Pause(0.5);
     view.enableTimer2();
@@ -225,6 +241,9 @@ void channelMapWrite(MainView& view, const std::function<bool()>& beforeSending)
 
 void channelMapLearn(MainView& view)
 {
+    // Only the map is retrieved: the installer values stay as they are.
+    if (!editedMapMayBeReplaced(view))
+        return;
     const TransferScope transfer;
     if (transfer.refused())
         return;
@@ -253,7 +272,7 @@ void channelMapLearn(MainView& view)
             Program.Operation = QStringLiteral("Learn");
             Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
             if (!Program.CommError)
-                channelMapRead(view);
+                readChannelMap(view);
             else
                 restoreDocumentCount();
         }

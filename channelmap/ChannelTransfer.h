@@ -11,14 +11,16 @@ namespace qzv {
 
 class MainView;
 
-// The main window's "Read" button.
+// The main window's "Read" button. When the map holds the user's edits
+// (MapEdited) New's save question comes first, before anything is sent.
 void channelMapRead(MainView& view);
 // The main window's "Write" button, also File > Write's first half; CommError
 // set when the map was not written. `beforeSending`, when given, runs once the
 // card's status page is read and before anything is sent: false refuses the
 // write, the check having said why.
 void channelMapWrite(MainView& view, const std::function<bool()>& beforeSending = {});
-// The main window's "Learn" button: the learn command, then a Read.
+// The main window's "Learn" button: the learn command, then a Read. The save
+// question comes as for the Read, before the Learn's own question.
 void channelMapLearn(MainView& view);
 
 } // namespace qzv

@@ -442,6 +442,7 @@ void frmMapEditor::cmdAdd_Click()
     LVW_Editor_Map();
     selectLogicalRow();
     Program.Saved = false;
+    Program.MapEdited = true;
 
     // On to the next number; numbers from 999 on stay where they are.
     const int next = *number < LastLogical ? *number + 1 : *number;
@@ -466,6 +467,7 @@ void frmMapEditor::cmdEdit_Click()
 
     LVW_Editor_Map();
     Program.Saved = false;
+    Program.MapEdited = true;
     lvwEditorMap->setDropHighlight(selectLogicalRow());
 }
 
@@ -493,6 +495,7 @@ void frmMapEditor::cmdDelete_Click()
         Program.MapPresent = false;
 
     Program.Saved = false;
+    Program.MapEdited = true;
     Clear_Controls();
     LVW_Editor_Map();
     EditorReady = true;

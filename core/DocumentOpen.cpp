@@ -149,6 +149,7 @@ bool openDocument(const QString& path)
     Program.RMLPath = path;
     Program.RMLFileTitle = QFileInfo(path).fileName();
     Program.Saved = true;
+    Program.MapEdited = Program.InstallEdited = false;
     QString failure;
     try {
         const ReadingFrom reading(copy);

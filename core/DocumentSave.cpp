@@ -8,6 +8,7 @@
 #include "core/PageQueue.h"
 #include "core/ProgramFiles.h"
 #include "core/ProgramState.h"
+#include "core/ServicedWait.h"
 #include "core/WholeFile.h"
 
 #include <QFile>
@@ -156,11 +157,13 @@ void Save_RML()
         step = saveOnce();
     if (step == SaveStep::Failed)
         Program.RMLSaveCancelled = true;
+    else
+        Program.MapEdited = Program.InstallEdited = false;
 }
 
-SaveFirst askToSaveDocument()
+SaveFirst askToSaveDocument(bool changed)
 {
-    if (Program.Saved)
+    if (!changed)
         return SaveFirst::GoOn;
     switch (msgBox(QStringLiteral("Do you want to save the Channel Map or Installer Menu changes to a QZV "
                                   "Configuration File (.rml)?"),
@@ -172,6 +175,19 @@ SaveFirst askToSaveDocument()
     case MsgAnswer::No: return SaveFirst::GoOn;
     default: return SaveFirst::Cancelled;
     }
+}
+
+SaveFirst askToSaveDocument() { return askToSaveDocument(!Program.Saved); }
+
+bool editsMayBeReplaced(bool edited, const std::function<void()>& showSaved)
+{
+    // As TransferScope refuses: the transfer would return at once, showing nothing.
+    if (servicedWaitRunning() || askToSaveDocument(edited) != SaveFirst::GoOn)
+        return false;
+    // Yes, and the save was made: its file name shows until the transfer changes the document.
+    if (edited && Program.Saved)
+        showSaved();
+    return true;
 }
 
 } // namespace qzv

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace qzv {
 
 // File > Save: a Save dialog, the replace question, then the copy. Sets
@@ -21,10 +23,17 @@ enum class SaveFirst {
     NotSaved,    // Yes, but the save was cancelled or failed
 };
 // The shutdown's question for a changed document (Yes/No/Cancel, titled "QZV
-// Configuration File"); Yes runs Save_RML. Asks only when Saved is not set.
+// Configuration File"); Yes runs Save_RML. Asks only when `changed`, by
+// default when Saved is not set.
+SaveFirst askToSaveDocument(bool changed);
 SaveFirst askToSaveDocument();
 // Before New or Open replaces the document: the same question; true only to go on.
 inline bool documentMayBeReplaced() { return askToSaveDocument() == SaveFirst::GoOn; }
+// Before a Read or Learn replaces the half that holds the user's edits (MapEdited,
+// InstallEdited): the same question, asked only when `edited`; true only to go on.
+// Asked before the transfer starts; false without a question while it would be
+// refused. `showSaved` runs after a save that the question made.
+bool editsMayBeReplaced(bool edited, const std::function<void()>& showSaved);
 
 // The document-open sequence, shared by File > Open and the command line; they
 // read the document at RMLPath and throw DbError on failure.

@@ -35,6 +35,11 @@ struct ProgramState {
     QString RMLSavePath;
     QString RMLFileTitle;
     bool Saved = true;
+    // The channel map, the installer values hold changes of the user's that
+    // are neither saved nor written to a card since: a Read or Learn that
+    // would replace them asks first. What the program changes itself is no edit.
+    bool MapEdited = false;
+    bool InstallEdited = false;
     bool MapPresent = false;
     bool InstallPresent = false;
     int ChannelCount = 0;

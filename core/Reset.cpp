@@ -40,6 +40,7 @@ void Reset_All()
     Program.HVMNVRAMVer = 255;
     Program.MenuItemZero = 0;
     Program.Saved = true;
+    Program.MapEdited = Program.InstallEdited = false;
     mainView().stopTimer2();
     Program.TemplateLoaded = false;
     Reset_Channel_Map();
@@ -55,6 +56,8 @@ void Reset_Channel_Map()
         mainView().setPrintEnabled(false);
         mainView().setWriteEnabled(false);
         Program.MapPresent = false;
+        // Whatever replaces the emptied map, the user's edits of it are gone.
+        Program.MapEdited = false;
     } catch (const DbError&) {
         // Ends silently; the steps after the failure are skipped.
     }
@@ -72,6 +75,7 @@ void resetInstallItems()
 {
     resetFromEmpty<InstallTable>();
     Program.InstallPresent = false;
+    Program.InstallEdited = false;
 }
 
 void Reset_TV_Setup()

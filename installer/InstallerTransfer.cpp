@@ -305,6 +305,8 @@ WriteResult writeInstallerPages()
             MsgIcon::Exclamation, QStringLiteral("Warning! Installer Menu Not Complete"));
         return WriteResult::Incomplete;
     }
+    // The card holds every value as the user left it.
+    Program.InstallEdited = false;
     progressToMaximum();
     return WriteResult::Written;
 }
@@ -331,21 +333,8 @@ bool refusedBeforeLearning(const InstallerTransferView& view)
     return false;
 }
 
-// The learn command, then the read of what the card took (no status queries of its own).
-bool learnThenRead(InstallerTransferView& view)
-{
-    Program.Operation = QStringLiteral("Learn");
-    Program.Mode = 2;
-    Program.CmdByte = CardLearn;
-    Program.DataByte = 0x10;
-    Program.Learning = true;
-    Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
-    return !Program.CommError && Get_Installer(view);
-}
-
-} // namespace
-
-bool Get_Installer(InstallerTransferView& view)
+// The Read without its question: also the second half of the Learn.
+bool readInstaller(InstallerTransferView& view)
 {
     const TransferScope transfer;
     if (transfer.refused())
@@ -377,6 +366,28 @@ bool Get_Installer(InstallerTransferView& view)
     }
     return step == ReadStep::Stored;
 }
+
+// New's question when the installer values hold the user's edits, before the transfer holds the windows.
+bool editedValuesMayBeReplaced(InstallerTransferView& view)
+{
+    return editsMayBeReplaced(Program.InstallEdited, [&view] { view.updateStatus(); });
+}
+
+// The learn command, then the read of what the card took (no status queries of its own).
+bool learnThenRead(InstallerTransferView& view)
+{
+    Program.Operation = QStringLiteral("Learn");
+    Program.Mode = 2;
+    Program.CmdByte = CardLearn;
+    Program.DataByte = 0x10;
+    Program.Learning = true;
+    Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
+    return !Program.CommError && readInstaller(view);
+}
+
+} // namespace
+
+bool Get_Installer(InstallerTransferView& view) { return editedValuesMayBeReplaced(view) && readInstaller(view); }
 
 WriteResult Send_Installer(InstallerTransferView& view)
 {
@@ -413,6 +424,9 @@ bool installerValuesComplete()
 
 bool Learn_Installer(InstallerTransferView& view)
 {
+    // Only the installer values are retrieved: the channel map stays as it is.
+    if (!editedValuesMayBeReplaced(view))
+        return false;
     const TransferScope transfer;
     if (transfer.refused())
         return false;

@@ -30,11 +30,14 @@ enum class WriteResult {
 };
 
 // cmdGet_Installer_Click: true when the card's values were stored in Install.
+// When the values hold the user's edits (InstallEdited) New's save question
+// comes first, before anything is sent.
 bool Get_Installer(InstallerTransferView& view);
 // cmdSend_Installer_Click. With WriteAll set (File > Write) the view is the
 // main window's frame; WriteAll is False on every way out.
 WriteResult Send_Installer(InstallerTransferView& view);
-// cmdLearn_Click: true when the learn ran and its read stored the values.
+// cmdLearn_Click: true when the learn ran and its read stored the values. The
+// save question comes as for the Read, before the Learn's own question.
 bool Learn_Installer(InstallerTransferView& view);
 
 // File > Write's check of its installer half, once the card's status page is

@@ -287,6 +287,7 @@ void frmInstall::Update_InsVal(int MenuNum, int Value)
         return;
     }
     Program.Saved = false;
+    Program.InstallEdited = true;
     Update_Status();
 }
 

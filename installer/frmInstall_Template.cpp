@@ -41,6 +41,7 @@ void frmInstall::installerDefaults()
     Program.LoadDefaults = true;
     Load_Control_Value();
     Program.Saved = false;
+    Program.InstallEdited = true;
     Update_Status();
 }
 

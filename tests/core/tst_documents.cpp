@@ -153,6 +153,7 @@ private slots:
     {
         test::TestEnvironment env;
         makeCurrentDocument();
+        Program.MapEdited = Program.InstallEdited = true;
         const QString mine = channelsOf(Program.WorkDBPath);
         const QString path = env.path(QStringLiteral("bare.rml"));
         makeDocument(path, 44, 20);
@@ -170,7 +171,8 @@ private slots:
         QCOMPARE(Program.ChassisID, 42);
         QCOMPARE(Program.HVMNVRAMVer, 11);
         QCOMPARE(rows(Program.WorkDBPath, QStringLiteral("SELECT DISTINCT InsVal FROM Install")), QVariantList{1});
-        QVERIFY(Program.Saved);
+        // The map kept is the opened document's now, as New and Exit take it: no edit of the user's.
+        QVERIFY(Program.Saved && !Program.MapEdited && !Program.InstallEdited);
         QCOMPARE(Program.RMLFileTitle, QStringLiteral("bare.rml"));
     }
 

@@ -45,6 +45,7 @@ private slots:
         }
         Program.RMLFileTitle = QStringLiteral("hotel.rml");
         Program.Saved = false;
+        Program.MapEdited = Program.InstallEdited = true;
         Program.ChassisID = 42;
         Program.HVMNVRAMVer = 11;
         Program.MenuItemZero = 3;
@@ -61,7 +62,7 @@ private slots:
         setMainView(nullptr);
 
         QCOMPARE(Program.RMLFileTitle, QString());
-        QVERIFY(Program.Saved);
+        QVERIFY(Program.Saved && !Program.MapEdited && !Program.InstallEdited);
         QCOMPARE(Program.ChassisID, 0);
         QCOMPARE(Program.HVMNVRAMVer, 255);
         QCOMPARE(Program.MenuItemZero, 0);
