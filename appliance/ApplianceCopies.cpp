@@ -228,10 +228,15 @@ InstallReplacement takeModelAndResetInstall(int chassis, int version, const QStr
         resetInstallItems();
         return InstallReplacement::Done;
     } catch (const DbError& error) {
-        const QString failure = QStringLiteral("The Installer Menu values in the working database %1 cannot be reset "
-                                               "from the data file %2: %3.\r\n%4")
-                                    .arg(nativePath(Program.WorkDBPath), nativePath(Program.EmptyDBPath),
-                                         error.reason(), notDone);
+        // The file that failed, which may be either; a failure of no file is the two files not matching.
+        const QString failure =
+            (error.file().isEmpty()
+                 ? QStringLiteral("The Installer Menu values in the working database %1 cannot be reset from the data "
+                                  "file %2: %3.")
+                       .arg(nativePath(Program.WorkDBPath), nativePath(Program.EmptyDBPath), error.reason())
+                 : QStringLiteral("The Installer Menu values cannot be reset because of %1: %2.")
+                       .arg(namedDatabaseFile(error.file()), error.reason())) +
+            QStringLiteral("\r\n") + notDone;
         if (!items || installItemsAre(*items)) {
             // Only the model variables had changed: put back as takeModel does on a refusal,
             // the document is as it was.

@@ -62,8 +62,9 @@ const QString NotQueued = QStringLiteral("The Installer Menu pages cannot be que
 const QString MapNotStored = QStringLiteral("Unable to update the Channel Map in the working database.\r\n\r\nReason: ") + InUse;
 const QString ListUnchanged = QStringLiteral(" cannot be copied into the RXQ Configuration list because of the data "
                                              "file %4: ") + InUse + QStringLiteral(". The list was not changed.");
-const QString NotReset = QStringLiteral("The Installer Menu values in the working database %1 cannot be reset from the "
-                                        "data file %2: ") + InUse + QStringLiteral(".\r\n");
+// The file in use, not empty.mdb, which the values are reset from.
+const QString NotReset = QStringLiteral("The Installer Menu values cannot be reset because of the working database %1: ") +
+                         InUse + QStringLiteral(".\r\n");
 
 // The windows of the program with the simulated card on COM1.
 struct Windows {
@@ -122,7 +123,7 @@ private slots:
         Database::setBusyTimeout(test::OtherReader::BusyWaitMs);
     }
 
-    // %1 the working database, %2 empty.mdb, %3 the document opened.
+    // %1 the working database, %3 the document opened, %4 the appliance list's data file.
     void failedCommitIsTold_data()
     {
         QTest::addColumn<Operation>("operation");
@@ -257,7 +258,6 @@ private slots:
         if (operation == Operation::Open)
             dialogs.expectFile(document);
         text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(Program.WorkDBPath))
-            .replace(QStringLiteral("%2"), QDir::toNativeSeparators(Program.EmptyDBPath))
             .replace(QStringLiteral("%3"), QDir::toNativeSeparators(document))
             .replace(QStringLiteral("%4"), QDir::toNativeSeparators(Program.RXQDBPath));
         dialogs.expect(text, MsgAnswer::Ok, title).withIcon(MsgIcon::Exclamation);
