@@ -27,11 +27,22 @@ std::uint8_t imageByte(int index)
     return element.value_or(0);
 }
 
+// Cannel_Map holds no row; false also when that cannot be read.
+bool channelMapEmpty()
+{
+    try {
+        Database work(Program.WorkDBPath, Database::Access::ReadOnly);
+        return ChannelTable(work).count() == 0;
+    } catch (const DbError&) {
+        return false;   // Unknown: the box says only what failed.
+    }
+}
+
 } // namespace
 
-void reportChannelMapStoreFailure(const DbError& error)
+void reportChannelMapStoreFailure(const DbError& error, const QString& outcome)
 {
-    showStoreFailure(error, QStringLiteral("Unable to update the Channel Map in the working database."),
+    showStoreFailure(error, QStringLiteral("Unable to update the Channel Map in the working database.") + outcome,
                      QStringLiteral("Database Error"));
 }
 
@@ -133,7 +144,9 @@ bool Channel_Map_In()
         transaction.commit();
         Program.ChannelCount = channels.count();
     } catch (const DbError& error) {
-        reportChannelMapStoreFailure(error);
+        // The caller may have emptied the table first: then the window shows no channels, and so says the box.
+        reportChannelMapStoreFailure(error, channelMapEmpty() ? QStringLiteral(" The Channel Map is now empty.")
+                                                              : QString());
         return false;
     }
     if (stored > 0)
