@@ -99,6 +99,7 @@ bool copyChannelMapToList()
         Database work(Program.WorkDBPath);
         Program.ChannelCount = ChannelTable(work).count();
     } catch (const DbError& error) {
+        // Its box names the working database and why.
         reportChannelMapStoreFailure(error);
         return false;
     }
@@ -115,6 +116,7 @@ bool copyChannelMapToList()
     try {
         replaceProfile(MapKey, rows);
     } catch (const DbError& error) {
+        // Its box says the list was not changed.
         reportListUnchanged(CopiedMap, error);
         return false;
     }
@@ -128,6 +130,7 @@ bool RXQ_To_Channel_Map()
     try {
         rows = readProfileRows(MapKey);
     } catch (const DbError&) {
+        // Silent: the map stays as it was, and so does the window.
         return false;
     }
     for (const RXQRow& row : rows)
@@ -199,6 +202,7 @@ bool copyInstallToList()
         }
         replaceProfile(key, rows);
     } catch (const DbError& error) {
+        // Its box says the list was not changed.
         reportListUnchanged(CopiedValues, error);
         return false;
     }
@@ -269,6 +273,7 @@ InstallReplacement copyListToInstall(int chassis, int version)
     try {
         rows = readProfileRows({chassis, version, InstallerFirstPage});
     } catch (const DbError&) {
+        // Silent: nothing has changed, and so the window shows it.
         return InstallReplacement::Unchanged;
     }
     if (rows.size() != InstallerPositionalLayout::PageCount)
@@ -282,6 +287,7 @@ InstallReplacement copyListToInstall(int chassis, int version)
     try {
         Load_IM_Template();
     } catch (const DbError& error) {
+        // Its box says the values were emptied.
         return failedAfterReset(templateFailure(error));
     }
     const auto byteAt = [&rows](int offset) {
@@ -304,6 +310,7 @@ InstallReplacement copyListToInstall(int chassis, int version)
         }
         transaction.commit();
     } catch (const DbError& error) {
+        // Its box says the values were emptied.
         return failedAfterReset(QStringLiteral("%1 cannot be written into the working database %2: %3.")
                                     .arg(profile, nativePath(Program.WorkDBPath), error.reason()));
     }

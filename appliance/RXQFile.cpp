@@ -201,6 +201,7 @@ bool Create_RXQ(const QString& path, QString* failure)
         releaseCaptionWindow();
         bytes = writeRXQFile(header, readRXQRows());
     } catch (const DbError& error) {
+        // Told by the caller's box, which names the file not written.
         return fail(error.reason());
     }
     if (!bytes)

@@ -34,7 +34,8 @@ bool channelMapEmpty()
         Database work(Program.WorkDBPath, Database::Access::ReadOnly);
         return ChannelTable(work).count() == 0;
     } catch (const DbError&) {
-        return false;   // Unknown: the box says only what failed.
+        // Unknown: the box then says only what failed.
+        return false;
     }
 }
 
@@ -167,6 +168,7 @@ bool Channel_Map_Out()
         Database work(Program.WorkDBPath);
         rows = ChannelTable(work).rows();
     } catch (const DbError& error) {
+        // Its box names the working database and why.
         reportChannelMapStoreFailure(error);
         return false;
     }
@@ -207,6 +209,7 @@ bool Build_Raw_Channel_Map(LastPageRest rest)
         }
         transaction.commit();
     } catch (const DbError& error) {
+        // Its box names the working database and why.
         reportChannelMapStoreFailure(error);
         return false;
     }

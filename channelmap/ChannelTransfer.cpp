@@ -57,6 +57,7 @@ void restoreDocumentCount()
         Program.ChannelCount = channelRows();
         Program.MapPresent = Program.ChannelCount > 0;
     } catch (const DbError&) {
+        // Silent: the count stays as the card gave it, beside the box of the failure that led here.
     }
 }
 
@@ -157,6 +158,7 @@ void channelMapWrite(MainView& view, const std::function<bool()>& beforeSending)
         }
         Clear_Raw();
     } catch (const DbError& error) {
+        // Its box names the working database and why.
         storeFailure(error);
         return;
     }
@@ -208,6 +210,7 @@ void channelMapWrite(MainView& view, const std::function<bool()>& beforeSending)
         Build_Raw_Status(statusPage);
         Raw_Checksum_Calc();
     } catch (const DbError& error) {
+        // Its box names the working database and why.
         storeFailure(error);
         return;
     }

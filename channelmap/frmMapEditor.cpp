@@ -255,6 +255,7 @@ void frmMapEditor::lstLogical_Click()
                 }
             }
         } catch (const DbError& error) {
+            // Told in a box, in the data store's words.
             showFailure(error.description(), error.number());
             return;
         }
@@ -269,6 +270,7 @@ void frmMapEditor::lvwEditorMap_ItemClick()
     try {
         Update_Controls();
     } catch (const DbError& error) {
+        // Told in a box, in the data store's words.
         showFailure(error.description(), error.number());
         return;
     }
@@ -431,6 +433,7 @@ void frmMapEditor::cmdAdd_Click()
         channels.insert(v);
         Program.ChannelCount = channels.count();
     } catch (const DbError& error) {
+        // Told in a box, in the data store's words.
         showFailure(error.description(), error.number());
         return;
     }
@@ -457,6 +460,7 @@ void frmMapEditor::cmdEdit_Click()
         Database work(Program.WorkDBPath);
         ChannelTable(work).update(v);
     } catch (const DbError& error) {
+        // Its box names the working database and why.
         reportChannelMapStoreFailure(error);
         return;
     }
@@ -482,6 +486,7 @@ void frmMapEditor::cmdDelete_Click()
         channels.remove(*number);
         Program.ChannelCount = channels.count();
     } catch (const DbError& error) {
+        // Its box names the working database and why.
         reportChannelMapStoreFailure(error);
         return;
     }

@@ -228,6 +228,7 @@ DocumentCheck checkDocument(const QString& path)
     try {
         work = workingRows();
     } catch (const DbError& error) {
+        // Told by the caller's box as a fault of the working database.
         return {DocumentCheck::Fault::WorkingDatabase, error.reason()};
     }
     // SQLite would take it for a database without tables.
@@ -252,6 +253,7 @@ DocumentCheck checkDocument(const QString& path)
             return contents(tvSetupProblem(doc, work));
         return {};
     } catch (const DbError& error) {
+        // Told by the caller's box as the document's fault, or as one of access.
         return {error.isAccessFault() ? DocumentCheck::Fault::Access : DocumentCheck::Fault::Contents, error.reason()};
     }
 }

@@ -89,6 +89,7 @@ QString DocumentCopy::take(const QString& path)
         Database settle(copy_);
         settle.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     } catch (const DbError& error) {
+        // Told by the caller's box as why the document cannot be read.
         return error.reason();
     }
     return {};

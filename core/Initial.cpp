@@ -79,6 +79,7 @@ std::optional<ChassisRow> listedModel(int chassis, int version)
     try {
         return findModel(chassis, version);
     } catch (const DbError& error) {
+        // Thrown on as a lookup that failed: each caller tells it.
         throw ModelLookupError(QStringLiteral("The model %1-%2").arg(chassis).arg(version), error);
     }
 }
@@ -220,6 +221,7 @@ QList<InstallRow> usableTemplateRows(const QString& name, QStringList& skipped)
     } catch (const TemplateError&) {
         throw;
     } catch (const DbError& error) {
+        // Thrown on as a template that cannot be applied: each caller tells it.
         throw TemplateError(name, error.reason());
     }
     for (InstallRow& row : rows) {
@@ -250,6 +252,7 @@ int Get_NVRAM_Version(int& chassis)
         Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
         rows = ModelTables(defaults).chassisRows(chassis);
     } catch (const DbError& error) {
+        // Thrown on as a lookup that failed: each caller tells it.
         throw ModelLookupError(QStringLiteral("The NVRAM version of chassis %1").arg(chassis), error);
     }
     if (!rows.isEmpty())

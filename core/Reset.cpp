@@ -56,7 +56,7 @@ void Reset_Channel_Map()
         mainView().setWriteEnabled(false);
         Program.MapPresent = false;
     } catch (const DbError&) {
-        // Ends silently; the steps after the failure are skipped.
+        // Silent: the rows and MapPresent stay. A store after it fails on the same file and tells; File > New lists them.
     }
 }
 
@@ -65,6 +65,7 @@ void Reset_Install()
     try {
         resetInstallItems();
     } catch (const DbError&) {
+        // Silent: the values stay. The template load after it in a Read or an Open tells; File > New does not.
     }
 }
 
@@ -79,6 +80,7 @@ void Reset_TV_Setup()
     try {
         resetFromEmpty<TVSetupTable>();
     } catch (const DbError&) {
+        // Silent: the TV settings stay, which no window shows; an Open's store after it tells.
     }
 }
 
@@ -87,6 +89,7 @@ void Reset_Aux_Labels()
     try {
         resetFromEmpty<AuxLabelTables>();
     } catch (const DbError&) {
+        // Silent: the labels stay, which no window shows; an Open's store after it tells.
     }
 }
 
@@ -120,6 +123,7 @@ bool installItemsAre(const QList<QVariantList>& items)
     try {
         return installItems() == items;
     } catch (const DbError&) {
+        // Unknown, so changed: the caller's box then says values may be missing.
         return false;
     }
 }
@@ -132,6 +136,7 @@ void recountInstallPresent()
         Program.InstallPresent =
             std::any_of(items.cbegin(), items.cend(), [](const InstallRow& item) { return !item.InsVal.isNull(); });
     } catch (const DbError&) {
+        // Silent: kept as it was, beside the caller's box of the failure that led here.
     }
 }
 
