@@ -195,6 +195,7 @@ bool Main(const QStringList& arguments)
     try {
         Clear_RXQ_Table();
     } catch (const DbError& error) {
+        // Told by the start's fatal box.
         fatal(QStringLiteral("The appliance list in the data file %1 cannot be emptied: %2. QZV cannot start.")
                   .arg(QDir::toNativeSeparators(Program.RXQDBPath), error.reason()));
         delete main.data();

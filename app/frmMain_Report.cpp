@@ -16,7 +16,7 @@ void frmMain::cmdPrint_Click()
     try {
         fillReportTable();
     } catch (const DbError& e) {
-        // Without its copy there is no report to show.
+        // Told; without its copy there is no report to show.
         msgBox(QStringLiteral("Unable to copy the Channel Map into the report's data file %1.\r\n\r\nReason: %2")
                    .arg(QDir::toNativeSeparators(Program.ReportDBPath), e.reason()),
                MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Database Error"));

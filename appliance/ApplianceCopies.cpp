@@ -100,6 +100,7 @@ bool copyChannelMapToList()
         Database work(Program.WorkDBPath);
         Program.ChannelCount = ChannelTable(work).count();
     } catch (const DbError& error) {
+        // Its box names the working database and why.
         reportChannelMapStoreFailure(error);
         return false;
     }
@@ -116,6 +117,7 @@ bool copyChannelMapToList()
     try {
         replaceProfile(MapKey, rows);
     } catch (const DbError& error) {
+        // Its box says the list was not changed.
         reportListUnchanged(CopiedMap, error);
         return false;
     }
@@ -129,6 +131,7 @@ bool RXQ_To_Channel_Map()
     try {
         rows = readProfileRows(MapKey);
     } catch (const DbError&) {
+        // Silent: the map stays as it was, and so does the window.
         return false;
     }
     for (const RXQRow& row : rows)
@@ -200,6 +203,7 @@ bool copyInstallToList()
         }
         replaceProfile(key, rows);
     } catch (const DbError& error) {
+        // Its box says the list was not changed.
         reportListUnchanged(CopiedValues, error);
         return false;
     }
@@ -229,10 +233,15 @@ InstallReplacement takeModelAndResetInstall(int chassis, int version, const QStr
         resetInstallItems();
         return InstallReplacement::Done;
     } catch (const DbError& error) {
-        const QString failure = QStringLiteral("The Installer Menu values in the working database %1 cannot be reset "
-                                               "from the data file %2: %3.\r\n%4")
-                                    .arg(nativePath(Program.WorkDBPath), nativePath(Program.EmptyDBPath),
-                                         error.reason(), notDone);
+        // The file that failed, which may be either; a failure of no file is the two files not matching.
+        const QString failure =
+            (error.file().isEmpty()
+                 ? QStringLiteral("The Installer Menu values in the working database %1 cannot be reset from the data "
+                                  "file %2: %3.")
+                       .arg(nativePath(Program.WorkDBPath), nativePath(Program.EmptyDBPath), error.reason())
+                 : QStringLiteral("The Installer Menu values cannot be reset because of %1: %2.")
+                       .arg(namedDatabaseFile(error.file()), error.reason())) +
+            QStringLiteral("\r\n") + notDone;
         if (!items || installItemsAre(*items)) {
             // Only the model variables had changed: put back as takeModel does on a refusal,
             // the document is as it was.
@@ -265,6 +274,7 @@ InstallReplacement copyListToInstall(int chassis, int version)
     try {
         rows = readProfileRows({chassis, version, InstallerFirstPage});
     } catch (const DbError&) {
+        // Silent: nothing has changed, and so the window shows it.
         return InstallReplacement::Unchanged;
     }
     if (rows.size() != InstallerPositionalLayout::PageCount)
@@ -278,6 +288,7 @@ InstallReplacement copyListToInstall(int chassis, int version)
     try {
         Load_IM_Template();
     } catch (const DbError& error) {
+        // Its box says the values were emptied.
         return failedAfterReset(templateFailure(error));
     }
     const auto byteAt = [&rows](int offset) {
@@ -300,6 +311,7 @@ InstallReplacement copyListToInstall(int chassis, int version)
         }
         transaction.commit();
     } catch (const DbError& error) {
+        // Its box says the values were emptied.
         return failedAfterReset(QStringLiteral("%1 cannot be written into the working database %2: %3.")
                                     .arg(profile, nativePath(Program.WorkDBPath), error.reason()));
     }

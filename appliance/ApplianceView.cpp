@@ -14,7 +14,7 @@ QList<RXQListItem> listWithoutWindow()
     try {
         items = buildRXQList();
     } catch (const DbError&) {
-        // An unreadable staging table lists nothing.
+        // Silent: lists nothing; a Save or Write reads the same table and tells.
     }
     if (items.isEmpty())
         Program.RXQListSaved = true;

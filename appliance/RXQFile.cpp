@@ -201,6 +201,7 @@ bool Create_RXQ(const QString& path, QString* failure)
         releaseCaptionWindow();
         bytes = writeRXQFile(header, readRXQRows());
     } catch (const DbError& error) {
+        // Told by the caller's box, which names the file not written.
         return fail(error.reason());
     }
     if (!bytes)
@@ -233,16 +234,20 @@ bool RXQ_File_In(const QString& path, const QString& title)
                                      "it was."));
         return false;
     }
-    Appliance().RXQFileTitle = title;
-    bool ok = contents.error == RXQFileContents::Error::None;
+    // A damaged file empties the list. The file's title and address go with its rows or not at all: a list
+    // kept as it was must not be written or saved under the new name.
+    const bool whole = contents.error == RXQFileContents::Error::None;
+    QString failure;
     try {
-        Clear_RXQ_Table();
+        replaceRXQRows(whole ? contents.rows : QList<RXQRow>());
+        Appliance().RXQFileTitle = title;
         if (contents.address)
             Program.RXQIPAddr = *contents.address;
-        if (ok)
-            insertRXQRows(contents.rows);
-    } catch (const DbError&) {
-        ok = false;   // the open ends without a message
+    } catch (const DbError& error) {
+        // Told below, after what the file itself holds.
+        failure = QStringLiteral("The RXQ Configuration File \"%1\" could not be opened because of %2: %3. The list "
+                                 "is kept as it was.")
+                      .arg(QDir::toNativeSeparators(path), namedDatabaseFile(Program.RXQDBPath), error.reason());
     }
     if (contents.error == RXQFileContents::Error::Length)
         fileCorrupted(QStringLiteral("Line %1 is not the correct length!").arg(contents.line));
@@ -250,14 +255,10 @@ bool RXQ_File_In(const QString& path, const QString& title)
         fileCorrupted(QStringLiteral("Data on line %1 in file is corrupted!").arg(contents.line));
     else if (contents.error == RXQFileContents::Error::TooLong)
         fileCorrupted(QStringLiteral("The file is longer than any RXQ Configuration File can be: it is corrupted!"));
-    if (contents.error != RXQFileContents::Error::None) {
-        try {
-            Clear_RXQ_Table();
-        } catch (const DbError&) {
-        }
-    }
+    if (!failure.isEmpty())
+        msgBox(failure, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("RXQ Configuration File"));
     applianceView().LVW_RXQFile();
-    return ok;
+    return whole && failure.isEmpty();
 }
 
 void Open_RXQ()

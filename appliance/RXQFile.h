@@ -67,7 +67,9 @@ bool Create_RXQ(const QString& path, QString* failure = nullptr);
 // address and `title` as the list's file title, then rebuilds the list. A
 // file that cannot be opened changes nothing; one without a single record is
 // reported and changes nothing; a damaged one, or one longer than any list,
-// is reported and leaves the table empty. True when the file was read
+// is reported and leaves the table empty. A staging table that takes none of
+// it (RXQ.mdb in use, unwritable) is reported and keeps the list, its title
+// and the address as they were. True when the file was read and taken
 // without error.
 bool RXQ_File_In(const QString& path, const QString& title);
 

@@ -55,6 +55,7 @@ ListTemplate listTemplate(const QString& templateName)
     try {
         t.items = readTemplate(templateName, &t.skipped);
     } catch (const DbError& error) {
+        // Told once per list, by the box of the template's problem.
         t.problem = problemText(error);
     }
     return t;
@@ -69,7 +70,7 @@ ListModel listModel(int chassis, int version)
         if (const std::optional<ChassisRow> model = ModelTables(defaults).model(chassis, version))
             return {model->ModelText, model->IMTemplate};
     } catch (const DbError&) {
-        // An unreadable reference database lists every model as unknown.
+        // Told by the box of the template when an installer profile needs one; the entries say Unknown Model.
     }
     return {QStringLiteral("Unknown Model"), QStringLiteral("Default")};
 }
@@ -90,6 +91,7 @@ QString templateProblem(const QString& templateName)
         readTemplate(templateName);
         return {};
     } catch (const DbError& error) {
+        // Told by the caller, which shows the sentence.
         return problemText(error);
     }
 }
@@ -152,7 +154,7 @@ QStringList longestListTexts()
         for (const ChassisRow& model : ModelTables(defaults).newestModelsFirst())
             models << model.ModelText;
     } catch (const DbError&) {
-        // Without the reference database every profile is an unknown model.
+        // Silent: only the window's width, every profile's model counted as unknown.
     }
     QStringList texts{QStringLiteral("%1 Mapped Channels").arg(MaxChannels)};
     for (const QString& model : models)

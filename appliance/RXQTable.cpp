@@ -55,6 +55,20 @@ void checkRow(const RXQRow& row)
                           .arg(ProfileKey{row.ChassisID, row.HVMNVRAMVer, row.page}.text()));
 }
 
+// Inside the caller's transaction: the rows were checked.
+void insertRows(Database& rxq, const QList<RXQRow>& rows)
+{
+    const QString insert = QStringLiteral("INSERT INTO RXQ (%1) VALUES (?%2)")
+                               .arg(fieldList(), QStringLiteral(", ?").repeated(FieldCount - 1));
+    for (const RXQRow& row : rows) {
+        QVariantList values{row.ChassisID, row.HVMNVRAMVer, row.page};
+        for (const auto& b : row.Data)
+            values << (b ? QVariant(*b) : QVariant());
+        values << row.checksum;
+        rxq.exec(insert, values);
+    }
+}
+
 QString pageCondition(const QList<PageRange>& ranges)
 {
     QStringList parts;
@@ -127,17 +141,24 @@ void insertRXQRows(const QList<RXQRow>& rows)
     for (const RXQRow& row : rows)
         checkRow(row);
     Database rxq(Program.RXQDBPath);
-    const QString insert = QStringLiteral("INSERT INTO RXQ (%1) VALUES (?%2)")
-                               .arg(fieldList(), QStringLiteral(", ?").repeated(FieldCount - 1));
     AllOrNone transaction(rxq);
-    for (const RXQRow& row : rows) {
-        QVariantList values{row.ChassisID, row.HVMNVRAMVer, row.page};
-        for (const auto& b : row.Data)
-            values << (b ? QVariant(*b) : QVariant());
-        values << row.checksum;
-        rxq.exec(insert, values);
-    }
+    insertRows(rxq, rows);
     transaction.commit();
+}
+
+void replaceRXQRows(const QList<RXQRow>& rows)
+{
+    for (const RXQRow& row : rows)
+        checkRow(row);
+    {
+        Database rxq(Program.RXQDBPath);
+        AllOrNone transaction(rxq);
+        rxq.clearTable(RXQTableName);
+        insertRows(rxq, rows);
+        transaction.commit();
+    }
+    Program.RXQListHasMap = false;
+    Program.RXQListSaved = true;
 }
 
 void replaceProfile(const ProfileKey& key, const QList<RXQRow>& rows)
@@ -184,15 +205,7 @@ void RXQ_Checksum_Calc()
     transaction.commit();
 }
 
-void Clear_RXQ_Table()
-{
-    {
-        Database rxq(Program.RXQDBPath);
-        rxq.clearTable(RXQTableName);
-    }
-    Program.RXQListHasMap = false;
-    Program.RXQListSaved = true;
-}
+void Clear_RXQ_Table() { replaceRXQRows({}); }
 
 RequiredTable rxqTable() { return {RXQTableName, fields()}; }
 

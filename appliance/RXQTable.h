@@ -68,6 +68,10 @@ QList<RXQRow> readProfileRows(const ProfileKey& key);
 // Appends rows in one transaction: all or none. A value outside 0..255, or a
 // key already in the table, throws DbError and adds nothing.
 void insertRXQRows(const QList<RXQRow>& rows);
+// Replaces every row by `rows` in one transaction, then sets the flags as
+// Clear_RXQ_Table does; a failure throws DbError and leaves the rows and the
+// flags as they were.
+void replaceRXQRows(const QList<RXQRow>& rows);
 
 // Replaces the profile of `key` by `rows` (which must lie in its key range):
 // the rows are checked first, so a refused row leaves the old profile.

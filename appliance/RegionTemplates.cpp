@@ -38,7 +38,7 @@ QStringList modelEntries(int region)
                                .arg(threeDigits(row.ChassisNum), threeDigits(row.VerHVMNVRAM), row.ModelText);
         }
     } catch (const DbError&) {
-        // Without the reference database no model is offered.
+        // Silent: without the reference database no model is offered.
     }
     return entries;
 }
@@ -66,6 +66,7 @@ InstallReplacement loadModelTemplate(const ModelChoice& model)
     try {
         Load_IM_Template();
     } catch (const DbError& error) {
+        // Its box says the values were emptied.
         Program.LoadDefaults = false;
         return failedAfterReset(templateFailure(error));
     }

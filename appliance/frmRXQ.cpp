@@ -136,6 +136,7 @@ void frmRXQ::Update_Current_Settings()
         try {
             lblInstall->setText(model + modifiedText(countModifiedInstallItems()));
         } catch (const DbError&) {
+            // Silent: the model without its count of changed items.
             lblInstall->setText(model);
         }
         cmdCopy_From_Install->setEnabled(true);
@@ -185,7 +186,7 @@ void frmRXQ::LVW_RXQFile()
     try {
         items = buildRXQList();
     } catch (const DbError&) {
-        // An unreadable staging table lists nothing.
+        // Silent: an unreadable staging table lists nothing.
     }
     for (const RXQListItem& entry : std::as_const(items)) {
         auto* item = new QTreeWidgetItem(lvwRXQFile, QStringList{entry.text});
@@ -250,6 +251,7 @@ void frmRXQ::cmdNew_RXQ_Click()
     try {
         Clear_RXQ_Table();
     } catch (const DbError&) {
+        // Silent: the list stays as it was, and so does the window.
         return;
     }
     Appliance().RXQFileTitle.clear();
@@ -264,6 +266,7 @@ void frmRXQ::cmdDelete_RXQ_Click()
     try {
         Delete_RXQ_Item(selected->data(0, Qt::UserRole).toString());
     } catch (const DbError&) {
+        // Silent: the item stays listed, as it is in the table.
         return;
     }
     Appliance().RXQFileTitle.clear();
@@ -322,6 +325,7 @@ void frmRXQ::cmdCopy_To_Cannel_Map_Click()
             Database work(Program.WorkDBPath);
             Program.ChannelCount = ChannelTable(work).count();
         } catch (const DbError&) {
+            // Silent: the count and the window stay as they were, beside the store's box.
             Program.ChannelCount = channels;
         }
         if (Program.ChannelCount == channels)

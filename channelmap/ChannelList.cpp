@@ -69,7 +69,7 @@ void loadChannelRows(QTreeWidget* list)
             items.append(item);
         });
     } catch (const DbError&) {
-        // The list shows the rows read before the failure.
+        // Silent: the list shows the rows read before the failure.
     }
     list->addTopLevelItems(items);
 }

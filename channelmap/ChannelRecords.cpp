@@ -27,11 +27,23 @@ std::uint8_t imageByte(int index)
     return element.value_or(0);
 }
 
+// Cannel_Map holds no row; false also when that cannot be read.
+bool channelMapEmpty()
+{
+    try {
+        Database work(Program.WorkDBPath, Database::Access::ReadOnly);
+        return ChannelTable(work).count() == 0;
+    } catch (const DbError&) {
+        // Unknown: the box then says only what failed.
+        return false;
+    }
+}
+
 } // namespace
 
-void reportChannelMapStoreFailure(const DbError& error)
+void reportChannelMapStoreFailure(const DbError& error, const QString& outcome)
 {
-    showStoreFailure(error, QStringLiteral("Unable to update the Channel Map in the working database."),
+    showStoreFailure(error, QStringLiteral("Unable to update the Channel Map in the working database.") + outcome,
                      QStringLiteral("Database Error"));
 }
 
@@ -133,7 +145,9 @@ bool Channel_Map_In()
         transaction.commit();
         Program.ChannelCount = channels.count();
     } catch (const DbError& error) {
-        reportChannelMapStoreFailure(error);
+        // The caller may have emptied the table first: then the window shows no channels, and so says the box.
+        reportChannelMapStoreFailure(error, channelMapEmpty() ? QStringLiteral(" The Channel Map is now empty.")
+                                                              : QString());
         return false;
     }
     if (stored > 0)
@@ -154,6 +168,7 @@ bool Channel_Map_Out()
         Database work(Program.WorkDBPath);
         rows = ChannelTable(work).rows();
     } catch (const DbError& error) {
+        // Its box names the working database and why.
         reportChannelMapStoreFailure(error);
         return false;
     }
@@ -194,6 +209,7 @@ bool Build_Raw_Channel_Map(LastPageRest rest)
         }
         transaction.commit();
     } catch (const DbError& error) {
+        // Its box names the working database and why.
         reportChannelMapStoreFailure(error);
         return false;
     }

@@ -31,8 +31,9 @@ std::uint8_t attribBits(const QString& attrib);
 // A label as the lists show it: up to its first NUL, blanks trimmed.
 QString labelForDisplay(const QString& label);
 
-// Tells the user that the working database could not be read or written.
-void reportChannelMapStoreFailure(const DbError& error);
+// Tells the user that the working database could not be read or written;
+// `outcome`, a sentence with a leading blank, what the document holds now.
+void reportChannelMapStoreFailure(const DbError& error, const QString& outcome = {});
 
 // Sets ImageBytes to 13 x Channels and returns the last channel page.
 int Calc_Pages(int Channels);

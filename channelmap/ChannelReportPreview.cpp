@@ -31,6 +31,7 @@ void clearReportQuietly()
     try {
         Clear_Report();
     } catch (const DbError& e) {
+        // Silent: the next report clears the rows before its copy, whose failure is told.
         qWarning("report.mdb: %s", e.what());
     }
 }
@@ -112,6 +113,7 @@ void ChannelReportPreview::refresh()
     try {
         rows_ = readReportRows();
     } catch (const DbError& e) {
+        // Silent: the preview shows no channels.
         qWarning("report.mdb: %s", e.what());
         rows_.clear();
     }

@@ -58,6 +58,7 @@ void restoreDocumentCount()
         Program.ChannelCount = channelRows();
         Program.MapPresent = Program.ChannelCount > 0;
     } catch (const DbError&) {
+        // Silent: the count stays as the card gave it, beside the box of the failure that led here.
     }
 }
 
@@ -171,6 +172,7 @@ void channelMapWrite(MainView& view, const std::function<bool()>& beforeSending)
         }
         Clear_Raw();
     } catch (const DbError& error) {
+        // Its box names the working database and why.
         storeFailure(error);
         return;
     }
@@ -222,6 +224,7 @@ void channelMapWrite(MainView& view, const std::function<bool()>& beforeSending)
         Build_Raw_Status(statusPage);
         Raw_Checksum_Calc();
     } catch (const DbError& error) {
+        // Its box names the working database and why.
         storeFailure(error);
         return;
     }

@@ -69,7 +69,7 @@ LogoLookup::LogoLookup()
     try {
         defaults_ = std::make_unique<Database>(Program.DefaultsDBPath);
     } catch (const DbError&) {
-        // Without the reference data every text is "".
+        // Silent: without the reference data every logo text is empty; the logo numbers stay.
     }
 }
 
@@ -85,6 +85,7 @@ QString LogoLookup::name(int number)
         if (nextRow(q))
             return trimBlanks(q.value(0).toString());
     } catch (const DbError&) {
+        // Silent: an empty text, as without the reference data; the logo number stays.
         return {};
     }
     msgBox(QStringLiteral("Error - No Match for ICON Number"));
@@ -145,11 +146,11 @@ const LogoImageList& ImlCategories()
     static std::unique_ptr<LogoImageList> list;
     static QString builtFrom;
     if (!list || builtFrom != Program.DefaultsDBPath) {
-        // Without the catalogue the pictures carry their numbers instead of their names.
         QList<LogoEntry> catalogue;
         try {
             catalogue = logoCatalogue();
         } catch (const DbError&) {
+            // Silent: the pictures carry their numbers instead of their names.
         }
         list = std::make_unique<LogoImageList>(catalogue);
         builtFrom = Program.DefaultsDBPath;

@@ -110,7 +110,7 @@ void frmIcon::Tree_View_Load()
     try {
         catalogue = logoCatalogue();
     } catch (const DbError& error) {
-        // Part of the catalogue would pass for all of it: the tree stays empty.
+        // Told, and the tree stays empty: part of the catalogue would pass for all of it.
         showStoreFailure(error,
                          QStringLiteral("The logo catalogue in %1 cannot be read.")
                              .arg(QDir::toNativeSeparators(Program.DefaultsDBPath)),

@@ -256,6 +256,7 @@ void frmMapEditor::lstLogical_Click()
                 }
             }
         } catch (const DbError& error) {
+            // Told in a box, in the data store's words.
             showFailure(error.description(), error.number());
             return;
         }
@@ -270,6 +271,7 @@ void frmMapEditor::lvwEditorMap_ItemClick()
     try {
         Update_Controls();
     } catch (const DbError& error) {
+        // Told in a box, in the data store's words.
         showFailure(error.description(), error.number());
         return;
     }
@@ -432,6 +434,7 @@ void frmMapEditor::cmdAdd_Click()
         channels.insert(v);
         Program.ChannelCount = channels.count();
     } catch (const DbError& error) {
+        // Told in a box, in the data store's words.
         showFailure(error.description(), error.number());
         return;
     }
@@ -459,6 +462,7 @@ void frmMapEditor::cmdEdit_Click()
         Database work(Program.WorkDBPath);
         ChannelTable(work).update(v);
     } catch (const DbError& error) {
+        // Its box names the working database and why.
         reportChannelMapStoreFailure(error);
         return;
     }
@@ -488,6 +492,7 @@ void frmMapEditor::cmdDelete_Click()
         channels.remove(*number);
         Program.ChannelCount = channels.count();
     } catch (const DbError& error) {
+        // Its box names the working database and why.
         reportChannelMapStoreFailure(error);
         return;
     }

@@ -53,6 +53,7 @@ QString settleUnfinishedChange(const QString& path)
         db.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
         return {};
     } catch (const DbError& error) {
+        // Told by the start's box, which names the file.
         return QStringLiteral("a change to it was cut short and cannot be rolled back: %1").arg(error.reason());
     }
 }
@@ -84,6 +85,7 @@ QString fileProblem(const QString& path, const std::vector<RequiredTable>& table
         }
         return {};
     } catch (const DbError& error) {
+        // Told by the start's box, which names the file.
         return error.reason();
     }
 }

@@ -262,6 +262,7 @@ QString Database::damage()
             return QStringLiteral("it is damaged (%1)").arg(check.value(0).toString());
         return {};
     } catch (const DbError& error) {
+        // Told by the caller as what is wrong with the file.
         return error.reason();
     }
 }
@@ -299,10 +300,12 @@ void endTransaction(Database& db, bool keep)
             return;
         }
     } catch (const DbError&) {
+        // Silent: rolled back below, under the failure that unwinds the batch and is told.
     }
     try {
         db.exec(QStringLiteral("ROLLBACK"));
     } catch (const DbError&) {
+        // Silent: the close rolls back what is left.
     }
 }
 
@@ -327,6 +330,7 @@ void Batch::commit()
     try {
         db_.exec(QStringLiteral("COMMIT"));
     } catch (const DbError&) {
+        // Thrown on, the transaction ended: the operation tells it.
         endTransaction(db_, false);
         throw;
     }

@@ -125,6 +125,7 @@ public:
         try {
             db_.exec(QStringLiteral("ROLLBACK"));
         } catch (const DbError&) {
+            // Silent: the failure that skipped commit() is the caller's to tell; the close rolls back.
         }
     }
     AllOrNone(const AllOrNone&) = delete;

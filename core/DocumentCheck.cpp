@@ -228,6 +228,7 @@ DocumentCheck checkDocument(const QString& path)
     try {
         work = workingRows();
     } catch (const DbError& error) {
+        // Told by the caller's box as a fault of the working database.
         return {DocumentCheck::Fault::WorkingDatabase, error.reason()};
     }
     // SQLite would take it for a database without tables.
@@ -256,7 +257,7 @@ DocumentCheck checkDocument(const QString& path)
             return contents(tvSetupProblem(doc, work));
         return {};
     } catch (const DbError& error) {
-        // Told by the open's or the save's box.
+        // Told by the caller's box: as no document, as the document's fault, or as one of access.
         if (error.isNotADatabase())
             return {DocumentCheck::Fault::NotADocument, QStringLiteral("it is not a database")};
         return {error.isAccessFault() ? DocumentCheck::Fault::Access : DocumentCheck::Fault::Contents, error.reason()};

@@ -144,6 +144,7 @@ bool openDocument(const QString& path)
     try {
         writeDocumentModelRow(backup);
     } catch (const DbError&) {
+        // Silent: the copy serves without it, as said above.
     }
 
     Program.RMLPath = path;
@@ -158,6 +159,7 @@ bool openDocument(const QString& path)
         failure = QStringLiteral("The QZV Configuration File \"%1\" could not be opened. %2")
                       .arg(shownPath(path), error.description());
     } catch (const DbError& error) {
+        // Told in the box below, with the program's own file when that one failed.
         failure = QStringLiteral("The QZV Configuration File \"%1\" could not be opened%2.")
                       .arg(shownPath(path), becauseOfProgramFile(error));
     }

@@ -92,6 +92,7 @@ SaveStep saveOnce()
     try {
         writeDocumentModelRow(Program.WorkDBPath);
     } catch (const DbError& error) {
+        // Its box names the working database and why.
         warnAboutDocument(QStringLiteral("The current document cannot be saved because of its working database %1: %2.")
                               .arg(shownPath(Program.WorkDBPath), error.reason()));
         return SaveStep::Failed;

@@ -73,13 +73,14 @@ std::optional<ChassisRow> findModel(int chassis, int version)
     return std::nullopt;
 }
 
-// An unusable reference database means an unknown model.
+// Only a lookup that finds no row is an unknown model.
 std::optional<ChassisRow> listedModel(int chassis, int version)
 {
     try {
         return findModel(chassis, version);
-    } catch (const DbError&) {
-        return std::nullopt;
+    } catch (const DbError& error) {
+        // Thrown on as a lookup that failed: each caller tells it.
+        throw ModelLookupError(QStringLiteral("The model %1-%2").arg(chassis).arg(version), error);
     }
 }
 
@@ -91,17 +92,29 @@ TemplateError::TemplateError(const QString& templateName, const QString& problem
 {
 }
 
+TemplateError::TemplateError(const QString& sentence, const DbError& cause)
+    : DbError(sentence, cause.number(), sentence, cause.file())
+{
+}
+
+ModelLookupError::ModelLookupError(const QString& subject, const DbError& cause)
+    : TemplateError(QStringLiteral("%1 cannot be looked up in the data file %2: %3.")
+                        .arg(subject, QDir::toNativeSeparators(Program.DefaultsDBPath), cause.reason()),
+                    cause)
+{
+}
+
 void Lookup_Model()
 {
-    Program.IMTemplate.clear();
     if (Program.ChassisID == 0) {
+        Program.IMTemplate.clear();
         Program.ModelDesc = QStringLiteral("Unknown");
         return;
     }
-    // Built before the database is touched, so that a failure still describes this model.
     const QString model = QStringLiteral("%1-%2: ").arg(Program.ChassisID).arg(Program.HVMNVRAMVer);
-
-    if (const std::optional<ChassisRow> found = listedModel(Program.ChassisID, Program.HVMNVRAMVer)) {
+    // Looked up before anything changes: a reference database that cannot be read leaves the model as it was.
+    const std::optional<ChassisRow> found = listedModel(Program.ChassisID, Program.HVMNVRAMVer);
+    if (found) {
         Program.ModelDesc = model + found->ModelText;
         Program.IMTemplate = found->IMTemplate;
         if (Program.AutoTempSuspended) {
@@ -141,10 +154,10 @@ void takeModel(int chassis, int version, TemplateCheck check)
     const ProgramState before = Program;
     Program.ChassisID = chassis;
     Program.HVMNVRAMVer = version;
-    Lookup_Model();
-    if (check == TemplateCheck::Skipped || Program.IMTemplate.isEmpty())
-        return;
     try {
+        Lookup_Model();
+        if (check == TemplateCheck::Skipped || Program.IMTemplate.isEmpty())
+            return;
         QStringList skipped;
         usableTemplateRows(Program.IMTemplate, skipped);
     } catch (const TemplateError&) {
@@ -208,6 +221,7 @@ QList<InstallRow> usableTemplateRows(const QString& name, QStringList& skipped)
     } catch (const TemplateError&) {
         throw;
     } catch (const DbError& error) {
+        // Thrown on as a template that cannot be applied: each caller tells it.
         throw TemplateError(name, error.reason());
     }
     for (InstallRow& row : rows) {
@@ -233,8 +247,15 @@ void reportSkippedDefaults(const QString& name, const QStringList& skipped)
 
 int Get_NVRAM_Version(int& chassis)
 {
-    Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
-    if (const QList<ChassisRow> rows = ModelTables(defaults).chassisRows(chassis); !rows.isEmpty())
+    QList<ChassisRow> rows;
+    try {
+        Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
+        rows = ModelTables(defaults).chassisRows(chassis);
+    } catch (const DbError& error) {
+        // Thrown on as a lookup that failed: each caller tells it.
+        throw ModelLookupError(QStringLiteral("The NVRAM version of chassis %1").arg(chassis), error);
+    }
+    if (!rows.isEmpty())
         return rows.first().VerHVMNVRAM;
     if (chassis == 47) {
         chassis = 42;

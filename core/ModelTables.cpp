@@ -2,7 +2,6 @@
 
 #include "core/Database.h"
 #include "core/ProgramState.h"
-#include "core/Reset.h"
 
 namespace qzv {
 
@@ -120,13 +119,16 @@ void ModelTables::insertTemplateRow(const QString& name, const InstallRow& item)
              {item.MenuNum, item.InsDefault, item.Iactive});
 }
 
-void storeInstallAsTemplate()
+bool storeInstallAsTemplate()
 {
-    Clear_Template();
-    Database work(Program.WorkDBPath, Database::Access::ReadOnly);
     Database defaults(Program.DefaultsDBPath);
+    if (!defaults.hasTable(Program.IMTemplate))
+        return false;
+    Database work(Program.WorkDBPath, Database::Access::ReadOnly);
     ModelTables templates(defaults);
-    Batch batch(defaults);
+    // A template half stored would be applied as the model's defaults.
+    AllOrNone transaction(defaults);
+    templates.clearTemplate(Program.IMTemplate);
     InstallTable(work).eachRow([&templates](const InstallRow& item) {
         InstallRow row;
         row.MenuNum = item.MenuNum;
@@ -134,7 +136,8 @@ void storeInstallAsTemplate()
         row.Iactive = item.Iactive;
         templates.insertTemplateRow(Program.IMTemplate, row);
     });
-    batch.commit();
+    transaction.commit();
+    return true;
 }
 
 } // namespace qzv

@@ -66,8 +66,9 @@ private:
 
 // The template maker's writes: the template table named IMTemplate is
 // emptied, then holds one row per working Install item in MenuNum order, the
-// item's value as its default and its flag as it is. A failure leaves the
-// table as far as it got.
-void storeInstallAsTemplate();
+// item's value as its default and its flag as it is; all of it or nothing.
+// False, changing nothing, when there is no such table; a failure throws
+// DbError and leaves the table as it was.
+bool storeInstallAsTemplate();
 
 } // namespace qzv

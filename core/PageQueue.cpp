@@ -271,6 +271,7 @@ void Send_Raw()
     try {
         frames = queuedFrames();
     } catch (const DbError&) {
+        // Told by the caller as a failed Write: nothing was sent.
         Program.CommError = true;
         Open_Port(QStringLiteral("Close"), 0);
         return;

@@ -59,7 +59,7 @@ void Reset_Channel_Map()
         // Whatever replaces the emptied map, the user's edits of it are gone.
         Program.MapEdited = false;
     } catch (const DbError&) {
-        // Ends silently; the steps after the failure are skipped.
+        // Silent: the rows and MapPresent stay. A store after it fails on the same file and tells; File > New lists them.
     }
 }
 
@@ -68,6 +68,7 @@ void Reset_Install()
     try {
         resetInstallItems();
     } catch (const DbError&) {
+        // Silent: the values stay. The template load after it in a Read or an Open tells; File > New does not.
     }
 }
 
@@ -83,6 +84,7 @@ void Reset_TV_Setup()
     try {
         resetFromEmpty<TVSetupTable>();
     } catch (const DbError&) {
+        // Silent: the TV settings stay, which no window shows; an Open's store after it tells.
     }
 }
 
@@ -91,6 +93,7 @@ void Reset_Aux_Labels()
     try {
         resetFromEmpty<AuxLabelTables>();
     } catch (const DbError&) {
+        // Silent: the labels stay, which no window shows; an Open's store after it tells.
     }
 }
 
@@ -124,6 +127,7 @@ bool installItemsAre(const QList<QVariantList>& items)
     try {
         return installItems() == items;
     } catch (const DbError&) {
+        // Unknown, so changed: the caller's box then says values may be missing.
         return false;
     }
 }
@@ -136,6 +140,7 @@ void recountInstallPresent()
         Program.InstallPresent =
             std::any_of(items.cbegin(), items.cend(), [](const InstallRow& item) { return !item.InsVal.isNull(); });
     } catch (const DbError&) {
+        // Silent: kept as it was, beside the caller's box of the failure that led here.
     }
 }
 

@@ -287,6 +287,7 @@ WriteResult writeInstallerPages()
     try {
         leftOut = queueInstallerPages();
     } catch (const DbError& error) {
+        // Its box names the working database: nothing was sent.
         box(QStringLiteral("The Installer Menu pages cannot be queued in the working database %1: %2. Nothing of the "
                            "Installer Menu was written to the QZV card.")
                 .arg(shownPath(Program.WorkDBPath), error.reason()),
@@ -352,6 +353,7 @@ bool readInstaller(InstallerTransferView& view)
             box(refusal.description() + QStringLiteral(" Nothing was read: the Installer Menu values are as they were."),
                 MsgIcon::Exclamation, QStringLiteral("Installer Menu Template"));
     } catch (const DbError& error) {
+        // Its box says what the values are now, or that nothing was read.
         if (progress.reset)
             readFailedPartWay(view, progress, error);
         else
@@ -399,6 +401,7 @@ WriteResult Send_Installer(InstallerTransferView& view)
     try {
         result = writeInstallerPages();
     } catch (const DbError& error) {
+        // Told in a box, in the data store's words.
         showDbError(error);
     }
     mainView().setProgressValue(0);
@@ -417,6 +420,7 @@ bool installerValuesComplete()
             return true;
         refuseItemsWithoutValue(missing, QStringLiteral("Nothing was written to the QZV card."));
     } catch (const DbError& error) {
+        // Told in a box, in the data store's words.
         showDbError(error);
     }
     return false;
@@ -456,6 +460,7 @@ bool Learn_Installer(InstallerTransferView& view)
                 }
             }
         } catch (const DbError& error) {
+            // Told in a box, in the data store's words.
             showDbError(error);
         }
     }

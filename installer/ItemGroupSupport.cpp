@@ -45,6 +45,7 @@ bool itemActive(int MenuNum)
         const std::optional<InstallRow> row = readInstallRow(MenuNum);
         return row && !row->inactive();
     } catch (const DbError&) {
+        // Silent: shown as inactive, in a window whose load of the same rows tells the failure.
         return false;
     }
 }

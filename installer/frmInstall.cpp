@@ -283,6 +283,7 @@ void frmInstall::Update_InsVal(int MenuNum, int Value)
             return;
         }
     } catch (const DbError& error) {
+        // Told in a box, in the data store's words; the document is not marked changed.
         showDbError(error);
         return;
     }

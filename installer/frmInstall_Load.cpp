@@ -39,6 +39,7 @@ void frmInstall::Load_Control_Value()
             rows = readInstallRows();
         }
     } catch (const DbError& error) {
+        // Told in a box, in the data store's words.
         showDbError(error);
         rows.clear();
     }

@@ -47,6 +47,7 @@ void frmInstall::Check_Default(int MenuNum)
             markItem(*row, true);
         }
     } catch (const DbError& error) {
+        // Told in a box, in the data store's words.
         showDbError(error);
     }
 }
@@ -64,6 +65,7 @@ void frmInstall::MnuAutoTemp_Click()
                 setIndexBackground(row.MenuNum, row.inactive() ? IndexColour::Inactive : IndexColour::AtDefault);
             }
         } catch (const DbError& error) {
+            // Told in a box, in the data store's words.
             showDbError(error);
         }
     } else {

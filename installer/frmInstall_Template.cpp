@@ -2,10 +2,13 @@
 // template maker in factory mode.
 #include "installer/frmInstall.h"
 
+#include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Initial.h"
 #include "core/ModelTables.h"
 #include "core/ProgramState.h"
+
+#include <QDir>
 
 #include <exception>
 
@@ -80,7 +83,19 @@ void frmInstall::createTemplate()
             noTemplate();
             return;
         }
-        storeInstallAsTemplate();
+        try {
+            if (!storeInstallAsTemplate()) {
+                noTemplate();
+                return;
+            }
+        } catch (const DbError& error) {
+            // A template that is there but cannot be written is no missing template.
+            msgBox(QStringLiteral("The Installer Menu template \"%1\" cannot be stored in the data file %2: %3. The "
+                                  "template is as it was.")
+                       .arg(Program.IMTemplate, QDir::toNativeSeparators(Program.DefaultsDBPath), error.reason()),
+                   MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Installer Menu Template"));
+            return;
+        }
         Load_IM_Template();
         Load_Control_Value();
     } catch (const std::exception&) {

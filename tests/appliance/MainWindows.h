@@ -7,6 +7,7 @@
 #include "appliance/frmRXQ.h"
 #include "core/ProgramState.h"
 #include "installer/frmInstall.h"
+#include "tests/support/CardFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,16 @@ struct MainWindows {
     ~MainWindows() { closeOtherMainWindows(); }
     MainWindows(const MainWindows&) = delete;
     MainWindows& operator=(const MainWindows&) = delete;
+};
+
+// The same over the simulated card on COM1, whose fixture holds the test environment.
+struct CardWindows {
+    CardFixture fx;
+    std::unique_ptr<frmMain> main = std::make_unique<frmMain>();
+    CardWindows() { frmRXQ::HighlightSeconds = 0; }
+    ~CardWindows() { closeOtherMainWindows(); }
+    CardWindows(const CardWindows&) = delete;
+    CardWindows& operator=(const CardWindows&) = delete;
 };
 
 } // namespace qzv::test

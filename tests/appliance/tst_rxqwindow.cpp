@@ -308,9 +308,9 @@ private slots:
         QTest::newRow("copy, the list's values refused")
             << true << refuseValues << QString() << "cannot be written into the working database" << true;
         QTest::newRow("load, empty.mdb without Install")
-            << false << QString() << noPristine << "cannot be reset from the data file" << false;
+            << false << QString() << noPristine << "cannot be reset because of the data file" << false;
         QTest::newRow("copy, empty.mdb without Install")
-            << true << QString() << noPristine << "cannot be reset from the data file" << false;
+            << true << QString() << noPristine << "cannot be reset because of the data file" << false;
         // Every item reset, the row after them not.
         QTest::newRow("copy, reset part-way") << true << "INSERT INTO Install (MenuNum, InsVal) VALUES (128, 1)"
                                               << QString() << "no pristine row left" << true;

@@ -62,18 +62,9 @@ const QString NotQueued = QStringLiteral("The Installer Menu pages cannot be que
 const QString MapNotStored = QStringLiteral("Unable to update the Channel Map in the working database.\r\n\r\nReason: ") + InUse;
 const QString ListUnchanged = QStringLiteral(" cannot be copied into the RXQ Configuration list because of the data "
                                              "file %4: ") + InUse + QStringLiteral(". The list was not changed.");
-const QString NotReset = QStringLiteral("The Installer Menu values in the working database %1 cannot be reset from the "
-                                        "data file %2: ") + InUse + QStringLiteral(".\r\n");
-
-// The windows of the program with the simulated card on COM1.
-struct Windows {
-    test::CardFixture fx;
-    std::unique_ptr<frmMain> main = std::make_unique<frmMain>();
-    Windows() { frmRXQ::HighlightSeconds = 0; }
-    ~Windows() { test::closeOtherMainWindows(); }
-    Windows(const Windows&) = delete;
-    Windows& operator=(const Windows&) = delete;
-};
+// The file in use, not empty.mdb, which the values are reset from.
+const QString NotReset = QStringLiteral("The Installer Menu values cannot be reset because of the working database %1: ") +
+                         InUse + QStringLiteral(".\r\n");
 
 // Runs `act` on this thread once the card has received `frames` frames, at the
 // next turn of the event loop (every wait for the card runs it).
@@ -84,29 +75,6 @@ void whenCardHas(cardsim::CardSimulator& card, int frames, std::function<void()>
         if (++*received == frames)
             QMetaObject::invokeMethod(qApp, act, Qt::QueuedConnection);
     });
-}
-
-QVariantList installRows()
-{
-    return test::column(Program.WorkDBPath, QStringLiteral("SELECT quote(InsVal)||quote(InsDefault)||quote(Iactive)||"
-                                                           "quote(Caption) FROM Install ORDER BY rowid"));
-}
-
-// Item n holds n % 7 + 1, byte 0 of page 58 is 3: nothing like the document's values.
-QByteArray cardMenu()
-{
-    QByteArray bytes(1, char(3));
-    for (int n = 1; n <= LastInstallItem; ++n)
-        bytes.append(char(n % 7 + 1));
-    return bytes;
-}
-
-bool installerPageWritten(const cardsim::CardSimulator& card)
-{
-    for (const QByteArray& frame : card.frames())
-        if (std::uint8_t(frame[0]) == 0xF3 && std::uint8_t(frame[1]) >= 58 && std::uint8_t(frame[1]) <= 61)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -122,7 +90,7 @@ private slots:
         Database::setBusyTimeout(test::OtherReader::BusyWaitMs);
     }
 
-    // %1 the working database, %2 empty.mdb, %3 the document opened.
+    // %1 the working database, %3 the document opened, %4 the appliance list's data file.
     void failedCommitIsTold_data()
     {
         QTest::addColumn<Operation>("operation");
@@ -177,7 +145,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(bool, changed);
         QFETCH(bool, saved);
-        Windows w;
+        test::CardWindows w;
         QVERIFY(w.fx.started);
         cardsim::CardSimulator& card = w.fx.card;
         // A write goes to a card of the document's model (42-11); a read or learn meets another model's card.
@@ -186,9 +154,10 @@ private slots:
         if (operation == Operation::TemplateMaker)   // an older card, items 3 and 11 paired
             test::prepareInstallerCard(card, true, 44, 20, QByteArray(96, char(0xFF)).replace(0, 4, "\x03\x02\x0b\x01"));
         else
-            test::prepareInstallerCard(card, false, 42, writes ? 11 : 12, writes ? QByteArray(128, char(1)) : cardMenu());
+            test::prepareInstallerCard(card, false, 42, writes ? 11 : 12,
+                                       writes ? QByteArray(128, char(1)) : test::unlikeDocumentMenu());
         cardsim::CardSimulator television;
-        test::prepareInstallerCard(television, false, 42, 12, cardMenu());
+        test::prepareInstallerCard(television, false, 42, 12, test::unlikeDocumentMenu());
         card.setTelevision(television.image());
         const QString document = w.fx.env.path(QStringLiteral("other.rml"));
         test::makeDocument(document, 44, 21);
@@ -231,7 +200,7 @@ private slots:
             }
         }
         const ProgramState before = Program;
-        const QVariantList items = installRows();
+        const QVariantList items = test::installRows();
         const QString channels = test::channelsOf(Program.WorkDBPath);
         const QByteArray defaults = test::fileHash(Program.DefaultsDBPath);
         const QByteArray list = test::fileHash(Program.RXQDBPath);
@@ -257,7 +226,6 @@ private slots:
         if (operation == Operation::Open)
             dialogs.expectFile(document);
         text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(Program.WorkDBPath))
-            .replace(QStringLiteral("%2"), QDir::toNativeSeparators(Program.EmptyDBPath))
             .replace(QStringLiteral("%3"), QDir::toNativeSeparators(document))
             .replace(QStringLiteral("%4"), QDir::toNativeSeparators(Program.RXQDBPath));
         dialogs.expect(text, MsgAnswer::Ok, title).withIcon(MsgIcon::Exclamation);
@@ -308,7 +276,7 @@ private slots:
         QVERIFY(reader && reader->reading());
         QCOMPARE(Program.Saved, saved);
         // Whatever the operation sent, the document's old values never went.
-        QVERIFY(!installerPageWritten(card));
+        QVERIFY(!test::installerPageWritten(card));
         if (operation == Operation::FileWriteInstallerHalf)
             QVERIFY(card.page(0) != cardMemory.mid(0, 32));   // the map went before the reader came
         else if (operation != Operation::InstallerLearn)   // a learn changes the card's map, as it should
@@ -331,17 +299,9 @@ private slots:
             QCOMPARE(installerWindow->lblRMLFileText->text(), QString());
             return;
         }
-        QCOMPARE(installRows(), items);
+        QCOMPARE(test::installRows(), items);
         QCOMPARE(test::channelsOf(Program.WorkDBPath), channels);
-        QCOMPARE(Program.ChannelCount, before.ChannelCount);
-        QCOMPARE(Program.MapPresent, before.MapPresent);
-        QCOMPARE(Program.ChassisID, before.ChassisID);
-        QCOMPARE(Program.HVMNVRAMVer, before.HVMNVRAMVer);
-        QCOMPARE(Program.ModelDesc, before.ModelDesc);
-        QCOMPARE(Program.IMTemplate, before.IMTemplate);
-        QCOMPARE(Program.TemplateLoaded, before.TemplateLoaded);
-        QCOMPARE(Program.InstallPresent, before.InstallPresent);
-        QCOMPARE(Program.MenuItemZero, before.MenuItemZero);
+        test::compareModelAndCounts(before);
         if (saved)
             QCOMPARE(Program.RMLFileTitle, QStringLiteral("hotel.rml"));
         if (installerWindow)

@@ -312,9 +312,9 @@ private slots:
                                  "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
         frmMain window;
         test::DialogScript dialogs;
-        // In words with the store's reason, never the statement.
-        dialogs.expect(QStringLiteral("Unable to update the Channel Map in the working database.\r\n\r\n"
-                                      "Reason: disk says no"),
+        // In words with the store's reason, never the statement; the map emptied for the card's is told.
+        dialogs.expect(QStringLiteral("Unable to update the Channel Map in the working database. The Channel Map is "
+                                      "now empty.\r\n\r\nReason: disk says no"),
                        MsgAnswer::Ok, QStringLiteral("Database Error"));
 
         window.cmdGet_Channel_Map_Click();

@@ -9,6 +9,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace qzv;
@@ -47,8 +48,9 @@ private slots:
         QVERIFY(!Program.TemplateLoaded);
     }
 
-    // A damaged model list is an unknown model, not the models read before the damage.
-    void unreadableChassisRowIsAnUnknownModel()
+    // A damaged model list is an error, neither the models read before the
+    // damage nor an unknown model with the generic template.
+    void unreadableChassisRowIsNoUnknownModel()
     {
         test::TestEnvironment env;
         Database(Program.DefaultsDBPath)
@@ -64,13 +66,23 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DbError, models.newestModelsFirst());
         }
         int chassis = 42;
-        QVERIFY_THROWS_EXCEPTION(DbError, Get_NVRAM_Version(chassis));
+        QVERIFY_THROWS_EXCEPTION(ModelLookupError, Get_NVRAM_Version(chassis));
         Program.ChassisID = 42;
         Program.HVMNVRAMVer = 11;
+        Program.ModelDesc = QStringLiteral("42-11: HX-3200 Series v11");
+        Program.IMTemplate = QStringLiteral("Template_HX");
         test::DialogScript dialogs;
-        dialogs.expect(QString(), MsgAnswer::Ok, QStringLiteral("Unknown Model Chassis ID"));
-        Lookup_Model();
-        QCOMPARE(Program.IMTemplate, QStringLiteral("Default"));
+        try {
+            Lookup_Model();
+            QFAIL("a damaged model list passed for an unknown model");
+        } catch (const ModelLookupError& error) {
+            QVERIFY2(error.description().contains(QStringLiteral("cannot be looked up in the data file %1: it is damaged")
+                                                      .arg(QDir::toNativeSeparators(Program.DefaultsDBPath))),
+                     qPrintable(error.description()));
+        }
+        QVERIFY(dialogs.verify());
+        QCOMPARE(Program.IMTemplate, QStringLiteral("Template_HX"));
+        QCOMPARE(Program.ModelDesc.toString(), QStringLiteral("42-11: HX-3200 Series v11"));
     }
 
     void unreadableQueueRowIsAnError()

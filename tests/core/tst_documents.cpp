@@ -626,7 +626,7 @@ private slots:
         // No journal can be made beside the working database: the system's reason, not that of SQLite's retry.
         QTest::newRow("save, the program folder read-only") << "save read-only folder" << "because of its working database %1: it cannot be written: its folder is read-only, so no journal can be made beside it (Permission denied).";
         QTest::newRow("save, the program folder immutable") << "save immutable folder" << "because of its working database %1: it cannot be written: its folder is read-only, so no journal can be made beside it (Operation not permitted).";
-        QTest::newRow("open, defaults.mdb gone") << "open without defaults" << "could not be opened because of the data file %2: it does not exist. The previous document is kept.";
+        QTest::newRow("open, defaults.mdb gone") << "open without defaults" << "could not be opened. The NVRAM version of chassis 44 cannot be looked up in the data file %2: it does not exist. The previous document is kept.";
     }
     void programFileFaultIsNamedAsSuch()
     {

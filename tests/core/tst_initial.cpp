@@ -2,12 +2,16 @@
 #include "core/Database.h"
 #include "core/Initial.h"
 #include "core/ProgramState.h"
+#include "tests/support/OtherReader.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <optional>
 
 using namespace qzv;
 
@@ -23,6 +27,18 @@ QString unknownModelText(int chassis, int version)
 }
 
 const QString UnknownTitle = QStringLiteral("Unknown Model Chassis ID");
+
+// The sentence of the ModelLookupError that `call` throws; "" when it throws none.
+template <typename Call>
+QString lookupFailure(Call call)
+{
+    try {
+        call();
+    } catch (const ModelLookupError& error) {
+        return error.description();
+    }
+    return {};
+}
 
 // A template in the private defaults.mdb with `rows` rows for items 1 on.
 void createTemplate(const QString& name, int rows)
@@ -52,7 +68,11 @@ QString installRow(int position)
 class tst_Initial : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initTestApplication(); }
+    void initTestCase()
+    {
+        test::initTestApplication();
+        Database::setBusyTimeout(test::OtherReader::BusyWaitMs);
+    }
 
     void lookupModel_data()
     {
@@ -122,19 +142,61 @@ private slots:
         QVERIFY(!Program.AutoTemp);
     }
 
-    void lookupWithoutReferenceDatabaseIsUnknownModel()
+    // A reference database that cannot be read is no unknown model: every
+    // lookup throws, naming the file and why, without a box, and the model
+    // of the document stays as it was. (A damaged model list: tst_damagedtables.)
+    void unreadableReferenceDatabaseIsNoUnknownModel_data()
     {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing" << "it does not exist";
+        QTest::newRow("held by another program") << "held" << "it is in use by another program";
+        QTest::newRow("not a database") << "not a database" << "it is not a database of this program";
+    }
+    void unreadableReferenceDatabaseIsNoUnknownModel()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
         test::TestEnvironment env;
+        std::optional<test::OtherWriter> writer;
+        if (fault == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(Program.DefaultsDBPath));
+        } else if (fault == QLatin1String("held")) {
+            QVERIFY(writer.emplace(Program.DefaultsDBPath).writing());
+        } else {
+            QFile file(Program.DefaultsDBPath);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(4096, 'x'));
+        }
+        Program.ChassisID = 44;
+        Program.HVMNVRAMVer = 20;
+        Program.ModelDesc = QStringLiteral("44-20: LM 40 Series");
+        Program.IMTemplate = QStringLiteral("Template_LM");
+        const ProgramState before = Program;
         test::DialogScript dialogs;
-        dialogs.expect(unknownModelText(42, 11), MsgAnswer::Ok, UnknownTitle);
-        QVERIFY(QFile::remove(Program.DefaultsDBPath));
+        const QString inFile = QStringLiteral(" cannot be looked up in the data file %1: %2.")
+                                   .arg(QDir::toNativeSeparators(Program.DefaultsDBPath), reason);
+        const QString model = QStringLiteral("The model 42-11") + inFile;
+
+        QCOMPARE(lookupFailure([] { takeModel(42, 11); }), model);
+        QCOMPARE(lookupFailure([] { takeModel(42, 11, TemplateCheck::Skipped); }), model);
+        QCOMPARE(lookupFailure([] { modelTemplate(42, 11); }), model);
+        QCOMPARE(lookupFailure([] { checkModelTemplate(42, 11); }), model);
+        int chassis = 47;
+        QCOMPARE(lookupFailure([&chassis] { Get_NVRAM_Version(chassis); }),
+                 QStringLiteral("The NVRAM version of chassis 47") + inFile);
+        QCOMPARE(chassis, 47);
+        QCOMPARE(Program.ChassisID, 44);
+        QCOMPARE(Program.HVMNVRAMVer, 20);
         Program.ChassisID = 42;
         Program.HVMNVRAMVer = 11;
-        Program.ModelDesc = QStringLiteral("previous model");
-        Lookup_Model();
-        QCOMPARE(Program.ModelDesc.toString(), QStringLiteral("42-11: Unknown Model"));
-        QCOMPARE(Program.IMTemplate, QStringLiteral("Default"));
-        QVERIFY(!QFile::exists(Program.DefaultsDBPath));
+        QCOMPARE(lookupFailure([] { Lookup_Model(); }), model);
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(Program.ModelDesc, before.ModelDesc);
+        QCOMPARE(Program.IMTemplate, before.IMTemplate);
+        QCOMPARE(Program.AutoTemp, before.AutoTemp);
+        QCOMPARE(Program.AutoTempSuspended, before.AutoTempSuspended);
     }
 
     // The check before a learn: the template the lookup would take, found

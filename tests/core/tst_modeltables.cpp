@@ -63,7 +63,7 @@ private slots:
         test::TestEnvironment env;
         const QVariantList before = templateTable(QStringLiteral("Template_LM"));
         Program.IMTemplate = QStringLiteral("Template_LM\"; DROP TABLE Logo; --");
-        QVERIFY_THROWS_EXCEPTION(DbError, storeInstallAsTemplate());
+        QVERIFY(!storeInstallAsTemplate());
         Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
         QVERIFY(!defaults.hasTable(Program.IMTemplate));
         QVERIFY(defaults.hasTable(QStringLiteral("Logo")));

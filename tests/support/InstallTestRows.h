@@ -9,6 +9,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QString>
+#include <QTest>
 #include <QVariant>
 #include <QVariantList>
 
@@ -42,6 +43,28 @@ inline void setRow(int n, const QString& assignments, const QVariantList& binds 
     all << n;
     qzv::Database(qzv::Program.WorkDBPath)
         .exec(QStringLiteral("UPDATE Install SET %1 WHERE MenuNum = ?").arg(assignments), all);
+}
+
+// Value, default, flag and caption of every working Install row, in row order.
+inline QVariantList installRows()
+{
+    return column(qzv::Program.WorkDBPath, QStringLiteral("SELECT quote(InsVal)||quote(InsDefault)||quote(Iactive)||"
+                                                          "quote(Caption) FROM Install ORDER BY rowid"));
+}
+
+// The document's counts and model as they were in `before`, as after a failure that changed nothing.
+inline void compareModelAndCounts(const qzv::ProgramState& before)
+{
+    QCOMPARE(qzv::Program.ChannelCount, before.ChannelCount);
+    QCOMPARE(qzv::Program.MapPresent, before.MapPresent);
+    QCOMPARE(qzv::Program.ChassisID, before.ChassisID);
+    QCOMPARE(qzv::Program.HVMNVRAMVer, before.HVMNVRAMVer);
+    QCOMPARE(qzv::Program.ModelDesc, before.ModelDesc);
+    QCOMPARE(qzv::Program.IMTemplate, before.IMTemplate);
+    QCOMPARE(qzv::Program.TemplateLoaded, before.TemplateLoaded);
+    QCOMPARE(qzv::Program.InstallPresent, before.InstallPresent);
+    QCOMPARE(qzv::Program.MenuItemZero, before.MenuItemZero);
+    QCOMPARE(qzv::Program.AutoTemp, before.AutoTemp);
 }
 
 inline QVariant insVal(int n)

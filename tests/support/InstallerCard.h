@@ -4,6 +4,7 @@
 // installer Learn question.
 
 #include "core/CardLink.h"
+#include "core/CardPages.h"
 #include "tools/cardsim/CardSimulator.h"
 
 #include <QByteArray>
@@ -47,6 +48,24 @@ inline void prepareInstallerCard(cardsim::CardSimulator& card, bool older, int c
     card.setChannelCount(std::uint8_t(channels));
     card.setNvramVersion(std::uint8_t(version));
     card.setInstallerBytes(installerBytes);
+}
+
+// Installer bytes from byte 0 of page 58: 3, then item n holding n % 7 + 1, nothing like a test document's values.
+inline QByteArray unlikeDocumentMenu()
+{
+    QByteArray bytes(1, char(3));
+    for (int n = 1; n <= LastInstallItem; ++n)
+        bytes.append(char(n % 7 + 1));
+    return bytes;
+}
+
+// A page write of the installer pages 58 to 61 reached the card.
+inline bool installerPageWritten(const cardsim::CardSimulator& card)
+{
+    for (const QByteArray& frame : card.frames())
+        if (std::uint8_t(frame[0]) == 0xF3 && std::uint8_t(frame[1]) >= 58 && std::uint8_t(frame[1]) <= 61)
+            return true;
+    return false;
 }
 
 } // namespace qzv::test

@@ -1,0 +1,363 @@
+// A data file that another program holds, or that cannot be read, fails the
+// operation that needs it: its box names the file and why, and the document,
+// the appliance list and the card are as the box says. A reference database
+// that cannot be read is never an unknown model, a list kept as it was never
+// shows the name of the file that was not taken, and no template is stored
+// in part.
+#include "app/frmMain.h"
+#include "appliance/ApplianceState.h"
+#include "appliance/RXQFile.h"
+#include "appliance/RXQTable.h"
+#include "appliance/frmRXQ.h"
+#include "core/Database.h"
+#include "core/ProgramCaptions.h"
+#include "core/ProgramState.h"
+#include "core/Widgets.h"
+#include "installer/frmInstall.h"
+#include "tests/appliance/MainWindows.h"
+#include "tests/appliance/RXQTestRows.h"
+#include "tests/support/CardFixture.h"
+#include "tests/support/ChannelCard.h"
+#include "tests/support/DocumentFiles.h"
+#include "tests/support/InstallTestRows.h"
+#include "tests/support/InstallerCard.h"
+#include "tests/support/OtherReader.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/StandInTool.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+using namespace qzv;
+
+namespace {
+
+enum class Operation {
+    ListOpen,                 // the appliance window's Open
+    ListOpenAfterRead,        // Yes to "Open config.rxq file now?" after the appliance Read
+    InstallerRead,
+    InstallerReadNoVersion,   // the card gives no NVRAM version: it is looked up
+    InstallerLearn,
+    TemplateLoad,
+    InstallerListCopy,
+    Open,
+    ChannelMapListCopy,
+    TemplateMaker,
+};
+
+enum class Fault {
+    ListInUse,               // another program reads RXQ.mdb
+    ReferenceHeld,           // another program writes defaults.mdb: not even a read gets through
+    ReferenceNoDatabase,     // defaults.mdb is not a database
+    ReferenceInUse,          // another program reads defaults.mdb
+    TemplateRowRefused,      // defaults.mdb refuses the template row of item 6
+    WorkInUseAfterReset,     // another program reads the working database once the map was emptied
+};
+
+const QString InUse = QStringLiteral("it is in use by another program");
+const QString TemplateTitle = QStringLiteral("Installer Menu Template");
+const QString ListTitle = QStringLiteral("RXQ Configuration File");
+const QString NothingRead = QStringLiteral(" Nothing was read: the Installer Menu values are as they were.");
+const QString NotLookedUp = QStringLiteral(" cannot be looked up in the data file %D: ");
+const QString ListKept = QStringLiteral("\" could not be opened because of the data file %R: ") + InUse +
+                         QStringLiteral(". The list is kept as it was.");
+const QString NotStored =
+    QStringLiteral("The Installer Menu template \"Template_LM\" cannot be stored in the data file %D: ");
+
+// Runs `act` once, as the widget is next disabled.
+class WhenDisabled final : public QObject {
+public:
+    WhenDisabled(QWidget* widget, std::function<void()> act) : act_(std::move(act)) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange && act_ && !static_cast<QWidget*>(watched)->isEnabled())
+            std::exchange(act_, {})();
+        return false;
+    }
+
+private:
+    std::function<void()> act_;
+};
+
+// An .rxq file of a list of seven channels for the appliance at 10.9.9.9.
+void writeListFile(const QString& path)
+{
+    const std::optional<QByteArray> bytes =
+        writeRXQFile({{companyName(), rightsNotice(), productTitle(), versionLine()}, QStringLiteral("10.9.9.9"), {}},
+                     {test::rxqRow(MapChassis, MapVersion, 0, 3), test::rxqSummary(7)});
+    QFile file(path);
+    QVERIFY(bytes && file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(Fault)
+
+class tst_DataFileFailures : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        test::initTestApplication();
+        Database::setBusyTimeout(test::OtherReader::BusyWaitMs);
+    }
+
+    // %D defaults.mdb, %R RXQ.mdb, %F the .rxq file opened, %C config.rxq, %3 the document opened.
+    void failureIsTold_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("changed");   // the document changed as the box says; else it is as it was
+        QTest::addColumn<bool>("saved");     // Saved afterwards (every Read begins by clearing it)
+        QTest::newRow("appliance Open") << Operation::ListOpen << Fault::ListInUse
+                                        << QStringLiteral("The RXQ Configuration File \"%F") + ListKept << ListTitle
+                                        << false << true;
+        QTest::newRow("appliance Read, then its list opened")
+            << Operation::ListOpenAfterRead << Fault::ListInUse
+            << QStringLiteral("The RXQ Configuration File \"%C") + ListKept << ListTitle << false << true;
+        QTest::newRow("installer Read, defaults.mdb held")
+            << Operation::InstallerRead << Fault::ReferenceHeld
+            << QStringLiteral("The model 42-12") + NotLookedUp + InUse + QLatin1Char('.') + NothingRead << TemplateTitle
+            << false << false;
+        QTest::newRow("installer Read, defaults.mdb no database")
+            << Operation::InstallerRead << Fault::ReferenceNoDatabase
+            << QStringLiteral("The model 42-12") + NotLookedUp + QStringLiteral("it is not a database of this program.") +
+                   NothingRead
+            << TemplateTitle << false << false;
+        QTest::newRow("installer Read of a card without NVRAM version")
+            << Operation::InstallerReadNoVersion << Fault::ReferenceHeld
+            << QStringLiteral("The NVRAM version of chassis 42") + NotLookedUp + InUse + QLatin1Char('.') + NothingRead
+            << TemplateTitle << false << false;
+        QTest::newRow("installer Learn")
+            << Operation::InstallerLearn << Fault::ReferenceHeld
+            << QStringLiteral("The model 42-12") + NotLookedUp + InUse +
+                   QStringLiteral(". The QZV card was not told to learn: nothing has changed on the card or in the "
+                                  "Installer Menu values.")
+            << TemplateTitle << false << true;
+        const QString model4420 = QStringLiteral("The model 44-20") + NotLookedUp + InUse +
+                                  QStringLiteral(". Nothing was changed.");
+        QTest::newRow("appliance template Load") << Operation::TemplateLoad << Fault::ReferenceHeld << model4420
+                                                 << TemplateTitle << false << true;
+        QTest::newRow("list copy << of installer values") << Operation::InstallerListCopy << Fault::ReferenceHeld
+                                                          << model4420 << TemplateTitle << false << true;
+        QTest::newRow("Open") << Operation::Open << Fault::ReferenceHeld
+                              << QStringLiteral("The QZV Configuration File \"%3\" could not be opened. The model 44-21") +
+                                     NotLookedUp + InUse + QStringLiteral(". The previous document is kept.")
+                              << test::DocumentTitle << false << true;
+        QTest::newRow("list copy << of the channel map, held after the reset")
+            << Operation::ChannelMapListCopy << Fault::WorkInUseAfterReset
+            << QStringLiteral("Unable to update the Channel Map in the working database. The Channel Map is now "
+                              "empty.\r\n\r\nReason: ") +
+                   InUse
+            << QStringLiteral("Database Error") << true << false;
+        QTest::newRow("template maker, defaults.mdb in use")
+            << Operation::TemplateMaker << Fault::ReferenceInUse
+            << NotStored + InUse + QStringLiteral(". The template is as it was.") << TemplateTitle << true << false;
+        QTest::newRow("template maker, a row refused")
+            << Operation::TemplateMaker << Fault::TemplateRowRefused
+            << NotStored + QStringLiteral("disk says no. The template is as it was.") << TemplateTitle << true << false;
+    }
+    void failureIsTold()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(Fault, fault);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(bool, changed);
+        QFETCH(bool, saved);
+        test::CardWindows w;
+        test::StandInTool tool{w.fx.env.path(QStringLiteral("RXQ"))};
+        QVERIFY(w.fx.started);
+        cardsim::CardSimulator& card = w.fx.card;
+        if (operation == Operation::TemplateMaker)   // an older card, items 3 and 11 paired
+            test::prepareInstallerCard(card, true, 44, 20, QByteArray(96, char(0xFF)).replace(0, 4, "\x03\x02\x0b\x01"));
+        else
+            test::prepareInstallerCard(card, false, 42, operation == Operation::InstallerReadNoVersion ? 0 : 12,
+                                       test::unlikeDocumentMenu());
+        cardsim::CardSimulator television;
+        test::prepareInstallerCard(television, false, 42, 12, test::unlikeDocumentMenu());
+        card.setTelevision(television.image());
+        const QString document = w.fx.env.path(QStringLiteral("other.rml"));
+        test::makeDocument(document, 44, 21);
+        const QString listFile = w.fx.env.path(QStringLiteral("RXQ/site7.rxq"));
+        writeListFile(listFile);
+        if (operation == Operation::ListOpenAfterRead) {
+            QVERIFY(tool.install());
+            QVERIFY(tool.setPlan({QStringLiteral("result 0"), QStringLiteral("config ") + listFile}));
+        }
+        insertRXQRows(QList<RXQRow>{test::rxqSummary(3)} + test::rxqInstallerProfile(44, 20));
+        Appliance().RXQFileTitle = QStringLiteral("site.rxq");
+        Program.RXQIPAddr = QStringLiteral("10.1.1.1");
+
+        // The user's document: hotel.rml, model 42-11, one channel, item n holding n % 5.
+        test::applyModel(42, 11);
+        test::loadValues(42, 11);
+        test::addChannels(1);
+        Program.ChannelCount = 1;
+        Program.MapPresent = true;
+        Program.Saved = true;
+        Program.RMLFileTitle = QStringLiteral("hotel.rml");
+        Program.FactoryMode = operation == Operation::TemplateMaker;
+        w.main->Check_RML_Status();
+
+        test::DialogScript dialogs;
+        installer::frmInstall* installerWindow = nullptr;
+        frmRXQ* applianceWindow = nullptr;
+        switch (operation) {
+        case Operation::InstallerRead:
+        case Operation::InstallerReadNoVersion:
+        case Operation::InstallerLearn:
+        case Operation::TemplateMaker: installerWindow = installer::showInstallerWindow(); break;
+        case Operation::Open: break;
+        default: applianceWindow = showApplianceWindow(); break;
+        }
+        if (operation == Operation::ChannelMapListCopy)
+            applianceWindow->cmdCopy_From_Cannel_Map->click();   // the list's map is the document's
+        Program.RXQListSaved = true;
+        const QString fileTitle = Appliance().RXQFileTitle;
+        const ProgramState before = Program;
+        const QVariantList items = test::installRows();
+        const QString channels = test::channelsOf(Program.WorkDBPath);
+        const QList<RXQRow> list = readRXQRows();
+        const QByteArray cardMemory = card.image();
+        const QString shownModel = installerWindow ? installerWindow->lblChassisText->text()
+                                                   : applianceWindow ? applianceWindow->lblInstall->text() : QString();
+        const QString shownTitle = applianceWindow ? applianceWindow->lvwRXQFile->headerItem()->text(0) : QString();
+
+        std::optional<test::OtherReader> reader;
+        std::optional<test::OtherWriter> writer;
+        std::optional<WhenDisabled> afterReset;
+        switch (fault) {
+        case Fault::ListInUse: QVERIFY(reader.emplace(Program.RXQDBPath).reading()); break;
+        case Fault::ReferenceHeld: QVERIFY(writer.emplace(Program.DefaultsDBPath).writing()); break;
+        case Fault::ReferenceNoDatabase: {
+            QFile file(Program.DefaultsDBPath);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QByteArray(4096, 'x')) == 4096);
+            break;
+        }
+        case Fault::ReferenceInUse: QVERIFY(reader.emplace(Program.DefaultsDBPath).reading()); break;
+        case Fault::TemplateRowRefused:
+            Database(Program.DefaultsDBPath)
+                .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Template_LM WHEN NEW.MenuNum = 6 "
+                                     "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+            break;
+        case Fault::WorkInUseAfterReset:
+            // The reset disables Print once the table is empty.
+            QVERIFY(w.main->cmdPrint->isEnabled());
+            afterReset.emplace(w.main->cmdPrint, [&reader] { reader.emplace(Program.WorkDBPath); });
+            break;
+        }
+        const QByteArray defaults = test::fileHash(Program.DefaultsDBPath);
+
+        if (operation == Operation::ListOpenAfterRead)
+            dialogs.expectAny().expect(QStringLiteral("The RXQ configuration data is now available for viewing.\r\n\r\n"
+                                                      "\tOpen config.rxq file now?"),
+                                       MsgAnswer::Yes, QStringLiteral("RXQ Configuration List"));
+        if (operation == Operation::ListOpen)
+            dialogs.expectFile(listFile);
+        if (operation == Operation::InstallerLearn)
+            dialogs.expect(test::InstallerLearnQuestion, MsgAnswer::Yes, test::InstallerLearnTitle);
+        if (operation == Operation::TemplateMaker)
+            dialogs
+                .expect(QStringLiteral("Template table must exist before operation can be performed! Continue?"),
+                        MsgAnswer::Yes, QStringLiteral("Load Template"))
+                .expect({}, MsgAnswer::No, QStringLiteral("Transfer Installer Menu Values to template from QZV Card"));
+        if (operation == Operation::Open)
+            dialogs.expectFile(document);
+        text.replace(QStringLiteral("%D"), QDir::toNativeSeparators(Program.DefaultsDBPath))
+            .replace(QStringLiteral("%R"), QDir::toNativeSeparators(Program.RXQDBPath))
+            .replace(QStringLiteral("%F"), QDir::toNativeSeparators(listFile))
+            .replace(QStringLiteral("%C"), QDir::toNativeSeparators(Program.RXQConfigPath))
+            .replace(QStringLiteral("%3"), QDir::toNativeSeparators(document));
+        dialogs.expect(text, MsgAnswer::Ok, title).withIcon(MsgIcon::Exclamation);
+
+        switch (operation) {
+        case Operation::ListOpen: applianceWindow->cmdOpen_RXQ->click(); break;
+        case Operation::ListOpenAfterRead: applianceWindow->cmdRead_RXQ->click(); break;
+        case Operation::InstallerRead:
+        case Operation::InstallerReadNoVersion: installerWindow->cmdGet_Installer->click(); break;
+        case Operation::InstallerLearn: installerWindow->cmdLearn->click(); break;
+        case Operation::TemplateLoad:
+            setComboIndex(applianceWindow->cboDefaultTemplates, 1);   // 044-020: LM 40 Series
+            applianceWindow->cmdDefault->click();
+            break;
+        case Operation::InstallerListCopy:
+            applianceWindow->lvwRXQFile_ItemClick(test::listItem(*applianceWindow, QStringLiteral("44 20 58")));
+            applianceWindow->cmdCopy_To_Install->click();
+            break;
+        case Operation::Open: w.main->MnuOpen_Click(); break;
+        case Operation::ChannelMapListCopy:
+            applianceWindow->lvwRXQFile_ItemClick(test::listItem(*applianceWindow, QStringLiteral("0 255 64")));
+            applianceWindow->cmdCopy_To_Cannel_Map->click();
+            break;
+        case Operation::TemplateMaker: installerWindow->cmdTemplate->click(); break;
+        }
+
+        QVERIFY(dialogs.verify());
+        QVERIFY(fault != Fault::WorkInUseAfterReset || (reader && reader->reading()));
+        reader.reset();
+        writer.reset();
+        QCOMPARE(Program.Saved, saved);
+        QCOMPARE(test::fileHash(Program.DefaultsDBPath), defaults);
+        QCOMPARE(readRXQRows(), list);
+        // Reads only: neither a learn nor a write reached the card.
+        QVERIFY(!test::installerPageWritten(card));
+        QCOMPARE(card.image(), cardMemory);
+        // A list kept as it was keeps its file's name and address.
+        QCOMPARE(Appliance().RXQFileTitle, fileTitle);
+        QCOMPARE(Program.RXQIPAddr, QStringLiteral("10.1.1.1"));
+        QCOMPARE(Program.RXQListSaved, before.RXQListSaved);
+        if (applianceWindow) {
+            QCOMPARE(applianceWindow->lvwRXQFile->headerItem()->text(0), shownTitle);
+            QCOMPARE(applianceWindow->txtRXQIPAddr->text(), QStringLiteral("10.1.1.1"));
+        }
+        if (operation == Operation::ChannelMapListCopy) {
+            // Emptied, as the box says and the windows show.
+            QCOMPARE(test::channelsOf(Program.WorkDBPath), QString());
+            QCOMPARE(Program.ChannelCount, 0);
+            QCOMPARE(applianceWindow->lblChannelEntries->text(), QStringLiteral("0"));
+            QCOMPARE(w.main->lblChannelEntries->text(), QStringLiteral("0"));
+            QCOMPARE(w.main->lvwChannelMap->topLevelItemCount(), 0);
+            QCOMPARE(test::installRows(), items);
+            return;
+        }
+        if (changed) {
+            // The template maker's read stored the card's values; the template is as it was.
+            QCOMPARE(Program.ChassisID, 44);
+            QCOMPARE(Program.HVMNVRAMVer, 20);
+            QCOMPARE(test::insVal(3), QVariant(2));
+            QCOMPARE(test::insVal(11), QVariant(1));
+            QCOMPARE(test::channelsOf(Program.WorkDBPath), channels);
+            return;
+        }
+        QCOMPARE(test::installRows(), items);
+        QCOMPARE(test::channelsOf(Program.WorkDBPath), channels);
+        test::compareModelAndCounts(before);
+        if (saved)
+            QCOMPARE(Program.RMLFileTitle, QStringLiteral("hotel.rml"));
+        if (installerWindow)
+            QCOMPARE(installerWindow->lblChassisText->text(), shownModel);
+        if (applianceWindow)
+            QCOMPARE(applianceWindow->lblInstall->text(), shownModel);
+    }
+};
+
+QZV_TEST_MAIN(tst_DataFileFailures);
+#include "tst_datafilefailures.moc"
