@@ -13,6 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qzv {
 namespace {
 
@@ -34,17 +39,18 @@ QString unsavable(const DocumentCheck& check)
 
 // Journal files beside the file being replaced belong to its old contents:
 // Open would replay them into the new one. Removed only once the new file is
-// complete, so that a failed copy leaves the old file with what it needs. A
-// link goes as itself; a pipe goes too, as it can hold no writer's lock.
-QString removeJournalsBeside(const QString& file)
+// complete, so that a failed copy leaves the old file with what it needs; and
+// in the folder written, whatever its path leads to now. A link goes as
+// itself; a pipe goes too, as it can hold no writer's lock.
+QString removeJournalsBeside(const WritePlace& place)
 {
-    for (const JournalFile& journal : journalsBeside(file)) {
+    for (const JournalFile& journal : journalsBeside(place.folder, place.name)) {
         if (journal.stands == JournalFile::Stands::Nothing)
             continue;
         if (journal.stands == JournalFile::Stands::Folder)
             return QStringLiteral("the folder %1 beside it stands where its journal belongs").arg(journal.name());
-        if (QFile beside(journal.path); !beside.remove())
-            return QStringLiteral("its old journal %1 cannot be removed (%2)").arg(journal.name(), beside.errorString());
+        if (::unlinkat(place.folder, QFile::encodeName(journal.path).constData(), 0) != 0)
+            return QStringLiteral("its old journal %1 cannot be removed (%2)").arg(journal.name(), qt_error_string(errno));
     }
     return {};
 }
@@ -80,7 +86,7 @@ QString writeDocument(const QString& target)
     if (QFile old; openRegularFile(old, file) && beingChangedByAnother(old, file))
         return QStringLiteral("another program is changing it; try again when that program has finished");
     // Written where the links were followed once: the journals that go are those of the file replaced.
-    return copyFileToFile(Program.WorkDBPath, file, FileOwner::User, [&file] { return removeJournalsBeside(file); });
+    return copyFileToFile(Program.WorkDBPath, file, FileOwner::Resolved, {}, removeJournalsBeside);
 }
 
 enum class SaveStep { Done, Again, Failed };
