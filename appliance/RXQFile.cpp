@@ -73,6 +73,19 @@ void fileCorrupted(const QString& text)
     msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("File Corrupted"));
 }
 
+// Why no list may take the place of a file of the program of that kind; ""
+// when it may: a list in RXQ is the user's, config.rxq too.
+QString listRefusal(ProgramFile kind)
+{
+    switch (kind) {
+    case ProgramFile::DataFile: return QStringLiteral("it is a data file of the program itself");
+    case ProgramFile::Own:
+    case ProgramFile::Tool: return QStringLiteral("it is a file of the program itself");
+    case ProgramFile::None:
+    case ProgramFile::InRXQ: break;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -185,13 +198,8 @@ bool Create_RXQ(const QString& path, QString* failure)
             *failure = reason;
         return false;
     };
-    // A list in RXQ is the user's; the rest of the program's files are not.
-    switch (programFileAt(path)) {
-    case ProgramFile::DataFile: return fail(QStringLiteral("it is a data file of the program itself"));
-    case ProgramFile::Own: return fail(QStringLiteral("it is a file of the program itself"));
-    case ProgramFile::None:
-    case ProgramFile::InRXQ: break;
-    }
+    if (const QString refusal = listRefusal(programFileAt(path)); !refusal.isEmpty())
+        return fail(refusal);
     std::optional<QByteArray> bytes;
     try {
         RXQ_Checksum_Calc();
@@ -285,8 +293,7 @@ void Save_RXQ()
             Program.RXQSaveCancelled = true;
             return;
         }
-        if (const ProgramFile own = programFileAt(*chosen);
-            own == ProgramFile::DataFile || own == ProgramFile::Own || isToolFile(*chosen)) {
+        if (const ProgramFile own = programFileAt(*chosen); !listRefusal(own).isEmpty()) {
             msgBox(QStringLiteral("\"%1\" is %2 of the program itself and cannot be replaced by a RXQ "
                                   "Configuration File. Choose another name.")
                        .arg(QDir::toNativeSeparators(*chosen),

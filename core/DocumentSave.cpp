@@ -69,6 +69,7 @@ QString ownFileRefusal(const QString& target)
         return QStringLiteral("\"%1\" is a file of the program itself and cannot be replaced by a QZV Configuration "
                               "File. Choose another name.")
             .arg(shown);
+    case ProgramFile::Tool:
     case ProgramFile::InRXQ:
         return QStringLiteral("\"%1\" is in the folder RXQ, where the program keeps its own files: no QZV "
                               "Configuration File can be saved there. Choose another name.")

@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(readRXQRows().size(), 1);
     }
 
-    void createRefusesTheProgramsOwnDataFiles()
+    void createRefusesTheProgramsOwnFiles()
     {
         test::TestEnvironment env;
         test::DialogScript dialogs;
@@ -385,6 +385,11 @@ private slots:
         QVERIFY(!Create_RXQ(Program.RXQDBPath));
         QCOMPARE(readFile(Program.RXQDBPath), before);
         QVERIFY(!Create_RXQ(env.path(QStringLiteral("DEFAULTS.MDB"))));
+        writeFile(Program.RXQToolPath, "the tool's own");
+        QString reason;
+        QVERIFY(!Create_RXQ(Program.RXQToolPath, &reason));
+        QCOMPARE(reason, QStringLiteral("it is a file of the program itself"));
+        QCOMPARE(readFile(Program.RXQToolPath), QByteArray("the tool's own"));
     }
 
     void createRecomputesChecksumsAndReplacesTheFile()
@@ -534,6 +539,9 @@ private slots:
         QTest::newRow("the appliance tool") << "RXQ/rxqcmd.exe" << "" << "a file";
         QTest::newRow("the tool's request file") << "RXQ/input.txt" << "" << "a file";
         QTest::newRow("the tool's result through a link") << "RXQ/result.rxq" << "RXQ/result.txt" << "a file";
+        QTest::newRow("the tool's firmware file, other case") << "RXQ/FW.TXT" << "" << "a file";
+        // The system reads ".." after a link from the link's target: this is the tool, not a file beside the link.
+        QTest::newRow("the appliance tool, \"..\" after a linked folder") << "lists/../rxqcmd.exe" << "" << "a file";
     }
     void saveRefusesTheProgramsOwnFiles()
     {
@@ -544,6 +552,8 @@ private slots:
         insertRXQRows({summary(0)});
         QVERIFY(lockProgramFolder());
         QVERIFY(QFile::copy(Program.WorkDBPath, Program.WorkDBPath + QStringLiteral(".before-open")));
+        QVERIFY(QDir(env.folder()).mkpath(QStringLiteral("RXQ/sub")));
+        QVERIFY(QFile::link(env.path(QStringLiteral("RXQ/sub")), env.path(QStringLiteral("lists"))));
         const QString target = env.path(typed);
         if (!link.isEmpty())
             QVERIFY(QFile::link(env.path(link), target));

@@ -416,6 +416,9 @@ private slots:
         QTest::newRow("the program itself through a link") << "%O/qzv.rml" << "%X" << own;
         QTest::newRow("a file in RXQ") << "%P/RXQ/config.rxq" << "" << rxq;
         QTest::newRow("a new name in RXQ") << "%P/RXQ/room101.rml" << "" << rxq;
+        QTest::newRow("the appliance tool through a linked folder") << "%O/folder/RXQ/rxqcmd.exe" << "" << rxq;
+        // The system reads ".." after a link from the link's target: this is the lock, not a file outside.
+        QTest::newRow("lock file, \"..\" after a linked folder") << "%O/rxq/../qzv.lock" << "" << own;
     }
 
     void saveRefusesProgramFiles()
@@ -438,6 +441,7 @@ private slots:
         config.write("list");
         config.close();
         QVERIFY(QFile::link(env.folder(), outside.filePath(QStringLiteral("folder"))));
+        QVERIFY(QFile::link(Program.RXQFolder, outside.filePath(QStringLiteral("rxq"))));
         const QString target = place(typed);
         if (!link.isEmpty())
             QVERIFY(QFile::link(place(link), target));
