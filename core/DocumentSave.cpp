@@ -55,11 +55,12 @@ QString removeJournalsBeside(const WritePlace& place)
     return {};
 }
 
-// Why no document may take the place of `target`, one of the program's own files; "" when it may.
-QString ownFileRefusal(const QString& target)
+// Why no document may take the place of a file of the program of that kind,
+// told of the name the user chose; "" when it may.
+QString ownFileRefusal(ProgramFile kind, const QString& chosen)
 {
-    const QString shown = shownPath(target);
-    switch (programFileAt(target)) {
+    const QString shown = shownPath(chosen);
+    switch (kind) {
     case ProgramFile::None: return {};
     case ProgramFile::DataFile:
         return QStringLiteral("\"%1\" is a data file of the program itself and cannot be replaced by a QZV "
@@ -78,16 +79,15 @@ QString ownFileRefusal(const QString& target)
     return {};
 }
 
-// Copies the working database to `target`; a failed copy leaves the previous file whole.
-QString writeDocument(const QString& target)
+// Copies the working database to `file`, as whereLinksLead resolved it, once
+// `check` has passed on its held folder; a failed copy leaves the previous file whole.
+QString writeDocument(const QString& file, const WriteStep& check)
 {
     if (Database::isOpen(Program.WorkDBPath))
         return QStringLiteral("the working database is in use");
-    const QString file = whereLinksLead(target);
     if (QFile old; openRegularFile(old, file) && beingChangedByAnother(old, file))
         return QStringLiteral("another program is changing it; try again when that program has finished");
-    // Written where the links were followed once: the journals that go are those of the file replaced.
-    return copyFileToFile(Program.WorkDBPath, file, FileOwner::Resolved, {}, removeJournalsBeside);
+    return copyFileToFile(Program.WorkDBPath, file, FileOwner::Resolved, check, removeJournalsBeside);
 }
 
 enum class SaveStep { Done, Again, Failed };
@@ -121,11 +121,13 @@ SaveStep saveOnce()
         return SaveStep::Failed;
     Program.RMLSavePath = *chosen;
 
-    if (const QString refusal = ownFileRefusal(Program.RMLSavePath); !refusal.isEmpty()) {
+    // Resolved once: what is checked and asked about is what is written.
+    const QString file = whereLinksLead(Program.RMLSavePath);
+    if (const QString refusal = ownFileRefusal(programFileNamed(file), Program.RMLSavePath); !refusal.isEmpty()) {
         warnAboutDocument(refusal);
         return SaveStep::Again;
     }
-    if (QFileInfo::exists(Program.RMLSavePath)
+    if (QFileInfo::exists(file)
         && msgBox(QStringLiteral("Do want to replace the existing file?"), MsgButtons::YesNo, MsgIcon::None,
                   QStringLiteral("Filename Already Exists"))
                != MsgAnswer::Yes)
@@ -133,7 +135,17 @@ SaveStep saveOnce()
 
     if (refused())
         return SaveStep::Failed;
-    if (const QString error = writeDocument(Program.RMLSavePath); !error.isEmpty()) {
+    // Asked again of the folder written, held from here on: a link or folder changed while the question waited counts.
+    QString refusal;
+    const QString error = writeDocument(file, [&refusal](const WritePlace& place) {
+        refusal = ownFileRefusal(programFileIn(place.folder, place.name), Program.RMLSavePath);
+        return refusal;
+    });
+    if (!refusal.isEmpty()) {
+        warnAboutDocument(refusal);
+        return SaveStep::Again;
+    }
+    if (!error.isEmpty()) {
         warnAboutDocument(QStringLiteral("The QZV Configuration File \"%1\" cannot be saved: %2.")
                               .arg(shownPath(Program.RMLSavePath), error));
         return SaveStep::Failed;

@@ -45,6 +45,8 @@ MsgAnswer ScriptedDialogs::message(const MessageRequest& request)
     // A scripted answer that the box has no button for could never come from a user.
     if (!offers(request.buttons, expected.answer))
         failures << QStringLiteral("box \"%1\" cannot be answered %2").arg(request.text).arg(int(expected.answer));
+    if (expected.onAnswer)
+        expected.onAnswer();
     return expected.answer;
 }
 
@@ -100,6 +102,13 @@ DialogScript& DialogScript::withIcon(MsgIcon icon)
 {
     if (!backend_->expectedBoxes.isEmpty())
         backend_->expectedBoxes.last().icon = icon;
+    return *this;
+}
+
+DialogScript& DialogScript::whenAnswered(std::function<void()> run)
+{
+    if (!backend_->expectedBoxes.isEmpty())
+        backend_->expectedBoxes.last().onAnswer = std::move(run);
     return *this;
 }
 

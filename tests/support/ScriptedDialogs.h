@@ -19,6 +19,7 @@ struct ExpectedBox {
     MsgAnswer answer = MsgAnswer::Ok;   // must be one of the box's buttons
     std::optional<MsgButtons> buttons;  // nullopt: any buttons
     std::optional<MsgIcon> icon;        // nullopt: any icon
+    std::function<void()> onAnswer;     // runs as the box is answered, when given
 };
 
 struct ExpectedFile {
@@ -53,6 +54,8 @@ public:
     // The box expected last must show these buttons / this icon.
     DialogScript& withButtons(MsgButtons buttons);
     DialogScript& withIcon(MsgIcon icon);
+    // The box expected last runs this as it is answered: what changes while the question waits.
+    DialogScript& whenAnswered(std::function<void()> run);
     DialogScript& expectFile(std::optional<QString> path, std::function<void()> onAnswer = {});
     // The file expected last is chosen with this filter picked.
     DialogScript& withFilter(int index);
