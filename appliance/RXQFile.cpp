@@ -73,6 +73,19 @@ void fileCorrupted(const QString& text)
     msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("File Corrupted"));
 }
 
+// Why no list may take the place of a file of the program of that kind; ""
+// when it may: a list in RXQ is the user's, config.rxq too.
+QString listRefusal(ProgramFile kind)
+{
+    switch (kind) {
+    case ProgramFile::DataFile: return QStringLiteral("it is a data file of the program itself");
+    case ProgramFile::Own:
+    case ProgramFile::Tool: return QStringLiteral("it is a file of the program itself");
+    case ProgramFile::None:
+    case ProgramFile::InRXQ: break;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -185,13 +198,8 @@ bool Create_RXQ(const QString& path, QString* failure)
             *failure = reason;
         return false;
     };
-    // A list in RXQ is the user's; the rest of the program's files are not.
-    switch (programFileAt(path)) {
-    case ProgramFile::DataFile: return fail(QStringLiteral("it is a data file of the program itself"));
-    case ProgramFile::Own: return fail(QStringLiteral("it is a file of the program itself"));
-    case ProgramFile::None:
-    case ProgramFile::InRXQ: break;
-    }
+    if (const QString refusal = listRefusal(programFileNamed(path)); !refusal.isEmpty())
+        return fail(refusal);
     std::optional<QByteArray> bytes;
     try {
         RXQ_Checksum_Calc();
@@ -206,11 +214,14 @@ bool Create_RXQ(const QString& path, QString* failure)
     }
     if (!bytes)
         return fail(QStringLiteral("the list holds a value that is not a byte"));
-    // config.rxq is the program's own, in its RXQ folder: a link there is replaced, not written through.
+    // config.rxq is the program's own, in its RXQ folder, and a list the user
+    // saves is named as Save resolved it: a link there is replaced, not written through.
     const FileOwner owner = QFileInfo(path).absoluteFilePath() == QFileInfo(Program.RXQConfigPath).absoluteFilePath()
                                 ? FileOwner::Program
-                                : FileOwner::User;
-    if (const QString reason = writeWholeFile(path, *bytes, owner); !reason.isEmpty())
+                                : FileOwner::Resolved;
+    // Asked again of the folder written, held from here on: one changed since the first look counts.
+    const auto ownFile = [](const WritePlace& place) { return listRefusal(programFileIn(place.folder, place.name)); };
+    if (const QString reason = writeWholeFile(path, *bytes, owner, ownFile); !reason.isEmpty())
         return fail(reason);
     Program.RXQListSaved = true;
     applianceView().Update_RXQ_Controls();
@@ -286,8 +297,9 @@ void Save_RXQ()
             Program.RXQSaveCancelled = true;
             return;
         }
-        if (const ProgramFile own = programFileAt(*chosen);
-            own == ProgramFile::DataFile || own == ProgramFile::Own || isToolFile(*chosen)) {
+        // Resolved once: what is checked and asked about is what is written.
+        const QString file = whereLinksLead(*chosen);
+        if (const ProgramFile own = programFileNamed(file); !listRefusal(own).isEmpty()) {
             msgBox(QStringLiteral("\"%1\" is %2 of the program itself and cannot be replaced by a RXQ "
                                   "Configuration File. Choose another name.")
                        .arg(QDir::toNativeSeparators(*chosen),
@@ -295,7 +307,7 @@ void Save_RXQ()
                    MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("RXQ Configuration File"));
             continue;
         }
-        if (QFileInfo::exists(*chosen)
+        if (QFileInfo::exists(file)
             && msgBox(QStringLiteral("Do want to replace the existing file?"), MsgButtons::YesNo, MsgIcon::None,
                       QStringLiteral("Filename Already Exists"))
                    != MsgAnswer::Yes)
@@ -303,7 +315,7 @@ void Save_RXQ()
         // The list shows the new name once written; a failed save keeps the old one.
         const QString previousTitle = Appliance().RXQFileTitle;
         Appliance().RXQFileTitle = QFileInfo(*chosen).fileName();
-        if (QString reason; !Create_RXQ(*chosen, &reason)) {
+        if (QString reason; !Create_RXQ(file, &reason)) {
             Appliance().RXQFileTitle = previousTitle;
             msgBox(QStringLiteral("The RXQ Configuration File \"%1\" could not be written: %2.")
                        .arg(QDir::toNativeSeparators(*chosen), reason),

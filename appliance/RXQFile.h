@@ -60,8 +60,11 @@ int Hex_To_Byte(const QString& digits);
 bool isApplianceAddress(const QString& text);
 
 // Writes the staging table to `path` (replacing it whole, or leaving it as it
-// was on failure), then marks the list saved. Refuses the program's own data
-// files. False when nothing was written, with the reason in words in `failure`.
+// was on failure), then marks the list saved. `path` is written as it names
+// the file, a link there replaced: a name the user chose is resolved by
+// whereLinksLead first. Refuses the program's own files but lists in RXQ,
+// looked at again once the folder written is held. False when nothing was
+// written, with the reason in words in `failure`.
 bool Create_RXQ(const QString& path, QString* failure = nullptr);
 // Replaces the staging table with the records of the file, takes its
 // address and `title` as the list's file title, then rebuilds the list. A

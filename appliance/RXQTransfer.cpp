@@ -95,8 +95,6 @@ constexpr qint64 ResultTextLimit = 64;
 constexpr qint64 FirmwareReadLimit = 4096;
 constexpr int FirmwareTextLimit = 64;
 
-QString resultPath() { return Program.RXQFolder + QStringLiteral("/result.txt"); }
-QString firmwarePath() { return Program.RXQFolder + QStringLiteral("/fw.txt"); }
 QString toolPath(const QString& programName) { return Program.RXQFolder + QLatin1Char('/') + programName; }
 
 // A file step of the runner that failed: the runner reports it and goes on.
@@ -157,7 +155,7 @@ bool writeRequest(const QString& command, const QString& argument)
 std::optional<int> runRequest(RXQTransferView& view, const QString& command, const QString& argument,
                               const std::function<bool()>& prepare = {}, const QStringList& leftByTheTool = {})
 {
-    if (!toolMayRun(toolPath(RXQToolName)) || !removeStale(resultPath()))
+    if (!toolMayRun(toolPath(RXQToolName)) || !removeStale(Program.RXQResultPath))
         return std::nullopt;
     for (const QString& path : leftByTheTool)
         if (!removeStale(path))
@@ -205,7 +203,7 @@ bool runTool(const QString& program)
 int readResult()
 {
     QFile file;
-    switch (const RegularFileOpen opened = openRegularFile(file, resultPath()); opened.found) {
+    switch (const RegularFileOpen opened = openRegularFile(file, Program.RXQResultPath); opened.found) {
     case FileFound::Opened: break;
     case FileFound::Missing:
     case FileFound::NotRegular: return RXQNoReport;
@@ -234,23 +232,6 @@ QString firmwareText(QFile& file)
 
 } // namespace
 
-bool isToolFile(const QString& path)
-{
-    // Where the links lead, the folder as the system knows it: a linked folder is the same folder.
-    const auto reached = [](const QString& name) {
-        const QFileInfo file(whereLinksLead(name));
-        const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-        return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + file.fileName();
-    };
-    const QString target = reached(path);
-    if (target.isEmpty())
-        return false;
-    for (const QString& own : {toolPath(RXQToolName), Program.RXQInputPath, resultPath(), firmwarePath()})
-        if (target == reached(own))
-            return true;
-    return false;
-}
-
 RXQToolTimings& rxqToolTimings()
 {
     static RXQToolTimings timings;
@@ -266,7 +247,7 @@ std::optional<int> Run_RXQ_Command(RXQTransferView& view, const QString& program
     view.showToolBusy();
     std::optional<int> code;
     // An old result left in place would be read back as this run's.
-    if (removeStale(resultPath())) {
+    if (removeStale(Program.RXQResultPath)) {
         code = RXQToolMissing;
         if (QFileInfo(program).isFile())
             code = runTool(program) ? readResult() : RXQNoReport;
@@ -354,14 +335,14 @@ void getRXQFirmwareVersion(RXQTransferView& view)
     if (transfer.refused())
         return;
     view.disableSelectionButtons();
-    const auto code = runRequest(view, QStringLiteral("fw"), QStringLiteral("0"), {}, {firmwarePath()});
+    const auto code = runRequest(view, QStringLiteral("fw"), QStringLiteral("0"), {}, {Program.RXQFirmwarePath});
     if (!code)
         return;
     if (*code != 0) {
         showResult(FirmwareBoxes, *code);
         return;
     }
-    if (QFile version; openRegularFile(version, firmwarePath()))
+    if (QFile version; openRegularFile(version, Program.RXQFirmwarePath))
         view.setFirmwareVersion(firmwareText(version));
     else
         msgBox(QStringLiteral("Unable to display Firmware Version"), MsgButtons::Ok, MsgIcon::Exclamation,

@@ -4,19 +4,13 @@
 // rxqcmd.exe there and reads the code the tool leaves in result.txt.
 
 #include "appliance/ApplianceView.h"
+#include "core/ProgramState.h"
 
 #include <QString>
 
 #include <optional>
 
 namespace qzv {
-
-inline const QString RXQToolName = QStringLiteral("rxqcmd.exe");
-
-// The tool itself, or a file through which it and the program speak
-// (input.txt, result.txt, fw.txt), wherever a name or link leads there: no
-// list may take its place. config.rxq, the list it fetches, is a list.
-bool isToolFile(const QString& path);
 
 // The runner's own codes, besides the tool's 0 (success), 1 (no answer from
 // the appliance), 2 (transfer failed) and 3 (file not found).

@@ -123,14 +123,16 @@ QString openReason(const QString& path, Database::Access access)
 
 QString JournalFile::name() const { return QFileInfo(path).fileName(); }
 
-std::array<JournalFile, 3> journalsBeside(const QString& database)
+std::array<JournalFile, 3> journalsBeside(const QString& database) { return journalsBeside(AT_FDCWD, database); }
+
+std::array<JournalFile, 3> journalsBeside(int folder, const QString& database)
 {
-    const auto beside = [&database](const QString& suffix) {
+    const auto beside = [folder, &database](const QString& suffix) {
         JournalFile journal;
         journal.suffix = suffix;
         journal.path = database + suffix;
         struct stat status {};
-        if (::lstat(QFile::encodeName(journal.path).constData(), &status) == 0) {
+        if (::fstatat(folder, QFile::encodeName(journal.path).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
             using Stands = JournalFile::Stands;
             journal.stands = S_ISREG(status.st_mode)   ? Stands::File
                              : S_ISLNK(status.st_mode) ? Stands::Link

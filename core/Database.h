@@ -162,6 +162,9 @@ struct JournalFile {
 };
 // The -journal, -wal and -shm beside the database file at `database`.
 std::array<JournalFile, 3> journalsBeside(const QString& database);
+// The same for the database named `database` in the open folder `folder`:
+// each journal's path is then its name there.
+std::array<JournalFile, 3> journalsBeside(int folder, const QString& database);
 
 // Puts a copy of the database file `source` in place of `target`, one of the
 // program's own files (see copyFileToFile), whose contents are thrown away:

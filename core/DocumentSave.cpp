@@ -14,6 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qzv {
 namespace {
 
@@ -36,26 +41,28 @@ QString unsavable(const DocumentCheck& check)
 
 // Journal files beside the file being replaced belong to its old contents:
 // Open would replay them into the new one. Removed only once the new file is
-// complete, so that a failed copy leaves the old file with what it needs. A
-// link goes as itself; a pipe goes too, as it can hold no writer's lock.
-QString removeJournalsBeside(const QString& file)
+// complete, so that a failed copy leaves the old file with what it needs; and
+// in the folder written, whatever its path leads to now. A link goes as
+// itself; a pipe goes too, as it can hold no writer's lock.
+QString removeJournalsBeside(const WritePlace& place)
 {
-    for (const JournalFile& journal : journalsBeside(file)) {
+    for (const JournalFile& journal : journalsBeside(place.folder, place.name)) {
         if (journal.stands == JournalFile::Stands::Nothing)
             continue;
         if (journal.stands == JournalFile::Stands::Folder)
             return QStringLiteral("the folder %1 beside it stands where its journal belongs").arg(journal.name());
-        if (QFile beside(journal.path); !beside.remove())
-            return QStringLiteral("its old journal %1 cannot be removed (%2)").arg(journal.name(), beside.errorString());
+        if (::unlinkat(place.folder, QFile::encodeName(journal.path).constData(), 0) != 0)
+            return QStringLiteral("its old journal %1 cannot be removed (%2)").arg(journal.name(), qt_error_string(errno));
     }
     return {};
 }
 
-// Why no document may take the place of `target`, one of the program's own files; "" when it may.
-QString ownFileRefusal(const QString& target)
+// Why no document may take the place of a file of the program of that kind,
+// told of the name the user chose; "" when it may.
+QString ownFileRefusal(ProgramFile kind, const QString& chosen)
 {
-    const QString shown = shownPath(target);
-    switch (programFileAt(target)) {
+    const QString shown = shownPath(chosen);
+    switch (kind) {
     case ProgramFile::None: return {};
     case ProgramFile::DataFile:
         return QStringLiteral("\"%1\" is a data file of the program itself and cannot be replaced by a QZV "
@@ -65,6 +72,7 @@ QString ownFileRefusal(const QString& target)
         return QStringLiteral("\"%1\" is a file of the program itself and cannot be replaced by a QZV Configuration "
                               "File. Choose another name.")
             .arg(shown);
+    case ProgramFile::Tool:
     case ProgramFile::InRXQ:
         return QStringLiteral("\"%1\" is in the folder RXQ, where the program keeps its own files: no QZV "
                               "Configuration File can be saved there. Choose another name.")
@@ -73,16 +81,15 @@ QString ownFileRefusal(const QString& target)
     return {};
 }
 
-// Copies the working database to `target`; a failed copy leaves the previous file whole.
-QString writeDocument(const QString& target)
+// Copies the working database to `file`, as whereLinksLead resolved it, once
+// `check` has passed on its held folder; a failed copy leaves the previous file whole.
+QString writeDocument(const QString& file, const WriteStep& check)
 {
     if (Database::isOpen(Program.WorkDBPath))
         return QStringLiteral("the working database is in use");
-    const QString file = whereLinksLead(target);
     if (QFile old; openRegularFile(old, file) && beingChangedByAnother(old, file))
         return QStringLiteral("another program is changing it; try again when that program has finished");
-    // Written where the links were followed once: the journals that go are those of the file replaced.
-    return copyFileToFile(Program.WorkDBPath, file, FileOwner::User, [&file] { return removeJournalsBeside(file); });
+    return copyFileToFile(Program.WorkDBPath, file, FileOwner::Resolved, check, removeJournalsBeside);
 }
 
 enum class SaveStep { Done, Again, Failed };
@@ -117,11 +124,13 @@ SaveStep saveOnce()
         return SaveStep::Failed;
     Program.RMLSavePath = *chosen;
 
-    if (const QString refusal = ownFileRefusal(Program.RMLSavePath); !refusal.isEmpty()) {
+    // Resolved once: what is checked and asked about is what is written.
+    const QString file = whereLinksLead(Program.RMLSavePath);
+    if (const QString refusal = ownFileRefusal(programFileNamed(file), Program.RMLSavePath); !refusal.isEmpty()) {
         warnAboutDocument(refusal);
         return SaveStep::Again;
     }
-    if (QFileInfo::exists(Program.RMLSavePath)
+    if (QFileInfo::exists(file)
         && msgBox(QStringLiteral("Do want to replace the existing file?"), MsgButtons::YesNo, MsgIcon::None,
                   QStringLiteral("Filename Already Exists"))
                != MsgAnswer::Yes)
@@ -129,7 +138,17 @@ SaveStep saveOnce()
 
     if (refused())
         return SaveStep::Failed;
-    if (const QString error = writeDocument(Program.RMLSavePath); !error.isEmpty()) {
+    // Asked again of the folder written, held from here on: a link or folder changed while the question waited counts.
+    QString refusal;
+    const QString error = writeDocument(file, [&refusal](const WritePlace& place) {
+        refusal = ownFileRefusal(programFileIn(place.folder, place.name), Program.RMLSavePath);
+        return refusal;
+    });
+    if (!refusal.isEmpty()) {
+        warnAboutDocument(refusal);
+        return SaveStep::Again;
+    }
+    if (!error.isEmpty()) {
         warnAboutDocument(QStringLiteral("The QZV Configuration File \"%1\" cannot be saved: %2.")
                               .arg(shownPath(Program.RMLSavePath), error));
         return SaveStep::Failed;

@@ -10,7 +10,9 @@
 
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qzv {
 namespace {
@@ -30,16 +32,32 @@ std::optional<FileId> idOf(const QString& path)
     return FileId{status.st_dev, status.st_ino};
 }
 
-// Whether `folder`, or a folder above it, is `wanted`.
-bool within(const QString& folder, const FileId& wanted)
+std::optional<FileId> idOf(int fd)
 {
-    for (QString at = QFileInfo(folder).canonicalFilePath(); !at.isEmpty(); at = QFileInfo(at).path()) {
-        if (idOf(at) == wanted)
-            return true;
-        if (at == QFileInfo(at).path())
-            break;
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0)
+        return std::nullopt;
+    return FileId{status.st_dev, status.st_ino};
+}
+
+// Whether the open `folder`, or a folder above it as the system reaches it, is `wanted`.
+bool within(int folder, const FileId& wanted)
+{
+    int at = ::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    std::optional<FileId> id = idOf(at);
+    bool found = false;
+    while (id && !found) {
+        found = *id == wanted;
+        const int parent = ::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(at);
+        at = parent;
+        const std::optional<FileId> above = idOf(at);
+        // The root is its own parent.
+        id = above == id ? std::nullopt : above;
     }
-    return false;
+    if (at >= 0)
+        ::close(at);
+    return found;
 }
 
 } // namespace
@@ -51,34 +69,49 @@ QString namedDatabaseFile(const QString& file)
                                        QDir::toNativeSeparators(file));
 }
 
-ProgramFile programFileAt(const QString& path)
+ProgramFile programFileAt(const QString& path) { return programFileNamed(whereLinksLead(path)); }
+
+ProgramFile programFileNamed(const QString& path)
 {
-    const QFileInfo target(whereLinksLead(path));
-    const std::optional<FileId> folder = idOf(target.absolutePath());
-    if (!folder)
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folderPath = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    const int folder = ::open(QFile::encodeName(folderPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
         return ProgramFile::None;
-    const QString name = target.fileName();
-    const auto inItsFolder = [&folder](const QString& own) { return idOf(QFileInfo(own).absolutePath()) == folder; };
+    const ProgramFile found = programFileIn(folder, path.mid(slash + 1));
+    ::close(folder);
+    return found;
+}
+
+ProgramFile programFileIn(int folder, const QString& name)
+{
+    const std::optional<FileId> at = idOf(folder);
+    if (!at)
+        return ProgramFile::None;
+    const auto inItsFolder = [&at](const QString& own) { return idOf(QFileInfo(own).absolutePath()) == at; };
+    const auto named = [&name](const QString& own) { return name.compare(QFileInfo(own).fileName(), Qt::CaseInsensitive) == 0; };
     // SQLite and the program name what belongs to a file after it: "dravon.mdb-journal", "dravon.mdb.before-open".
     for (const QString* own : {&Program.WorkDBPath, &Program.EmptyDBPath, &Program.DefaultsDBPath, &Program.RXQDBPath,
                                &Program.ReportDBPath, &Program.LockPath}) {
         if (own->isEmpty() || !inItsFolder(*own))
             continue;
-        const QString ownName = QFileInfo(*own).fileName();
-        if (own != &Program.LockPath && name.compare(ownName, Qt::CaseInsensitive) == 0)
+        if (own != &Program.LockPath && named(*own))
             return ProgramFile::DataFile;
-        if (name.startsWith(ownName, Qt::CaseInsensitive))
+        if (name.startsWith(QFileInfo(*own).fileName(), Qt::CaseInsensitive))
             return ProgramFile::Own;
     }
-    if (folder == idOf(Program.ProgramFolder) && isWholeFileTemporary(name))
+    for (const QString* own : {&Program.RXQToolPath, &Program.RXQInputPath, &Program.RXQResultPath, &Program.RXQFirmwarePath})
+        if (!own->isEmpty() && inItsFolder(*own) && named(*own))
+            return ProgramFile::Tool;
+    if (at == idOf(Program.ProgramFolder) && isWholeFileTemporary(name))
         return ProgramFile::Own;
     if (QCoreApplication::instance()) {
-        const std::optional<FileId> file = idOf(target.absoluteFilePath());
-        if (file && file == idOf(QCoreApplication::applicationFilePath()))
+        struct stat status {};
+        if (::fstatat(folder, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+            && FileId{status.st_dev, status.st_ino} == idOf(QCoreApplication::applicationFilePath()))
             return ProgramFile::Own;
     }
-    if (const std::optional<FileId> rxq = idOf(Program.RXQFolder);
-        rxq && within(target.absolutePath(), *rxq))
+    if (const std::optional<FileId> rxq = idOf(Program.RXQFolder); rxq && within(folder, *rxq))
         return ProgramFile::InRXQ;
     return ProgramFile::None;
 }

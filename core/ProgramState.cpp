@@ -32,7 +32,10 @@ void buildDataPaths(const QString& programFolder)
     Program.ReportDBPath = programFolder + QStringLiteral("/report.mdb");
     Program.RXQFolder = programFolder + QStringLiteral("/RXQ");
     Program.RXQConfigPath = Program.RXQFolder + QStringLiteral("/config.rxq");
+    Program.RXQToolPath = Program.RXQFolder + QLatin1Char('/') + RXQToolName;
     Program.RXQInputPath = Program.RXQFolder + QStringLiteral("/input.txt");
+    Program.RXQResultPath = Program.RXQFolder + QStringLiteral("/result.txt");
+    Program.RXQFirmwarePath = Program.RXQFolder + QStringLiteral("/fw.txt");
     Program.LockPath = programFolder + QStringLiteral("/qzv.lock");
 }
 

@@ -15,6 +15,9 @@ namespace qzv {
 
 inline constexpr int PageImageSize = 2097;   // indexes 0..2096
 
+// The appliance tool, which the program runs from its RXQ folder.
+inline const QString RXQToolName = QStringLiteral("rxqcmd.exe");
+
 struct ProgramState {
     // Data files (built once by Main).
     QString ProgramFolder;
@@ -26,7 +29,11 @@ struct ProgramState {
     // The appliance tool's folder, where its exchange files and the lists live.
     QString RXQFolder;
     QString RXQConfigPath;
+    // The tool and the files it and the program speak through: the request, its result, the firmware version.
+    QString RXQToolPath;
     QString RXQInputPath;
+    QString RXQResultPath;
+    QString RXQFirmwarePath;
     // The lock file that one running copy holds (ProgramLock).
     QString LockPath;
 
@@ -96,7 +103,7 @@ void resetProgramState();
 // A subsystem's own state registers how it gets back its start values.
 void onProgramStateReset(void (*reset)());
 
-// The data-file paths, the RXQ folder's and the lock file's, from the program folder.
+// The data-file paths, those of the RXQ folder and the tool's files, and the lock file's, from the program folder.
 void buildDataPaths(const QString& programFolder);
 
 } // namespace qzv

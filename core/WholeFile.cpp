@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <utility>
 
 #include <dirent.h>
@@ -23,29 +24,48 @@ QString systemReason(int error) { return qt_error_string(error); }
 
 QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 
+QString joined(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// The folder's path as the system resolves it, every link and ".." in turn; "" when it cannot be reached.
+QString realPath(const QString& folder)
+{
+    char* real = ::realpath(nativePath(folder).constData(), nullptr);
+    if (!real)
+        return {};
+    const QString path = QFile::decodeName(real);
+    std::free(real);
+    return path;
+}
+
 } // namespace
 
 QString whereLinksLead(const QString& path)
 {
-    QString at = QFileInfo(path).absoluteFilePath();
+    // Not cleaned as text: the system reads ".." after a link from the link's target.
+    QString at = QDir::isAbsolutePath(path) ? path : joined(QDir::currentPath(), path);
     for (int depth = 0; depth < 40; ++depth) {
-        const QFileInfo info(at);
-        if (!info.isSymLink())
-            break;
-        if (info.exists())
-            return info.canonicalFilePath();
-        // Dangling: its target read against the link's real folder, as the system reads it ("../" after a linked folder).
+        const qsizetype slash = at.lastIndexOf(QLatin1Char('/'));
+        const QString name = at.mid(slash + 1);
+        // No file's name (".", "..", a closing "/"): a folder, which no write takes.
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+            const QString real = realPath(at);
+            return real.isEmpty() ? at : real;
+        }
+        const QString folder = realPath(slash == 0 ? QStringLiteral("/") : at.left(slash));
+        // A folder that cannot be reached: the write says why.
+        if (folder.isEmpty())
+            return at;
+        at = joined(folder, name);
         char target[4096];
         const ssize_t length = ::readlink(nativePath(at).constData(), target, sizeof target);
         if (length <= 0 || length == ssize_t(sizeof target))
             break;
+        // A relative target is read against the link's real folder, as the system reads it.
         const QString next = QFile::decodeName(QByteArray(target, int(length)));
-        if (QDir::isAbsolutePath(next)) {
-            at = next;
-            continue;
-        }
-        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-        at = (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + next;
+        at = QDir::isAbsolutePath(next) ? next : joined(folder, next);
     }
     return at;
 }
@@ -59,11 +79,11 @@ namespace {
 constexpr int NewFileDigits = 8;
 constexpr char NewFileMark[] = ".qzv-";
 
+// The name of a new file beside the file named `target` in the same folder.
 QString newFileName(const QString& target)
 {
-    const QFileInfo file(target);
     const QString digits = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), NewFileDigits, 16, QLatin1Char('0'));
-    return file.dir().filePath(QLatin1Char('.') + file.fileName() + QLatin1String(NewFileMark) + digits + QLatin1Char('~'));
+    return QLatin1Char('.') + target + QLatin1String(NewFileMark) + digits + QLatin1Char('~');
 }
 
 bool isNewFileName(const QByteArray& name)
@@ -77,28 +97,78 @@ bool isNewFileName(const QByteArray& name)
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// The new file beside the target: made here, never an existing file or a link.
+// The folder of a write, held open from its check to the rename, so that
+// every step is made in the folder checked; its path names it in reasons.
+class HeldFolder {
+public:
+    explicit HeldFolder(const QString& target)
+    {
+        const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+        path_ = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : target.left(slash);
+        name_ = target.mid(slash + 1);
+        fd_ = ::open(nativePath(path_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A folder the user may write but not read is held all the same; it cannot be synced.
+        if (fd_ < 0 && errno == EACCES) {
+            fd_ = ::open(nativePath(path_).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            syncable_ = false;
+        }
+        if (fd_ < 0)
+            reason_ = systemReason(errno);
+    }
+    ~HeldFolder()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    const QString& reason() const { return reason_; }
+    WritePlace place() const { return {fd_, name_}; }
+
+    // The new name on disk too, so that a power cut finds the new file or the old one; "" or the reason.
+    QString sync() const
+    {
+        // A file system that cannot sync a folder says EINVAL.
+        if (!syncable_ || ::fsync(fd_) == 0 || errno == EINVAL)
+            return {};
+        return QStringLiteral("its folder %1 cannot be written to disk (%2)")
+            .arg(QDir::toNativeSeparators(path_), systemReason(errno));
+    }
+
+private:
+    QString path_;
+    QString name_;
+    int fd_ = -1;
+    bool syncable_ = true;
+    QString reason_;
+};
+
+// The new file beside the target in its held folder: made here, never an existing file or a link.
 class NewFile {
 public:
-    explicit NewFile(const QString& target)
+    NewFile(const HeldFolder& folder, const QString& target) : folder_(folder), place_(folder.place())
     {
+        const QByteArray name = nativePath(place_.name);
         // The mode of the file it replaces, else what a new file of the user gets.
         struct stat old {};
-        const bool replaces = ::lstat(nativePath(target).constData(), &old) == 0 && S_ISREG(old.st_mode);
+        const bool replaces = ::fstatat(place_.folder, name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
         // A file made read-only is kept so, as any program that writes it in place would have to.
-        if (replaces && ::access(nativePath(target).constData(), W_OK) != 0) {
+        if (replaces && ::faccessat(place_.folder, name.constData(), W_OK, 0) != 0) {
             reason_ = QStringLiteral("%1 is read-only (%2)").arg(QDir::toNativeSeparators(target), systemReason(errno));
             return;
         }
         for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            path_ = newFileName(target);
-            fd_ = ::open(nativePath(path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            name_ = newFileName(place_.name);
+            fd_ = ::openat(place_.folder, nativePath(name_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           0666);
             if (fd_ < 0 && errno != EEXIST)
                 break;
         }
         if (fd_ < 0) {
             reason_ = systemReason(errno);
-            path_.clear();
+            name_.clear();
             return;
         }
         if (replaces)
@@ -108,8 +178,8 @@ public:
     {
         if (fd_ >= 0)
             ::close(fd_);
-        if (!path_.isEmpty())
-            ::unlink(nativePath(path_).constData());
+        if (!name_.isEmpty())
+            ::unlinkat(place_.folder, nativePath(name_).constData(), 0);
     }
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
@@ -154,49 +224,43 @@ public:
         return true;
     }
 
-    // In the target's place, once synced (a link there is replaced, not followed).
-    bool replace(const QString& target)
+    // At the target's name in the held folder, once synced (a link there is replaced, not followed).
+    bool replace()
     {
-        if (::rename(nativePath(path_).constData(), nativePath(target).constData()) != 0) {
+        if (::renameat(place_.folder, nativePath(name_).constData(), place_.folder, nativePath(place_.name).constData())
+            != 0) {
             reason_ = systemReason(errno);
             return false;
         }
-        path_.clear();
-        return syncFolder(QFileInfo(target).absolutePath());
+        name_.clear();
+        reason_ = folder_.sync();
+        return reason_.isEmpty();
     }
 
 private:
-    // The new name on disk too, so that a power cut finds the new file or the old one.
-    bool syncFolder(const QString& folder)
-    {
-        const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        // A folder the user may write but not read cannot be synced; it holds the new name all the same.
-        if (fd < 0 && errno == EACCES)
-            return true;
-        // A file system that cannot sync a folder says EINVAL.
-        if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL)) {
-            reason_ = QStringLiteral("its folder %1 cannot be written to disk (%2)")
-                          .arg(QDir::toNativeSeparators(folder), systemReason(errno));
-            if (fd >= 0)
-                ::close(fd);
-            return false;
-        }
-        ::close(fd);
-        return true;
-    }
-
-    QString path_;
+    const HeldFolder& folder_;
+    const WritePlace place_;
+    QString name_;   // of the new file, in the held folder
     int fd_ = -1;
     QString reason_;
 };
 
-// Runs `fill` on the new file, then `lastStep`, then puts it in place; the
-// new file goes whenever a step fails.
+// Runs `check`, then `fill` on the new file, then `lastStep`, then puts it in
+// place; the new file goes whenever a step fails.
 template <typename Fill>
-QString writeThrough(const QString& path, FileOwner owner, Fill fill, const std::function<QString()>& lastStep = {})
+QString writeThrough(const QString& path, FileOwner owner, Fill fill, const WriteStep& check, const WriteStep& lastStep = {})
 {
-    const QString target = owner == FileOwner::User ? whereLinksLead(path) : QFileInfo(path).absoluteFilePath();
-    NewFile out(target);
+    const QString target = owner == FileOwner::User       ? whereLinksLead(path)
+                           : owner == FileOwner::Resolved ? path
+                                                          : QFileInfo(path).absoluteFilePath();
+    const HeldFolder folder(target);
+    if (!folder.isOpen())
+        return folder.reason();
+    if (check) {
+        if (QString reason = check(folder.place()); !reason.isEmpty())
+            return reason;
+    }
+    NewFile out(folder, target);
     if (!out.isOpen())
         return out.reason();
     if (const auto& hook = beforeWholeFileWrite())
@@ -204,22 +268,24 @@ QString writeThrough(const QString& path, FileOwner owner, Fill fill, const std:
     if (!fill(out) || !out.sync())
         return out.reason();
     if (lastStep) {
-        if (QString reason = lastStep(); !reason.isEmpty())
+        if (QString reason = lastStep(folder.place()); !reason.isEmpty())
             return reason;
     }
-    if (!out.replace(target))
+    if (!out.replace())
         return out.reason();
     return {};
 }
 
 } // namespace
 
-QString writeWholeFile(const QString& path, const QByteArray& bytes, FileOwner owner)
+QString writeWholeFile(const QString& path, const QByteArray& bytes, FileOwner owner, const WriteStep& check)
 {
-    return writeThrough(path, owner, [&bytes](NewFile& out) { return out.write(bytes.constData(), bytes.size()); });
+    return writeThrough(
+        path, owner, [&bytes](NewFile& out) { return out.write(bytes.constData(), bytes.size()); }, check);
 }
 
-QString copyDeviceToFile(QIODevice& source, const QString& path, FileOwner owner, const std::function<QString()>& lastStep)
+QString copyDeviceToFile(QIODevice& source, const QString& path, FileOwner owner, const WriteStep& check,
+                         const WriteStep& lastStep)
 {
     return writeThrough(
         path, owner,
@@ -233,11 +299,11 @@ QString copyDeviceToFile(QIODevice& source, const QString& path, FileOwner owner
         }
         return true;
         },
-        lastStep);
+        check, lastStep);
 }
 
-QString copyFileToFile(const QString& source, const QString& target, FileOwner owner,
-                       const std::function<QString()>& lastStep)
+QString copyFileToFile(const QString& source, const QString& target, FileOwner owner, const WriteStep& check,
+                       const WriteStep& lastStep)
 {
     QFile from;
     const RegularFileOpen opened = openRegularFile(from, source);
@@ -248,7 +314,7 @@ QString copyFileToFile(const QString& source, const QString& target, FileOwner o
     case FileFound::NotRegular: return QStringLiteral("%1 is not a regular file").arg(QDir::toNativeSeparators(source));
     case FileFound::Failed: return opened.reason;
     }
-    return copyDeviceToFile(from, target, owner, lastStep);
+    return copyDeviceToFile(from, target, owner, check, lastStep);
 }
 
 RegularFileOpen openRegularFile(QFile& file, const QString& path)

@@ -23,30 +23,47 @@ enum class FileOwner {
     Program,
     // A file the user chose: written where its links lead, as the user asked.
     User,
+    // A user's file named as whereLinksLead resolved it, which the checks
+    // before the write were made on: written there, and a link that has come
+    // to stand at its name since is replaced, not followed.
+    Resolved,
 };
 
-// Where a user's file really is: its links followed as far as they lead (a
-// dangling link names the file to make), as an absolute path.
+// Where a user's file really is, as an absolute path: its folder part as the
+// system resolves it (so that "link/.." is the folder above the link's
+// target), then the links at its name followed as far as they lead (a
+// dangling link names the file to make).
 QString whereLinksLead(const QString& path);
+
+// Where a write goes: its folder, held open from the check before the new
+// file is made until the new file has taken the old one's place, and the
+// name there, which is never followed.
+struct WritePlace {
+    int folder = -1;
+    QString name;
+};
+// A step of a write at its place: "" to go on, else the reason, which stops
+// the write with the old file as it was.
+using WriteStep = std::function<QString(const WritePlace&)>;
 
 // True for the name of the new file that a whole-file write fills beside its
 // target (".name.qzv-xxxxxxxx~"), as a crash can leave it behind.
 bool isWholeFileTemporary(const QString& fileName);
 
 // "" when `bytes` now are the file at `path`, its name on disk too, else the
-// reason in words.
-QString writeWholeFile(const QString& path, const QByteArray& bytes, FileOwner owner);
+// reason in words. `check`, when given, runs once the folder is held and
+// before the new file is made there.
+QString writeWholeFile(const QString& path, const QByteArray& bytes, FileOwner owner, const WriteStep& check = {});
 
 // The same with what is left to read of the open device `source`, read in
 // pieces. `lastStep`, when given, runs once every byte is on disk and before
-// the new file takes the old one's place: a reason it returns stops the write
-// with the old file as it was.
-QString copyDeviceToFile(QIODevice& source, const QString& path, FileOwner owner,
-                         const std::function<QString()>& lastStep = {});
+// the new file takes the old one's place.
+QString copyDeviceToFile(QIODevice& source, const QString& path, FileOwner owner, const WriteStep& check = {},
+                         const WriteStep& lastStep = {});
 
 // The file at `source` (read only when it is a regular file) over `target`.
-QString copyFileToFile(const QString& source, const QString& target, FileOwner owner,
-                       const std::function<QString()>& lastStep = {});
+QString copyFileToFile(const QString& source, const QString& target, FileOwner owner, const WriteStep& check = {},
+                       const WriteStep& lastStep = {});
 
 // What openRegularFile found at the path.
 enum class FileFound { Opened, Missing, NotRegular, Failed };

@@ -15,9 +15,12 @@
 #include "tests/support/TestMain.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPointer>
 #include <QTest>
+
+#include <cstdio>
 
 using namespace qzv;
 
@@ -376,7 +379,7 @@ private slots:
         QCOMPARE(readRXQRows().size(), 1);
     }
 
-    void createRefusesTheProgramsOwnDataFiles()
+    void createRefusesTheProgramsOwnFiles()
     {
         test::TestEnvironment env;
         test::DialogScript dialogs;
@@ -385,6 +388,11 @@ private slots:
         QVERIFY(!Create_RXQ(Program.RXQDBPath));
         QCOMPARE(readFile(Program.RXQDBPath), before);
         QVERIFY(!Create_RXQ(env.path(QStringLiteral("DEFAULTS.MDB"))));
+        writeFile(Program.RXQToolPath, "the tool's own");
+        QString reason;
+        QVERIFY(!Create_RXQ(Program.RXQToolPath, &reason));
+        QCOMPARE(reason, QStringLiteral("it is a file of the program itself"));
+        QCOMPARE(readFile(Program.RXQToolPath), QByteArray("the tool's own"));
     }
 
     void createRecomputesChecksumsAndReplacesTheFile()
@@ -534,6 +542,9 @@ private slots:
         QTest::newRow("the appliance tool") << "RXQ/rxqcmd.exe" << "" << "a file";
         QTest::newRow("the tool's request file") << "RXQ/input.txt" << "" << "a file";
         QTest::newRow("the tool's result through a link") << "RXQ/result.rxq" << "RXQ/result.txt" << "a file";
+        QTest::newRow("the tool's firmware file, other case") << "RXQ/FW.TXT" << "" << "a file";
+        // The system reads ".." after a link from the link's target: this is the tool, not a file beside the link.
+        QTest::newRow("the appliance tool, \"..\" after a linked folder") << "lists/../rxqcmd.exe" << "" << "a file";
     }
     void saveRefusesTheProgramsOwnFiles()
     {
@@ -544,6 +555,8 @@ private slots:
         insertRXQRows({summary(0)});
         QVERIFY(lockProgramFolder());
         QVERIFY(QFile::copy(Program.WorkDBPath, Program.WorkDBPath + QStringLiteral(".before-open")));
+        QVERIFY(QDir(env.folder()).mkpath(QStringLiteral("RXQ/sub")));
+        QVERIFY(QFile::link(env.path(QStringLiteral("RXQ/sub")), env.path(QStringLiteral("lists"))));
         const QString target = env.path(typed);
         if (!link.isEmpty())
             QVERIFY(QFile::link(env.path(link), target));
@@ -565,6 +578,79 @@ private slots:
         QCOMPARE(readFile(leadsTo), before);
         QVERIFY(!Program.RXQSaveCancelled);
         QVERIFY(readFile(mine).endsWith("L9"));
+    }
+
+    // The list's Save checks, asks about and writes one file, the name
+    // resolved once as the system resolves it. What changed while the
+    // question waited is looked at again in the folder then written: a link
+    // that has come to stand at the name is replaced, not followed.
+    void saveWritesTheFileItChecked_data()
+    {
+        QTest::addColumn<QString>("typed");     // in the program folder
+        QTest::addColumn<QString>("changed");   // made a link while the question waits, what stood there moved aside
+        QTest::addColumn<QString>("to");        // where that link leads
+        QTest::addColumn<QString>("written");   // the file that takes the list; "" when refused at the write
+        const QString none;
+        QTest::newRow("link re-pointed at the tool") << "RXQ/mine.rxq" << "RXQ/mine.rxq" << "RXQ/rxqcmd.exe" << "RXQ/old.rxq";
+        QTest::newRow("file reached made a link to the tool")
+            << "RXQ/mine.rxq" << "RXQ/old.rxq" << "RXQ/rxqcmd.exe" << "RXQ/old.rxq";
+        QTest::newRow("link re-pointed at the lock") << "RXQ/mine.rxq" << "RXQ/mine.rxq" << "qzv.lock" << "RXQ/old.rxq";
+        QTest::newRow("folder made a link to RXQ") << "RXQ/sub/rxqcmd.exe" << "RXQ/sub" << "RXQ" << none;
+        QTest::newRow("\"..\" after a linked folder") << "lists/../old.rxq" << none << none << "RXQ/old.rxq";
+    }
+    void saveWritesTheFileItChecked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, changed);
+        QFETCH(QString, to);
+        QFETCH(QString, written);
+        test::TestEnvironment env;
+        insertRXQRows({summary(0)});
+        QVERIFY(lockProgramFolder());
+        QVERIFY(QDir(env.folder()).mkpath(QStringLiteral("RXQ/sub")));
+        writeFile(Program.RXQToolPath, "the tool's own");
+        for (const char* name : {"RXQ/old.rxq", "RXQ/sub/rxqcmd.exe"})
+            writeFile(env.path(QString::fromLatin1(name)), "the user's");
+        QVERIFY(QFile::link(env.path(QStringLiteral("RXQ/old.rxq")), env.path(QStringLiteral("RXQ/mine.rxq"))));
+        QVERIFY(QFile::link(env.path(QStringLiteral("RXQ/sub")), env.path(QStringLiteral("lists"))));
+        const QByteArray lock = readFile(Program.LockPath);
+        const QString target = env.path(typed);
+        test::DialogScript dialogs;
+        dialogs.expectFile(target)
+            .expect(QStringLiteral("Do want to replace the existing file?"), MsgAnswer::Yes,
+                    QStringLiteral("Filename Already Exists"))
+            .whenAnswered([&] {
+                if (changed.isEmpty())
+                    return;
+                const QByteArray at = QFile::encodeName(env.path(changed));
+                QCOMPARE(::rename(at.constData(), (at + "-old").constData()), 0);
+                QVERIFY(QFile::link(env.path(to), env.path(changed)));
+            });
+        if (written.isEmpty())
+            dialogs.expect(QStringLiteral("The RXQ Configuration File \"%1\" could not be written: it is a file of the "
+                                          "program itself.")
+                               .arg(QDir::toNativeSeparators(target)),
+                           MsgAnswer::Ok, QStringLiteral("RXQ Configuration File"));
+        Program.RXQSaveCancelled = false;
+        Program.RXQListSaved = false;
+        Save_RXQ();
+        QVERIFY(dialogs.verify());
+        QCOMPARE(readFile(Program.RXQToolPath), QByteArray("the tool's own"));
+        QVERIFY(!QFileInfo(Program.RXQToolPath).isSymLink());
+        QCOMPARE(readFile(Program.LockPath), lock);
+        // The list is in the file checked, and in no other file.
+        if (!written.isEmpty()) {
+            QVERIFY(!QFileInfo(env.path(written)).isSymLink());
+            QVERIFY(readFile(env.path(written)).endsWith("L9"));
+        }
+        for (QDirIterator it(env.folder(), {QStringLiteral("*.rxq"), QStringLiteral("*.exe"), QStringLiteral("*-old")},
+                             QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            if (const QString file = it.next(); file != env.path(written))
+                QVERIFY2(!readFile(file).endsWith("L9"), qPrintable(file));
+        }
+        QCOMPARE(Program.RXQSaveCancelled, written.isEmpty());
+        QCOMPARE(Program.RXQListSaved, !written.isEmpty());
     }
 
     void openTakesTheFileTitleAndTheRows()

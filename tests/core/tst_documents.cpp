@@ -15,12 +15,14 @@
 
 #include <QMap>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
 #include <optional>
 
 #include <fcntl.h>
@@ -50,6 +52,25 @@ QMap<QString, QByteArray> folderContents(const QString& folder)
     for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
         files.insert(info.fileName(), fileHash(info.filePath()));
     return files;
+}
+
+// The program's own files, in its folder and in RXQ, with their contents; the
+// working database left out, as its raw row is built anew before each dialog.
+QMap<QString, QByteArray> programFiles(const test::TestEnvironment& env)
+{
+    QMap<QString, QByteArray> files = folderContents(env.folder());
+    files.remove(QStringLiteral("dravon.mdb"));
+    for (auto [name, hash] : folderContents(env.path(QStringLiteral("RXQ"))).asKeyValueRange())
+        files.insert(QStringLiteral("RXQ/") + name, hash);
+    return files;
+}
+
+// A path of a test row: %P in the program folder, %O in a folder outside, %X the program itself.
+QString placed(QString path, const test::TestEnvironment& env, const QTemporaryDir& outside)
+{
+    path.replace(QStringLiteral("%P"), env.folder());
+    path.replace(QStringLiteral("%O"), outside.path());
+    return path.replace(QStringLiteral("%X"), QCoreApplication::applicationFilePath());
 }
 
 // Another program writing the file: it holds SQLite's reserved lock on it
@@ -418,6 +439,9 @@ private slots:
         QTest::newRow("the program itself through a link") << "%O/qzv.rml" << "%X" << own;
         QTest::newRow("a file in RXQ") << "%P/RXQ/config.rxq" << "" << rxq;
         QTest::newRow("a new name in RXQ") << "%P/RXQ/room101.rml" << "" << rxq;
+        QTest::newRow("the appliance tool through a linked folder") << "%O/folder/RXQ/rxqcmd.exe" << "" << rxq;
+        // The system reads ".." after a link from the link's target: this is the lock, not a file outside.
+        QTest::newRow("lock file, \"..\" after a linked folder") << "%O/rxq/../qzv.lock" << "" << own;
     }
 
     void saveRefusesProgramFiles()
@@ -427,11 +451,7 @@ private slots:
         QFETCH(QString, kind);
         test::TestEnvironment env;
         QTemporaryDir outside;
-        const auto place = [&](QString path) {
-            path.replace(QStringLiteral("%P"), env.folder());
-            path.replace(QStringLiteral("%O"), outside.path());
-            return path.replace(QStringLiteral("%X"), QCoreApplication::applicationFilePath());
-        };
+        const auto place = [&](const QString& path) { return placed(path, env, outside); };
         QVERIFY(lockProgramFolder());
         for (const QString& aside : {QStringLiteral(".before-open"), QStringLiteral(".before-open-2")})
             QVERIFY(QFile::copy(Program.WorkDBPath, Program.WorkDBPath + aside));
@@ -440,18 +460,12 @@ private slots:
         config.write("list");
         config.close();
         QVERIFY(QFile::link(env.folder(), outside.filePath(QStringLiteral("folder"))));
+        QVERIFY(QFile::link(Program.RXQFolder, outside.filePath(QStringLiteral("rxq"))));
         const QString target = place(typed);
         if (!link.isEmpty())
             QVERIFY(QFile::link(place(link), target));
         makeCurrentDocument();
-        const auto programFiles = [&env] {
-            QMap<QString, QByteArray> files = folderContents(env.folder());
-            files.remove(QStringLiteral("dravon.mdb"));   // its raw row is built anew before each dialog
-            for (auto [name, hash] : folderContents(env.path(QStringLiteral("RXQ"))).asKeyValueRange())
-                files.insert(QStringLiteral("RXQ/") + name, hash);
-            return files;
-        };
-        const QMap<QString, QByteArray> before = programFiles();
+        const QMap<QString, QByteArray> before = programFiles(env);
         const QByteArray program = link == QLatin1String("%X") ? fileHash(QCoreApplication::applicationFilePath()) : QByteArray();
         const QString mine = env.path(QStringLiteral("mine.rml"));
         {
@@ -474,13 +488,98 @@ private slots:
             QCOMPARE(again.filterIndex, first.filterIndex);
             QCOMPARE(again.initialFolder, first.initialFolder);
         }
-        QMap<QString, QByteArray> after = programFiles();
+        QMap<QString, QByteArray> after = programFiles(env);
         QCOMPARE(after.take(QStringLiteral("mine.rml")), fileHash(Program.WorkDBPath));
         QCOMPARE(after, before);
         if (link == QLatin1String("%X"))
             QCOMPARE(fileHash(QCoreApplication::applicationFilePath()), program);
         QVERIFY(!Program.RMLSaveCancelled);
         QCOMPARE(Program.RMLFileTitle, QStringLiteral("mine.rml"));
+    }
+
+    // Save checks, asks about and writes one file, the name resolved once as
+    // the system resolves it. What changed while the question waited is
+    // looked at again right before the copy, in the folder then written: a
+    // link that has come to stand at the name is replaced, not followed.
+    void saveWritesTheFileItChecked_data()
+    {
+        QTest::addColumn<QString>("typed");     // %P: the program folder, %O: a folder outside
+        QTest::addColumn<QString>("changed");   // made a link while the question waits, what stood there moved aside
+        QTest::addColumn<QString>("to");        // where that link leads
+        QTest::addColumn<QString>("written");   // the file that takes the document; "" when refused at the copy
+        QTest::addColumn<QString>("kind");      // how the refusal box calls it
+        const QString none;
+        QTest::newRow("link re-pointed at the lock") << "%O/doc.rml" << "%O/doc.rml" << "%P/qzv.lock" << "%O/real.rml" << none;
+        QTest::newRow("file reached made a link to the lock")
+            << "%O/doc.rml" << "%O/real.rml" << "%P/qzv.lock" << "%O/real.rml" << none;
+        QTest::newRow("folder made a link into RXQ") << "%O/sub/doc.rml" << "%O/sub" << "%P/RXQ" << none
+                                                     << "is in the folder RXQ";
+        QTest::newRow("folder made a link to the program folder")
+            << "%O/sub/qzv.lock" << "%O/sub" << "%P" << none << "is a file of the program itself";
+        QTest::newRow("\"..\" after a linked folder") << "%O/docs/../x.rml" << none << none << "%O/real/x.rml" << none;
+    }
+
+    void saveWritesTheFileItChecked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, changed);
+        QFETCH(QString, to);
+        QFETCH(QString, written);
+        QFETCH(QString, kind);
+        test::TestEnvironment env;
+        QTemporaryDir outside;
+        const auto place = [&](const QString& path) { return placed(path, env, outside); };
+        QVERIFY(lockProgramFolder());
+        QVERIFY(QDir(outside.path()).mkpath(QStringLiteral("sub")));
+        QVERIFY(QDir(outside.path()).mkpath(QStringLiteral("real/docs")));
+        const QStringList old{place("%O/real.rml"), place("%O/sub/doc.rml"), place("%O/sub/qzv.lock"),
+                              place("%O/real/x.rml")};
+        for (const QString& file : old) {
+            QFile user(file);
+            QVERIFY(user.open(QIODevice::WriteOnly));
+            user.write("the user's");
+        }
+        QVERIFY(QFile::link(place("%O/real.rml"), place("%O/doc.rml")));
+        QVERIFY(QFile::link(place("%O/real/docs"), place("%O/docs")));
+        makeCurrentDocument();
+        const QMap<QString, QByteArray> before = programFiles(env);
+        const QByteArray users = fileHash(old.constFirst());
+        const QString mine = env.path(QStringLiteral("mine.rml"));
+        {
+            test::DialogScript dialogs;
+            dialogs.expectFile(place(typed)).expect(ReplaceText, MsgAnswer::Yes, ReplaceTitle).whenAnswered([&] {
+                if (changed.isEmpty())
+                    return;
+                const QByteArray at = QFile::encodeName(place(changed));
+                QCOMPARE(::rename(at.constData(), (at + "-old").constData()), 0);
+                QVERIFY(QFile::link(place(to), place(changed)));
+            });
+            if (written.isEmpty())
+                dialogs.expect(QString(), MsgAnswer::Ok, DocumentTitle).expectFile(mine);
+            Save_RML();
+            QVERIFY(dialogs.verify());
+            if (written.isEmpty()) {
+                const QString text = dialogs.shown().value(1).text;
+                QVERIFY2(text.startsWith(QStringLiteral("\"%1\" %2").arg(QDir::toNativeSeparators(place(typed)), kind)),
+                         qPrintable(text));
+            }
+        }
+        QMap<QString, QByteArray> after = programFiles(env);
+        if (written.isEmpty())
+            QCOMPARE(after.take(QStringLiteral("mine.rml")), fileHash(Program.WorkDBPath));
+        QCOMPARE(after, before);
+        // The document is in the file checked, and in no other file outside.
+        if (!written.isEmpty()) {
+            QVERIFY(!QFileInfo(place(written)).isSymLink());
+            QCOMPARE(fileHash(place(written)), fileHash(Program.WorkDBPath));
+        }
+        for (QDirIterator it(outside.path(), QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            if (const QString file = it.next(); file != place(written))
+                QVERIFY2(fileHash(file) == users, qPrintable(file));
+        }
+        QVERIFY(!Program.RMLSaveCancelled);
+        QCOMPARE(Program.RMLFileTitle, QFileInfo(written.isEmpty() ? mine : place(typed)).fileName());
     }
 
     void saveFailureIsReported_data()

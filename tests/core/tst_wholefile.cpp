@@ -13,6 +13,7 @@
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -220,6 +221,64 @@ private slots:
         QCOMPARE(readFile(base.filePath(QStringLiteral("docs/x.rml"))), QByteArray("new"));
         QCOMPARE(readFile(reached), QByteArray("new"));
         QVERIFY(!QFileInfo::exists(base.filePath(QStringLiteral("shared"))));
+    }
+
+    // ".." after a linked folder is the folder above the link's target, as
+    // the system reads it, and not the folder the link stands in.
+    void dotDotAfterALinkedFolderIsReadAsTheSystemReadsIt()
+    {
+        QTemporaryDir base;
+        QVERIFY(QDir(base.path()).mkpath(QStringLiteral("real/docs")));
+        QVERIFY(QFile::link(base.filePath(QStringLiteral("real/docs")), base.filePath(QStringLiteral("docs"))));
+        const QString typed = base.filePath(QStringLiteral("docs/../x.rml"));
+        const QString reached = QFileInfo(base.filePath(QStringLiteral("real"))).canonicalFilePath() + QStringLiteral("/x.rml");
+
+        QCOMPARE(whereLinksLead(typed), reached);
+        QCOMPARE(writeWholeFile(typed, "new", FileOwner::User), QString());
+
+        QCOMPARE(readFile(reached), QByteArray("new"));
+        QVERIFY(!QFileInfo::exists(base.filePath(QStringLiteral("x.rml"))));
+    }
+
+    // The folder checked is the folder written: one swapped for a link after
+    // the check is not followed, by the steps before the rename either. A
+    // check's reason writes nothing.
+    void writeStaysInTheFolderChecked()
+    {
+        QTemporaryDir base;
+        QVERIFY(QDir(base.path()).mkpath(QStringLiteral("docs")));
+        QVERIFY(QDir(base.path()).mkpath(QStringLiteral("elsewhere")));
+        const QString path = base.filePath(QStringLiteral("docs/list.rxq"));
+        writeFile(path, "old");
+        const QString checked = base.filePath(QStringLiteral("checked"));
+        const auto swap = [&](const WritePlace& place) {
+            if (place.name != QLatin1String("list.rxq") || !QDir(base.path()).rename(QStringLiteral("docs"), QStringLiteral("checked"))
+                || !QFile::link(base.filePath(QStringLiteral("elsewhere")), base.filePath(QStringLiteral("docs"))))
+                return QStringLiteral("the folder could not be swapped");
+            return QString();
+        };
+        const auto mark = [](const WritePlace& place) {
+            const int fd = ::openat(place.folder, "marked", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0)
+                return QStringLiteral("nothing could be made beside it");
+            ::close(fd);
+            return QString();
+        };
+        QBuffer source;
+        source.setData("new");
+        QVERIFY(source.open(QIODevice::ReadOnly));
+
+        QCOMPARE(copyDeviceToFile(source, path, FileOwner::Resolved, swap, mark), QString());
+
+        QCOMPARE(readFile(checked + QStringLiteral("/list.rxq")), QByteArray("new"));
+        QCOMPARE(QDir(checked).entryList(QDir::Files), (QStringList{QStringLiteral("list.rxq"), QStringLiteral("marked")}));
+        QCOMPARE(QDir(base.filePath(QStringLiteral("elsewhere"))).entryList(QDir::Files), QStringList());
+
+        const auto refuse = [](const WritePlace&) { return QStringLiteral("refused"); };
+        QCOMPARE(writeWholeFile(checked + QStringLiteral("/list.rxq"), "never", FileOwner::Resolved, refuse),
+                 QStringLiteral("refused"));
+        QCOMPARE(readFile(checked + QStringLiteral("/list.rxq")), QByteArray("new"));
+        QCOMPARE(QDir(checked).entryList(QDir::Files), (QStringList{QStringLiteral("list.rxq"), QStringLiteral("marked")}));
     }
 
     // Only a regular file is opened, and a pipe is found without blocking on it.
