@@ -191,7 +191,7 @@ bool isApplianceAddress(const QString& text)
     return true;
 }
 
-bool Create_RXQ(const QString& path, QString* failure)
+bool Create_RXQ(const QString& path, QString* failure, const FolderSeen* asked)
 {
     const auto fail = [failure](const QString& reason) {
         if (failure)
@@ -220,7 +220,10 @@ bool Create_RXQ(const QString& path, QString* failure)
                                 ? FileOwner::Program
                                 : FileOwner::Resolved;
     // Asked again of the folder written, held from here on: one changed since the first look counts.
-    const auto ownFile = [](const WritePlace& place) { return listRefusal(programFileIn(place.folder, place.name)); };
+    const auto ownFile = [asked](const WritePlace& place) {
+        const QString refusal = listRefusal(programFileIn(place.folder, place.name));
+        return refusal.isEmpty() && asked ? asked->changedAt(place) : refusal;
+    };
     if (const QString reason = writeWholeFile(path, *bytes, owner, ownFile); !reason.isEmpty())
         return fail(reason);
     Program.RXQListSaved = true;
@@ -299,6 +302,7 @@ void Save_RXQ()
         }
         // Resolved once: what is checked and asked about is what is written.
         const QString file = whereLinksLead(*chosen);
+        const FolderSeen folder(file);
         if (const ProgramFile own = programFileNamed(file); !listRefusal(own).isEmpty()) {
             msgBox(QStringLiteral("\"%1\" is %2 of the program itself and cannot be replaced by a RXQ "
                                   "Configuration File. Choose another name.")
@@ -315,7 +319,7 @@ void Save_RXQ()
         // The list shows the new name once written; a failed save keeps the old one.
         const QString previousTitle = Appliance().RXQFileTitle;
         Appliance().RXQFileTitle = QFileInfo(*chosen).fileName();
-        if (QString reason; !Create_RXQ(file, &reason)) {
+        if (QString reason; !Create_RXQ(file, &reason, &folder)) {
             Appliance().RXQFileTitle = previousTitle;
             msgBox(QStringLiteral("The RXQ Configuration File \"%1\" could not be written: %2.")
                        .arg(QDir::toNativeSeparators(*chosen), reason),

@@ -9,6 +9,7 @@
 #include "appliance/RXQTable.h"
 #include "core/CardPages.h"
 #include "core/Documents.h"
+#include "core/WholeFile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -63,9 +64,10 @@ bool isApplianceAddress(const QString& text);
 // was on failure), then marks the list saved. `path` is written as it names
 // the file, a link there replaced: a name the user chose is resolved by
 // whereLinksLead first. Refuses the program's own files but lists in RXQ,
-// looked at again once the folder written is held. False when nothing was
+// looked at again once the folder written is held, and with `asked`, the
+// folder that the caller's question was about. False when nothing was
 // written, with the reason in words in `failure`.
-bool Create_RXQ(const QString& path, QString* failure = nullptr);
+bool Create_RXQ(const QString& path, QString* failure = nullptr, const FolderSeen* asked = nullptr);
 // Replaces the staging table with the records of the file, takes its
 // address and `title` as the list's file title, then rebuilds the list. A
 // file that cannot be opened changes nothing; one without a single record is

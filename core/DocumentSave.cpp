@@ -126,6 +126,7 @@ SaveStep saveOnce()
 
     // Resolved once: what is checked and asked about is what is written.
     const QString file = whereLinksLead(Program.RMLSavePath);
+    const FolderSeen folder(file);
     if (const QString refusal = ownFileRefusal(programFileNamed(file), Program.RMLSavePath); !refusal.isEmpty()) {
         warnAboutDocument(refusal);
         return SaveStep::Again;
@@ -140,8 +141,11 @@ SaveStep saveOnce()
         return SaveStep::Failed;
     // Asked again of the folder written, held from here on: a link or folder changed while the question waited counts.
     QString refusal;
-    const QString error = writeDocument(file, [&refusal](const WritePlace& place) {
+    const QString error = writeDocument(file, [&refusal, &folder](const WritePlace& place) {
         refusal = ownFileRefusal(programFileIn(place.folder, place.name), Program.RMLSavePath);
+        if (const QString changed = folder.changedAt(place); refusal.isEmpty() && !changed.isEmpty())
+            refusal = QStringLiteral("\"%1\" was not saved: %2. Choose the name again.")
+                          .arg(shownPath(Program.RMLSavePath), changed);
         return refusal;
     });
     if (!refusal.isEmpty()) {

@@ -70,6 +70,24 @@ QString whereLinksLead(const QString& path)
     return at;
 }
 
+FolderSeen::FolderSeen(const QString& path)
+{
+    struct stat status {};
+    if (::stat(nativePath(QFileInfo(path).absolutePath()).constData(), &status) == 0) {
+        seen_ = true;
+        device_ = status.st_dev;
+        inode_ = status.st_ino;
+    }
+}
+
+QString FolderSeen::changedAt(const WritePlace& place) const
+{
+    struct stat status {};
+    if (seen_ && ::fstat(place.folder, &status) == 0 && status.st_dev == device_ && status.st_ino == inode_)
+        return {};
+    return QStringLiteral("its folder was replaced by another while the question waited; nothing was written");
+}
+
 namespace {
 
 // A new file is named after its target as no user names a file: hidden, the

@@ -46,6 +46,22 @@ struct WritePlace {
 // the write with the old file as it was.
 using WriteStep = std::function<QString(const WritePlace&)>;
 
+// The folder that holds the file at `path`, as the system knows it when the
+// name is resolved. A user-paced question comes between that and the write:
+// a folder swapped in meanwhile (a link put in its place) is told apart, so
+// that the write never lands beside a file that nobody asked about.
+class FolderSeen {
+public:
+    explicit FolderSeen(const QString& path);
+    // "" while the write's held folder is the folder seen, else the reason.
+    QString changedAt(const WritePlace& place) const;
+
+private:
+    bool seen_ = false;
+    quint64 device_ = 0;
+    quint64 inode_ = 0;
+};
+
 // True for the name of the new file that a whole-file write fills beside its
 // target (".name.qzv-xxxxxxxx~"), as a crash can leave it behind.
 bool isWholeFileTemporary(const QString& fileName);

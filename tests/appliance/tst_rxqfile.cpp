@@ -590,13 +590,19 @@ private slots:
         QTest::addColumn<QString>("changed");   // made a link while the question waits, what stood there moved aside
         QTest::addColumn<QString>("to");        // where that link leads
         QTest::addColumn<QString>("written");   // the file that takes the list; "" when refused at the write
+        QTest::addColumn<QString>("refusal");   // why, when refused
         const QString none;
-        QTest::newRow("link re-pointed at the tool") << "RXQ/mine.rxq" << "RXQ/mine.rxq" << "RXQ/rxqcmd.exe" << "RXQ/old.rxq";
+        QTest::newRow("link re-pointed at the tool")
+            << "RXQ/mine.rxq" << "RXQ/mine.rxq" << "RXQ/rxqcmd.exe" << "RXQ/old.rxq" << none;
         QTest::newRow("file reached made a link to the tool")
-            << "RXQ/mine.rxq" << "RXQ/old.rxq" << "RXQ/rxqcmd.exe" << "RXQ/old.rxq";
-        QTest::newRow("link re-pointed at the lock") << "RXQ/mine.rxq" << "RXQ/mine.rxq" << "qzv.lock" << "RXQ/old.rxq";
-        QTest::newRow("folder made a link to RXQ") << "RXQ/sub/rxqcmd.exe" << "RXQ/sub" << "RXQ" << none;
-        QTest::newRow("\"..\" after a linked folder") << "lists/../old.rxq" << none << none << "RXQ/old.rxq";
+            << "RXQ/mine.rxq" << "RXQ/old.rxq" << "RXQ/rxqcmd.exe" << "RXQ/old.rxq" << none;
+        QTest::newRow("link re-pointed at the lock") << "RXQ/mine.rxq" << "RXQ/mine.rxq" << "qzv.lock" << "RXQ/old.rxq" << none;
+        QTest::newRow("folder made a link to RXQ")
+            << "RXQ/sub/rxqcmd.exe" << "RXQ/sub" << "RXQ" << none << "it is a file of the program itself";
+        QTest::newRow("folder made a link to another folder")
+            << "RXQ/sub/rxqcmd.exe" << "RXQ/sub" << "RXQ/elsewhere" << none
+            << "its folder was replaced by another while the question waited; nothing was written";
+        QTest::newRow("\"..\" after a linked folder") << "lists/../old.rxq" << none << none << "RXQ/old.rxq" << none;
     }
     void saveWritesTheFileItChecked()
     {
@@ -604,12 +610,14 @@ private slots:
         QFETCH(QString, changed);
         QFETCH(QString, to);
         QFETCH(QString, written);
+        QFETCH(QString, refusal);
         test::TestEnvironment env;
         insertRXQRows({summary(0)});
         QVERIFY(lockProgramFolder());
         QVERIFY(QDir(env.folder()).mkpath(QStringLiteral("RXQ/sub")));
+        QVERIFY(QDir(env.folder()).mkpath(QStringLiteral("RXQ/elsewhere")));
         writeFile(Program.RXQToolPath, "the tool's own");
-        for (const char* name : {"RXQ/old.rxq", "RXQ/sub/rxqcmd.exe"})
+        for (const char* name : {"RXQ/old.rxq", "RXQ/sub/rxqcmd.exe", "RXQ/elsewhere/rxqcmd.exe"})
             writeFile(env.path(QString::fromLatin1(name)), "the user's");
         QVERIFY(QFile::link(env.path(QStringLiteral("RXQ/old.rxq")), env.path(QStringLiteral("RXQ/mine.rxq"))));
         QVERIFY(QFile::link(env.path(QStringLiteral("RXQ/sub")), env.path(QStringLiteral("lists"))));
@@ -627,9 +635,8 @@ private slots:
                 QVERIFY(QFile::link(env.path(to), env.path(changed)));
             });
         if (written.isEmpty())
-            dialogs.expect(QStringLiteral("The RXQ Configuration File \"%1\" could not be written: it is a file of the "
-                                          "program itself.")
-                               .arg(QDir::toNativeSeparators(target)),
+            dialogs.expect(QStringLiteral("The RXQ Configuration File \"%1\" could not be written: %2.")
+                               .arg(QDir::toNativeSeparators(target), refusal),
                            MsgAnswer::Ok, QStringLiteral("RXQ Configuration File"));
         Program.RXQSaveCancelled = false;
         Program.RXQListSaved = false;

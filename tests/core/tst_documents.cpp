@@ -516,6 +516,8 @@ private slots:
                                                      << "is in the folder RXQ";
         QTest::newRow("folder made a link to the program folder")
             << "%O/sub/qzv.lock" << "%O/sub" << "%P" << none << "is a file of the program itself";
+        QTest::newRow("folder made a link to another folder")
+            << "%O/sub/doc.rml" << "%O/sub" << "%O/real" << none << "was not saved: its folder was replaced";
         QTest::newRow("\"..\" after a linked folder") << "%O/docs/../x.rml" << none << none << "%O/real/x.rml" << none;
     }
 
