@@ -33,12 +33,22 @@ QtMessageHandler qtHandler = nullptr;
 void platformFailure(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg)
-        noGraphicalSession(QStringLiteral("no display could be reached (%1)")
-                               .arg(displaysNamed().isEmpty() ? message.section(QLatin1Char('\n'), 0, 0) : displaysNamed()));
+        noGraphicalSession(displaysNamed().isEmpty()
+                               ? QStringLiteral("neither is set")
+                               : QStringLiteral("no display could be reached (%1)").arg(displaysNamed()));
     if (qtHandler)
         qtHandler(type, context, message);
     else
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// Whether a platform is asked for, by QT_QPA_PLATFORM or Qt's own option -platform.
+bool platformChosen(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            return true;
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
 } // namespace
@@ -46,7 +56,7 @@ void platformFailure(QtMsgType type, const QMessageLogContext& context, const QS
 int main(int argc, char** argv)
 {
     // A platform that needs no display (offscreen, vnc) is Qt's to start when asked for.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && displaysNamed().isEmpty())
+    if (!platformChosen(argc, argv) && displaysNamed().isEmpty())
         noGraphicalSession(QStringLiteral("neither is set"));
     qtHandler = qInstallMessageHandler(platformFailure);
     QApplication app(argc, argv);

@@ -12,17 +12,20 @@ class tst_GraphicalSession : public QObject {
 private slots:
     void needsAGraphicalSession_data()
     {
-        QTest::addColumn<QString>("display");   // DISPLAY, "" for none
+        QTest::addColumn<QString>("display");    // DISPLAY, "" for none
+        QTest::addColumn<QString>("platform");   // QT_QPA_PLATFORM, "" for none
         QTest::addColumn<QString>("told");
-        QTest::newRow("no display named")
-            << "" << "QZV needs a graphical session (DISPLAY or WAYLAND_DISPLAY): neither is set.";
+        const QString neither = QStringLiteral("QZV needs a graphical session (DISPLAY or WAYLAND_DISPLAY): neither is set.");
+        QTest::newRow("no display named") << "" << "" << neither;
+        QTest::newRow("X11 asked for, no display named") << "" << "xcb" << neither;
         QTest::newRow("a display that is not there")
-            << ":97" << "QZV needs a graphical session (DISPLAY or WAYLAND_DISPLAY): no display could be reached "
-                        "(DISPLAY=:97).";
+            << ":97" << "" << "QZV needs a graphical session (DISPLAY or WAYLAND_DISPLAY): no display could be reached "
+                              "(DISPLAY=:97).";
     }
     void needsAGraphicalSession()
     {
         QFETCH(QString, display);
+        QFETCH(QString, platform);
         QFETCH(QString, told);
         qzv::test::TestEnvironment env;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -30,6 +33,8 @@ private slots:
             environment.remove(QLatin1String(variable));
         if (!display.isEmpty())
             environment.insert(QStringLiteral("DISPLAY"), display);
+        if (!platform.isEmpty())
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         environment.insert(QStringLiteral("QZV_PROGRAM_DIR"), env.path(QStringLiteral("program")));
         QProcess program;
         program.setProcessEnvironment(environment);
