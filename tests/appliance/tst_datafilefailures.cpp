@@ -69,6 +69,7 @@ enum class Fault {
     ReferenceInUse,          // another program reads defaults.mdb
     TemplateRowRefused,      // defaults.mdb refuses the template row of item 6
     WorkInUseAfterReset,     // another program reads the working database once the map was emptied
+    StoredTemplateUnusable,  // the template stored holds item 6 twice, so it cannot be applied
 };
 
 const QString InUse = QStringLiteral("it is in use by another program");
@@ -183,6 +184,12 @@ private slots:
         QTest::newRow("template maker, a row refused")
             << Operation::TemplateMaker << Fault::TemplateRowRefused
             << NotStored + QStringLiteral("disk says no. The template is as it was.") << TemplateTitle << true << false;
+        QTest::newRow("template maker, the stored template unusable")
+            << Operation::TemplateMaker << Fault::StoredTemplateUnusable
+            << QStringLiteral("The Installer Menu template \"Template_LM\" was stored in the data file %D, but it could "
+                              "not be loaded. The Installer Menu template \"Template_LM\" in the data file %D cannot be "
+                              "applied: it holds item 6 more than once.")
+            << TemplateTitle << true << false;
         QTest::newRow("channel map Read, defaults.mdb held")
             << Operation::ChannelMapRead << Fault::ReferenceHeld << MapWithoutLogoNames + InUse
             << QStringLiteral("Database Error") << true << false;
@@ -310,6 +317,12 @@ private slots:
                 .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Template_LM WHEN NEW.MenuNum = 6 "
                                      "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
             break;
+        case Fault::StoredTemplateUnusable:
+            Database(Program.DefaultsDBPath)
+                .exec(QStringLiteral("CREATE TRIGGER twice AFTER INSERT ON Template_LM WHEN NEW.MenuNum = 6 "
+                                     "BEGIN INSERT INTO Template_LM (MenuNum, InsDefault, Iactive) "
+                                     "VALUES (6, NEW.InsDefault, NEW.Iactive); END"));
+            break;
         case Fault::WorkInUseAfterReset:
             // The reset disables Print once the table is empty.
             QVERIFY(w.main->cmdPrint->isEnabled());
@@ -373,7 +386,16 @@ private slots:
         reader.reset();
         writer.reset();
         QCOMPARE(Program.Saved, saved);
-        QCOMPARE(test::fileHash(Program.DefaultsDBPath), defaults);
+        if (fault == Fault::StoredTemplateUnusable) {
+            // Stored, as the box says: the card's values are the template's defaults, but not loaded.
+            QCOMPARE(test::column(Program.DefaultsDBPath,
+                                  QStringLiteral("SELECT InsDefault FROM Template_LM WHERE MenuNum IN (3, 11) "
+                                                 "ORDER BY MenuNum")),
+                     (QVariantList{2, 1}));
+            QVERIFY(!Program.TemplateLoaded);
+        } else {
+            QCOMPARE(test::fileHash(Program.DefaultsDBPath), defaults);
+        }
         QCOMPARE(readRXQRows(), list);
         // Reads only: neither a learn nor a write reached the card.
         QVERIFY(!test::installerPageWritten(card));
