@@ -39,6 +39,12 @@ bool channelMapEmpty()
     }
 }
 
+// What a failed Channel_Map_In says of the map, which its caller may have emptied first.
+QString emptiedMapNote()
+{
+    return channelMapEmpty() ? QStringLiteral(" The Channel Map is now empty.") : QString();
+}
+
 } // namespace
 
 void reportChannelMapStoreFailure(const DbError& error, const QString& outcome)
@@ -120,7 +126,7 @@ bool Channel_Map_In()
         return false;
 
     QList<ChannelRow> rows;
-    {
+    try {
         LogoLookup logos;
         for (int k = 0; k < count; ++k) {
             ChannelRecord record;
@@ -132,6 +138,11 @@ bool Channel_Map_In()
                 row.logo_text = QStringLiteral("");
             rows.append(row);
         }
+    } catch (const DbError& error) {
+        // Its box names defaults.mdb and why: channels stored without their logo names would lose them silently.
+        reportLogoLookupFailure(error, QStringLiteral("Unable to update the Channel Map: the logo names"),
+                                QStringLiteral(" None of the channels was stored.") + emptiedMapNote());
+        return false;
     }
 
     int stored = 0;
@@ -146,8 +157,7 @@ bool Channel_Map_In()
         Program.ChannelCount = channels.count();
     } catch (const DbError& error) {
         // The caller may have emptied the table first: then the window shows no channels, and so says the box.
-        reportChannelMapStoreFailure(error, channelMapEmpty() ? QStringLiteral(" The Channel Map is now empty.")
-                                                              : QString());
+        reportChannelMapStoreFailure(error, emptiedMapNote());
         return false;
     }
     if (stored > 0)

@@ -41,8 +41,9 @@ int Calc_Pages(int Channels);
 // Appends a row to Cannel_Map for each of the records 1 to ChannelCount of
 // the image. A record whose logical number is already taken is dropped and
 // the user is told how many were; ChannelCount then is the number of rows in
-// the table. A ChannelCount outside 0 to 141 stores nothing. Returns false
-// when nothing was converted (refused, or a data-store failure, reported).
+// the table. A ChannelCount outside 0 to 141 stores nothing, and so do logo
+// names that cannot be looked up in defaults.mdb. Returns false when nothing
+// was converted (refused; or a data-store or lookup failure, reported).
 bool Channel_Map_In();
 // Writes the records of all rows of Cannel_Map, in ascending Logical order,
 // into PageImage from index 0. Refuses (returns false, writes nothing) a table

@@ -3,6 +3,7 @@
 #include "core/ChannelRow.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
+#include "core/ProgramFiles.h"
 #include "core/ProgramState.h"
 #include "core/WindowColours.h"
 
@@ -64,35 +65,32 @@ QImage drawLogoPicture(int number, const QString& name)
 
 } // namespace
 
-LogoLookup::LogoLookup()
-{
-    try {
-        defaults_ = std::make_unique<Database>(Program.DefaultsDBPath);
-    } catch (const DbError&) {
-        // Silent: without the reference data every logo text is empty; the logo numbers stay.
-    }
-}
+LogoLookup::LogoLookup() = default;
 
 LogoLookup::~LogoLookup() = default;
 
 QString LogoLookup::name(int number)
 {
-    if (number < 0 || number > LastLogoNumber || !defaults_)
+    if (number < 0 || number > LastLogoNumber)
         return {};
-    try {
-        QSqlQuery q = defaults_->exec(
-            QStringLiteral("SELECT logo FROM Logo WHERE logo_num = ? ORDER BY logo_num, rowid LIMIT 1"), {number});
-        if (nextRow(q))
-            return trimBlanks(q.value(0).toString());
-    } catch (const DbError&) {
-        // Silent: an empty text, as without the reference data; the logo number stays.
-        return {};
-    }
+    // Opened at the first name needed: a map without logos needs no reference data.
+    if (!defaults_)
+        defaults_ = std::make_unique<Database>(Program.DefaultsDBPath);
+    QSqlQuery q = defaults_->exec(
+        QStringLiteral("SELECT logo FROM Logo WHERE logo_num = ? ORDER BY logo_num, rowid LIMIT 1"), {number});
+    if (nextRow(q))
+        return trimBlanks(q.value(0).toString());
     msgBox(QStringLiteral("Error - No Match for ICON Number"));
     return {};
 }
 
 QString Get_Logo_Name(int number) { return LogoLookup().name(number); }
+
+void reportLogoLookupFailure(const DbError& error, const QString& failed, const QString& outcome)
+{
+    const QString text = QStringLiteral("%1 cannot be looked up in %2.").arg(failed, namedDatabaseFile(error.file()));
+    showStoreFailure(error, text + outcome, QStringLiteral("Database Error"));
+}
 
 QList<LogoEntry> logoCatalogue()
 {

@@ -17,16 +17,24 @@
 namespace qzv {
 
 class Database;
+class DbError;
 
 inline constexpr int LastLogoWithPicture = 212;
 inline constexpr int LastLogoNumber = 253;
 
 // The catalogue text of a logo ("12 - name", trimmed), or "" when there is
 // none. Numbers outside 0 to 253 give "" silently; a number the table lacks
-// gives "" and the message "Error - No Match for ICON Number".
+// gives "" and the message "Error - No Match for ICON Number". Throws DbError
+// when defaults.mdb cannot be read: a lookup that failed finds no missing logo.
 QString Get_Logo_Name(int number);
 
-// Get_Logo_Name for many numbers through one opening of defaults.mdb.
+// Tells the user that a logo name cannot be looked up: `failed` begins the
+// sentence ("The name of logo 12"), which names the file of `error`; then
+// `outcome`, a sentence with a leading blank, and the reason.
+void reportLogoLookupFailure(const DbError& error, const QString& failed, const QString& outcome = {});
+
+// Get_Logo_Name for many numbers through one opening of defaults.mdb, at the
+// first number it looks up; name throws as Get_Logo_Name does.
 class LogoLookup {
 public:
     LogoLookup();

@@ -383,14 +383,20 @@ void frmMapEditor::cboIconNum_Click()
         return;
     }
     const QString text = cboIconNum->currentText();
-    txtIcon->setText(namePart(Get_Logo_Name(text == NoLogo ? 0 : text.toInt())));
+    try {
+        txtIcon->setText(namePart(Get_Logo_Name(text == NoLogo ? 0 : text.toInt())));
+    } catch (const DbError&) {
+        // Silent: no name shows; Add and Update look it up again and refuse with a box naming the file.
+        txtIcon->clear();
+    }
 }
 
 namespace {
 
 // The row that the entry controls describe, for a logical number. "None"
-// means no logo wherever it stands, as the placeholder does.
-ChannelRow entryValues(const frmMapEditor& editor, int logical)
+// means no logo wherever it stands, as the placeholder does. None when the
+// logo's name cannot be looked up: a box beginning with `refused` says so.
+std::optional<ChannelRow> entryValues(const frmMapEditor& editor, int logical, const QString& refused)
 {
     ChannelRow values;
     // No logo and no attribute are stored as empty text, not as Null.
@@ -405,7 +411,14 @@ ChannelRow entryValues(const frmMapEditor& editor, int logical)
     const int logo = editor.cboIconNum->currentText().toInt(&number);
     if (editor.cboIconNum->currentIndex() >= 0 && number) {
         values.logo_num = logo;
-        values.logo_text = Get_Logo_Name(logo);
+        try {
+            values.logo_text = Get_Logo_Name(logo);
+        } catch (const DbError& error) {
+            // Its box names defaults.mdb and why: a row without its logo's name is not stored.
+            reportLogoLookupFailure(error, QStringLiteral("%1: the name of logo %2").arg(refused).arg(logo),
+                                    QStringLiteral(" The Channel Map was not changed."));
+            return std::nullopt;
+        }
         if (values.logo_text.isNull())
             values.logo_text = QStringLiteral("");
     }
@@ -427,11 +440,13 @@ void frmMapEditor::cmdAdd_Click()
         msgBox(QStringLiteral("Please Select A Unique Logical Channel To Add"));
         return;
     }
-    const ChannelRow v = entryValues(*this, *number);
+    const std::optional<ChannelRow> v = entryValues(*this, *number, QStringLiteral("Unable to add the channel"));
+    if (!v)
+        return;
     try {
         Database work(Program.WorkDBPath);
         ChannelTable channels(work);
-        channels.insert(v);
+        channels.insert(*v);
         Program.ChannelCount = channels.count();
     } catch (const DbError& error) {
         // Told in a box, in the data store's words.
@@ -439,7 +454,7 @@ void frmMapEditor::cmdAdd_Click()
         return;
     }
     Program.MapPresent = true;
-    if (v.logo_num == NoLogoNumber)
+    if (v->logo_num == NoLogoNumber)
         selectIconPlaceholder();
 
     LVW_Editor_Map();
@@ -457,16 +472,18 @@ void frmMapEditor::cmdEdit_Click()
     const std::optional<int> number = selectedLogical();
     if (!number)
         return;
-    const ChannelRow v = entryValues(*this, *number);
+    const std::optional<ChannelRow> v = entryValues(*this, *number, QStringLiteral("Unable to update the channel"));
+    if (!v)
+        return;
     try {
         Database work(Program.WorkDBPath);
-        ChannelTable(work).update(v);
+        ChannelTable(work).update(*v);
     } catch (const DbError& error) {
         // Its box names the working database and why.
         reportChannelMapStoreFailure(error);
         return;
     }
-    if (v.logo_num == NoLogoNumber)
+    if (v->logo_num == NoLogoNumber)
         selectIconPlaceholder();
 
     LVW_Editor_Map();

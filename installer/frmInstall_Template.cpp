@@ -6,6 +6,7 @@
 #include "core/Dialogs.h"
 #include "core/Initial.h"
 #include "core/ModelTables.h"
+#include "core/ProgramFiles.h"
 #include "core/ProgramState.h"
 
 #include <QDir>
@@ -17,6 +18,14 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 const QString Tab = QStringLiteral("\t");
+
+// Why a template just stored was not loaded: one that cannot be applied says so in a sentence of its own.
+QString loadFailure(const DbError& error)
+{
+    if (dynamic_cast<const TemplateError*>(&error))
+        return error.description();
+    return QStringLiteral("It failed because of %1: %2.").arg(namedDatabaseFile(error.file()), error.reason());
+}
 
 } // namespace
 
@@ -96,7 +105,16 @@ void frmInstall::createTemplate()
                    MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Installer Menu Template"));
             return;
         }
-        Load_IM_Template();
+        try {
+            Load_IM_Template();
+        } catch (const DbError& error) {
+            // The template was stored: the box says so, and why it was not loaded.
+            msgBox(QStringLiteral("The Installer Menu template \"%1\" was stored in the data file %2, but it could "
+                                  "not be loaded. %3")
+                       .arg(Program.IMTemplate, QDir::toNativeSeparators(Program.DefaultsDBPath), loadFailure(error)),
+                   MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Installer Menu Template"));
+            return;
+        }
         Load_Control_Value();
     } catch (const std::exception&) {
         CreatingTemplate = false;

@@ -1,14 +1,16 @@
 // A data file that another program holds, or that cannot be read, fails the
 // operation that needs it: its box names the file and why, and the document,
 // the appliance list and the card are as the box says. A reference database
-// that cannot be read is never an unknown model, a list kept as it was never
-// shows the name of the file that was not taken, and no template is stored
-// in part.
+// that cannot be read is never an unknown model nor a logo without a name, a
+// list kept as it was never shows the name of the file that was not taken,
+// and no template is stored in part.
 #include "app/frmMain.h"
 #include "appliance/ApplianceState.h"
 #include "appliance/RXQFile.h"
 #include "appliance/RXQTable.h"
 #include "appliance/frmRXQ.h"
+#include "channelmap/LogoCatalogue.h"
+#include "channelmap/frmMapEditor.h"
 #include "core/Database.h"
 #include "core/ProgramCaptions.h"
 #include "core/ProgramState.h"
@@ -55,6 +57,9 @@ enum class Operation {
     Open,
     ChannelMapListCopy,
     TemplateMaker,
+    ChannelMapRead,   // the main window's Read of a card whose channels carry logos
+    MapEditorAdd,     // logo 12 chosen for a new channel, then Add
+    MapEditorUpdate,  // logo 42 chosen for channel 0, then Update
 };
 
 enum class Fault {
@@ -64,6 +69,7 @@ enum class Fault {
     ReferenceInUse,          // another program reads defaults.mdb
     TemplateRowRefused,      // defaults.mdb refuses the template row of item 6
     WorkInUseAfterReset,     // another program reads the working database once the map was emptied
+    StoredTemplateUnusable,  // the template stored holds item 6 twice, so it cannot be applied
 };
 
 const QString InUse = QStringLiteral("it is in use by another program");
@@ -75,6 +81,11 @@ const QString ListKept = QStringLiteral("\" could not be opened because of the d
                          QStringLiteral(". The list is kept as it was.");
 const QString NotStored =
     QStringLiteral("The Installer Menu template \"Template_LM\" cannot be stored in the data file %D: ");
+const QString MapWithoutLogoNames = QStringLiteral(
+    "Unable to update the Channel Map: the logo names cannot be looked up in the data file %D. None of the channels "
+    "was stored. The Channel Map is now empty.\r\n\r\nReason: ");
+const QString ChannelNotChanged = QStringLiteral(" cannot be looked up in the data file %D. The Channel Map was not "
+                                                 "changed.\r\n\r\nReason: ") + InUse;
 
 // Runs `act` once, as the widget is next disabled.
 class WhenDisabled final : public QObject {
@@ -173,6 +184,30 @@ private slots:
         QTest::newRow("template maker, a row refused")
             << Operation::TemplateMaker << Fault::TemplateRowRefused
             << NotStored + QStringLiteral("disk says no. The template is as it was.") << TemplateTitle << true << false;
+        QTest::newRow("template maker, the stored template unusable")
+            << Operation::TemplateMaker << Fault::StoredTemplateUnusable
+            << QStringLiteral("The Installer Menu template \"Template_LM\" was stored in the data file %D, but it could "
+                              "not be loaded. The Installer Menu template \"Template_LM\" in the data file %D cannot be "
+                              "applied: it holds item 6 more than once.")
+            << TemplateTitle << true << false;
+        QTest::newRow("channel map Read, defaults.mdb held")
+            << Operation::ChannelMapRead << Fault::ReferenceHeld << MapWithoutLogoNames + InUse
+            << QStringLiteral("Database Error") << true << false;
+        QTest::newRow("channel map Read, defaults.mdb no database")
+            << Operation::ChannelMapRead << Fault::ReferenceNoDatabase
+            << MapWithoutLogoNames + QStringLiteral("it is not a database of this program")
+            << QStringLiteral("Database Error") << true << false;
+        QTest::newRow("list copy << of the channel map, defaults.mdb held")
+            << Operation::ChannelMapListCopy << Fault::ReferenceHeld << MapWithoutLogoNames + InUse
+            << QStringLiteral("Database Error") << true << false;
+        QTest::newRow("map editor Add, defaults.mdb held")
+            << Operation::MapEditorAdd << Fault::ReferenceHeld
+            << QStringLiteral("Unable to add the channel: the name of logo 12") + ChannelNotChanged
+            << QStringLiteral("Database Error") << false << true;
+        QTest::newRow("map editor Update, defaults.mdb held")
+            << Operation::MapEditorUpdate << Fault::ReferenceHeld
+            << QStringLiteral("Unable to update the channel: the name of logo 42") + ChannelNotChanged
+            << QStringLiteral("Database Error") << false << true;
     }
     void failureIsTold()
     {
@@ -191,6 +226,12 @@ private slots:
         else
             test::prepareInstallerCard(card, false, 42, operation == Operation::InstallerReadNoVersion ? 0 : 12,
                                        test::unlikeDocumentMenu());
+        if (operation == Operation::ChannelMapRead) {
+            QList<ChannelRow> channels = test::plainChannels(3);
+            channels[1].logo_num = 12;
+            channels[2].logo_num = 42;
+            test::loadCard(card, channels);
+        }
         cardsim::CardSimulator television;
         test::prepareInstallerCard(television, false, 42, 12, test::unlikeDocumentMenu());
         card.setTelevision(television.image());
@@ -202,14 +243,20 @@ private slots:
             QVERIFY(tool.install());
             QVERIFY(tool.setPlan({QStringLiteral("result 0"), QStringLiteral("config ") + listFile}));
         }
-        insertRXQRows(QList<RXQRow>{test::rxqSummary(3)} + test::rxqInstallerProfile(44, 20));
+        // No installer profile for the map copy under a held defaults.mdb: the list's rebuild would
+        // tell of its template too.
+        const bool mapCopyAlone = operation == Operation::ChannelMapListCopy && fault == Fault::ReferenceHeld;
+        insertRXQRows(QList<RXQRow>{test::rxqSummary(3)} +
+                      (mapCopyAlone ? QList<RXQRow>{} : test::rxqInstallerProfile(44, 20)));
         Appliance().RXQFileTitle = QStringLiteral("site.rxq");
         Program.RXQIPAddr = QStringLiteral("10.1.1.1");
 
-        // The user's document: hotel.rml, model 42-11, one channel, item n holding n % 5.
+        // The user's document: hotel.rml, model 42-11, one channel with logo 12, item n holding n % 5.
         test::applyModel(42, 11);
         test::loadValues(42, 11);
         test::addChannels(1);
+        Database(Program.WorkDBPath)
+            .exec(QStringLiteral("UPDATE Cannel_Map SET logo_num = 12, logo_text = ?"), {Get_Logo_Name(12)});
         Program.ChannelCount = 1;
         Program.MapPresent = true;
         Program.Saved = true;
@@ -225,8 +272,19 @@ private slots:
         case Operation::InstallerReadNoVersion:
         case Operation::InstallerLearn:
         case Operation::TemplateMaker: installerWindow = installer::showInstallerWindow(); break;
-        case Operation::Open: break;
+        case Operation::Open:
+        case Operation::ChannelMapRead:
+        case Operation::MapEditorAdd:
+        case Operation::MapEditorUpdate: break;
         default: applianceWindow = showApplianceWindow(); break;
+        }
+        std::unique_ptr<frmMapEditor> editor;
+        if (operation == Operation::MapEditorAdd || operation == Operation::MapEditorUpdate) {
+            Program.SelLogical = operation == Operation::MapEditorAdd ? QStringLiteral("1") : QStringLiteral("0");
+            editor = std::make_unique<frmMapEditor>();
+            // Shown with its name before the file is held; Add's logo is chosen while it is.
+            if (operation == Operation::MapEditorUpdate)
+                setComboIndex(editor->cboIconNum, editor->cboIconNum->findText(QStringLiteral("42")));
         }
         if (operation == Operation::ChannelMapListCopy)
             applianceWindow->cmdCopy_From_Cannel_Map->click();   // the list's map is the document's
@@ -240,6 +298,7 @@ private slots:
         const QString shownModel = installerWindow ? installerWindow->lblChassisText->text()
                                                    : applianceWindow ? applianceWindow->lblInstall->text() : QString();
         const QString shownTitle = applianceWindow ? applianceWindow->lvwRXQFile->headerItem()->text(0) : QString();
+        const QString shownLogo = editor ? editor->txtIcon->text() : QString();
 
         std::optional<test::OtherReader> reader;
         std::optional<test::OtherWriter> writer;
@@ -257,6 +316,12 @@ private slots:
             Database(Program.DefaultsDBPath)
                 .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Template_LM WHEN NEW.MenuNum = 6 "
                                      "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+            break;
+        case Fault::StoredTemplateUnusable:
+            Database(Program.DefaultsDBPath)
+                .exec(QStringLiteral("CREATE TRIGGER twice AFTER INSERT ON Template_LM WHEN NEW.MenuNum = 6 "
+                                     "BEGIN INSERT INTO Template_LM (MenuNum, InsDefault, Iactive) "
+                                     "VALUES (6, NEW.InsDefault, NEW.Iactive); END"));
             break;
         case Fault::WorkInUseAfterReset:
             // The reset disables Print once the table is empty.
@@ -308,6 +373,12 @@ private slots:
             applianceWindow->cmdCopy_To_Cannel_Map->click();
             break;
         case Operation::TemplateMaker: installerWindow->cmdTemplate->click(); break;
+        case Operation::ChannelMapRead: w.main->cmdGet_Channel_Map_Click(); break;
+        case Operation::MapEditorAdd:
+            setComboIndex(editor->cboIconNum, editor->cboIconNum->findText(QStringLiteral("12")));
+            editor->cmdAdd->click();
+            break;
+        case Operation::MapEditorUpdate: editor->cmdEdit->click(); break;
         }
 
         QVERIFY(dialogs.verify());
@@ -315,7 +386,16 @@ private slots:
         reader.reset();
         writer.reset();
         QCOMPARE(Program.Saved, saved);
-        QCOMPARE(test::fileHash(Program.DefaultsDBPath), defaults);
+        if (fault == Fault::StoredTemplateUnusable) {
+            // Stored, as the box says: the card's values are the template's defaults, but not loaded.
+            QCOMPARE(test::column(Program.DefaultsDBPath,
+                                  QStringLiteral("SELECT InsDefault FROM Template_LM WHERE MenuNum IN (3, 11) "
+                                                 "ORDER BY MenuNum")),
+                     (QVariantList{2, 1}));
+            QVERIFY(!Program.TemplateLoaded);
+        } else {
+            QCOMPARE(test::fileHash(Program.DefaultsDBPath), defaults);
+        }
         QCOMPARE(readRXQRows(), list);
         // Reads only: neither a learn nor a write reached the card.
         QVERIFY(!test::installerPageWritten(card));
@@ -328,11 +408,15 @@ private slots:
             QCOMPARE(applianceWindow->lvwRXQFile->headerItem()->text(0), shownTitle);
             QCOMPARE(applianceWindow->txtRXQIPAddr->text(), QStringLiteral("10.1.1.1"));
         }
-        if (operation == Operation::ChannelMapListCopy) {
-            // Emptied, as the box says and the windows show.
+        if (operation == Operation::ChannelMapListCopy || operation == Operation::ChannelMapRead) {
+            // Emptied, as the box says and the windows show; a failed Read stops File > Write too.
             QCOMPARE(test::channelsOf(Program.WorkDBPath), QString());
             QCOMPARE(Program.ChannelCount, 0);
-            QCOMPARE(applianceWindow->lblChannelEntries->text(), QStringLiteral("0"));
+            QVERIFY(!Program.MapPresent);
+            if (operation == Operation::ChannelMapRead)
+                QVERIFY(Program.CommError);
+            if (applianceWindow)
+                QCOMPARE(applianceWindow->lblChannelEntries->text(), QStringLiteral("0"));
             QCOMPARE(w.main->lblChannelEntries->text(), QStringLiteral("0"));
             QCOMPARE(w.main->lvwChannelMap->topLevelItemCount(), 0);
             QCOMPARE(test::installRows(), items);
@@ -356,6 +440,11 @@ private slots:
             QCOMPARE(installerWindow->lblChassisText->text(), shownModel);
         if (applianceWindow)
             QCOMPARE(applianceWindow->lblInstall->text(), shownModel);
+        if (editor) {
+            QCOMPARE(Program.MapEdited, before.MapEdited);
+            QCOMPARE(editor->lvwEditorMap->topLevelItemCount(), 1);
+            QCOMPARE(editor->txtIcon->text(), shownLogo);
+        }
     }
 };
 
