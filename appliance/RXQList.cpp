@@ -6,6 +6,7 @@
 #include "core/Initial.h"
 #include "core/InstallTable.h"
 #include "core/ModelTables.h"
+#include "core/ProgramFiles.h"
 #include "core/ProgramState.h"
 #include "installer/InstallerLayout.h"
 
@@ -13,6 +14,8 @@
 
 namespace qzv {
 namespace {
+
+const QString ListTitle = QStringLiteral("RXQ Configuration List");
 
 // The 128 bytes of an installer profile from its rows; a missing row leaves its bytes empty.
 std::array<std::optional<int>, InstallerPositionalLayout::Size> profileBytes(const QList<RXQRow>& rows)
@@ -205,6 +208,15 @@ QList<RXQListItem> buildRXQList()
             reportSkippedDefaults(t.key(), t->skipped);
     }
     return items;
+}
+
+void reportListUnread(const DbError& error, const QString& shown)
+{
+    QString text = QStringLiteral("The RXQ Configuration list cannot be read because of %1: %2.")
+                       .arg(namedDatabaseFile(Program.RXQDBPath), error.reason());
+    if (!shown.isEmpty())
+        text += QLatin1Char(' ') + shown;
+    msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, ListTitle);
 }
 
 int countModifiedInstallItems()

@@ -40,8 +40,11 @@ void reportTemplateProblem(const DbError& refusal);
 // The list items in key order, one per profile. A profile whose template
 // cannot serve is listed without its count and its problem is reported once.
 // Sets RXQListHasMap to whether the list holds the channel map. Throws DbError
-// when the staging table cannot be read.
+// when the staging table cannot be read, changing no flag.
 QList<RXQListItem> buildRXQList();
+// Tells that the list cannot be read from the staging table, naming RXQ.mdb
+// and why; `shown`, a sentence or nothing, says what the window shows instead.
+void reportListUnread(const DbError& error, const QString& shown = {});
 
 // The longest texts an item of the list can have: the channel map at its full
 // count and, for every model of the reference database (and an unknown one),

@@ -2,8 +2,8 @@
 // operation that needs it: its box names the file and why, and the document,
 // the appliance list and the card are as the box says. A reference database
 // that cannot be read is never an unknown model, a list kept as it was never
-// shows the name of the file that was not taken, and no template is stored
-// in part.
+// shows the name of the file that was not taken nor passes for saved, the
+// window shows it as it was, and no template is stored in part.
 #include "app/frmMain.h"
 #include "appliance/ApplianceState.h"
 #include "appliance/RXQFile.h"
@@ -45,6 +45,7 @@ using namespace qzv;
 namespace {
 
 enum class Operation {
+    ApplianceWindowOpen,      // the appliance window opened, which reads the list
     ListOpen,                 // the appliance window's Open
     ListOpenAfterRead,        // Yes to "Open config.rxq file now?" after the appliance Read
     InstallerRead,
@@ -59,6 +60,8 @@ enum class Operation {
 
 enum class Fault {
     ListInUse,               // another program reads RXQ.mdb
+    ListHeld,                // another program writes RXQ.mdb: not even a read gets through
+    ListHeldAfterReset,      // another program writes RXQ.mdb once the map was emptied
     ReferenceHeld,           // another program writes defaults.mdb: not even a read gets through
     ReferenceNoDatabase,     // defaults.mdb is not a database
     ReferenceInUse,          // another program reads defaults.mdb
@@ -69,10 +72,13 @@ enum class Fault {
 const QString InUse = QStringLiteral("it is in use by another program");
 const QString TemplateTitle = QStringLiteral("Installer Menu Template");
 const QString ListTitle = QStringLiteral("RXQ Configuration File");
+const QString ConfigurationListTitle = QStringLiteral("RXQ Configuration List");
 const QString NothingRead = QStringLiteral(" Nothing was read: the Installer Menu values are as they were.");
 const QString NotLookedUp = QStringLiteral(" cannot be looked up in the data file %D: ");
 const QString ListKept = QStringLiteral("\" could not be opened because of the data file %R: ") + InUse +
                          QStringLiteral(". The list is kept as it was.");
+const QString ListUnread =
+    QStringLiteral("The RXQ Configuration list cannot be read because of the data file %R: ") + InUse + QLatin1Char('.');
 const QString NotStored =
     QStringLiteral("The Installer Menu template \"Template_LM\" cannot be stored in the data file %D: ");
 
@@ -129,6 +135,12 @@ private slots:
         QTest::newRow("appliance Open") << Operation::ListOpen << Fault::ListInUse
                                         << QStringLiteral("The RXQ Configuration File \"%F") + ListKept << ListTitle
                                         << false << true;
+        QTest::newRow("appliance Open, RXQ.mdb held")
+            << Operation::ListOpen << Fault::ListHeld << QStringLiteral("The RXQ Configuration File \"%F") + ListKept
+            << ListTitle << false << true;
+        QTest::newRow("appliance window opened, RXQ.mdb held")
+            << Operation::ApplianceWindowOpen << Fault::ListHeld << ListUnread + QStringLiteral(" It is not shown.")
+            << ConfigurationListTitle << false << true;
         QTest::newRow("appliance Read, then its list opened")
             << Operation::ListOpenAfterRead << Fault::ListInUse
             << QStringLiteral("The RXQ Configuration File \"%C") + ListKept << ListTitle << false << true;
@@ -167,6 +179,10 @@ private slots:
                               "empty.\r\n\r\nReason: ") +
                    InUse
             << QStringLiteral("Database Error") << true << false;
+        QTest::newRow("list copy << of the channel map, RXQ.mdb held after the reset")
+            << Operation::ChannelMapListCopy << Fault::ListHeldAfterReset
+            << ListUnread + QStringLiteral(" The window shows it as it was last read.") << ConfigurationListTitle
+            << true << false;
         QTest::newRow("template maker, defaults.mdb in use")
             << Operation::TemplateMaker << Fault::ReferenceInUse
             << NotStored + InUse + QStringLiteral(". The template is as it was.") << TemplateTitle << true << false;
@@ -225,12 +241,14 @@ private slots:
         case Operation::InstallerReadNoVersion:
         case Operation::InstallerLearn:
         case Operation::TemplateMaker: installerWindow = installer::showInstallerWindow(); break;
-        case Operation::Open: break;
+        case Operation::Open:
+        case Operation::ApplianceWindowOpen: break;
         default: applianceWindow = showApplianceWindow(); break;
         }
         if (operation == Operation::ChannelMapListCopy)
             applianceWindow->cmdCopy_From_Cannel_Map->click();   // the list's map is the document's
-        Program.RXQListSaved = true;
+        // The user's list, not saved yet: no failure may pass it off as saved.
+        Program.RXQListSaved = false;
         const QString fileTitle = Appliance().RXQFileTitle;
         const ProgramState before = Program;
         const QVariantList items = test::installRows();
@@ -239,13 +257,16 @@ private slots:
         const QByteArray cardMemory = card.image();
         const QString shownModel = installerWindow ? installerWindow->lblChassisText->text()
                                                    : applianceWindow ? applianceWindow->lblInstall->text() : QString();
-        const QString shownTitle = applianceWindow ? applianceWindow->lvwRXQFile->headerItem()->text(0) : QString();
+        // A window opened shows the list's title, and no list until it is read.
+        const QString shownTitle = applianceWindow ? applianceWindow->lvwRXQFile->headerItem()->text(0) : fileTitle;
+        const QStringList shownList = applianceWindow ? applianceWindow->listTexts() : QStringList();
 
         std::optional<test::OtherReader> reader;
         std::optional<test::OtherWriter> writer;
         std::optional<WhenDisabled> afterReset;
         switch (fault) {
         case Fault::ListInUse: QVERIFY(reader.emplace(Program.RXQDBPath).reading()); break;
+        case Fault::ListHeld: QVERIFY(writer.emplace(Program.RXQDBPath).writing()); break;
         case Fault::ReferenceHeld: QVERIFY(writer.emplace(Program.DefaultsDBPath).writing()); break;
         case Fault::ReferenceNoDatabase: {
             QFile file(Program.DefaultsDBPath);
@@ -263,15 +284,28 @@ private slots:
             QVERIFY(w.main->cmdPrint->isEnabled());
             afterReset.emplace(w.main->cmdPrint, [&reader] { reader.emplace(Program.WorkDBPath); });
             break;
+        case Fault::ListHeldAfterReset:
+            // As above, with RXQ.mdb held for the list's rebuild at the end.
+            QVERIFY(w.main->cmdPrint->isEnabled());
+            afterReset.emplace(w.main->cmdPrint, [&writer] { writer.emplace(Program.RXQDBPath); });
+            break;
         }
         const QByteArray defaults = test::fileHash(Program.DefaultsDBPath);
 
-        if (operation == Operation::ListOpenAfterRead)
+        // Not saved first: the list is to be kept as it was.
+        const auto listNotSaved = [&dialogs] {
+            dialogs.expect({}, MsgAnswer::No, ListTitle).withButtons(MsgButtons::YesNoCancel);
+        };
+        if (operation == Operation::ListOpenAfterRead) {
             dialogs.expectAny().expect(QStringLiteral("The RXQ configuration data is now available for viewing.\r\n\r\n"
                                                       "\tOpen config.rxq file now?"),
                                        MsgAnswer::Yes, QStringLiteral("RXQ Configuration List"));
-        if (operation == Operation::ListOpen)
+            listNotSaved();
+        }
+        if (operation == Operation::ListOpen) {
+            listNotSaved();
             dialogs.expectFile(listFile);
+        }
         if (operation == Operation::InstallerLearn)
             dialogs.expect(test::InstallerLearnQuestion, MsgAnswer::Yes, test::InstallerLearnTitle);
         if (operation == Operation::TemplateMaker)
@@ -289,6 +323,7 @@ private slots:
         dialogs.expect(text, MsgAnswer::Ok, title).withIcon(MsgIcon::Exclamation);
 
         switch (operation) {
+        case Operation::ApplianceWindowOpen: applianceWindow = showApplianceWindow(); break;
         case Operation::ListOpen: applianceWindow->cmdOpen_RXQ->click(); break;
         case Operation::ListOpenAfterRead: applianceWindow->cmdRead_RXQ->click(); break;
         case Operation::InstallerRead:
@@ -312,6 +347,7 @@ private slots:
 
         QVERIFY(dialogs.verify());
         QVERIFY(fault != Fault::WorkInUseAfterReset || (reader && reader->reading()));
+        QVERIFY(fault != Fault::ListHeldAfterReset || (writer && writer->writing()));
         reader.reset();
         writer.reset();
         QCOMPARE(Program.Saved, saved);
@@ -327,6 +363,15 @@ private slots:
         if (applianceWindow) {
             QCOMPARE(applianceWindow->lvwRXQFile->headerItem()->text(0), shownTitle);
             QCOMPARE(applianceWindow->txtRXQIPAddr->text(), QStringLiteral("10.1.1.1"));
+            QCOMPARE(applianceWindow->listTexts(), shownList);
+        }
+        if (fault == Fault::ListHeldAfterReset) {
+            // The list's map, the document's own channel, is stored and shown.
+            QCOMPARE(Program.ChannelCount, 1);
+            QCOMPARE(applianceWindow->lblChannelEntries->text(), QStringLiteral("1"));
+            QCOMPARE(w.main->lvwChannelMap->topLevelItemCount(), 1);
+            QCOMPARE(test::installRows(), items);
+            return;
         }
         if (operation == Operation::ChannelMapListCopy) {
             // Emptied, as the box says and the windows show.
@@ -354,7 +399,7 @@ private slots:
             QCOMPARE(Program.RMLFileTitle, QStringLiteral("hotel.rml"));
         if (installerWindow)
             QCOMPARE(installerWindow->lblChassisText->text(), shownModel);
-        if (applianceWindow)
+        if (applianceWindow && operation != Operation::ApplianceWindowOpen)
             QCOMPARE(applianceWindow->lblInstall->text(), shownModel);
     }
 };
