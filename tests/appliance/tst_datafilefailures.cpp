@@ -52,6 +52,7 @@ enum class Operation {
     InstallerReadNoVersion,   // the card gives no NVRAM version: it is looked up
     InstallerLearn,
     TemplateLoad,
+    RegionChoice,             // a region chosen for its models' templates
     InstallerListCopy,
     Open,
     ChannelMapListCopy,
@@ -167,6 +168,11 @@ private slots:
                                   QStringLiteral(". Nothing was changed.");
         QTest::newRow("appliance template Load") << Operation::TemplateLoad << Fault::ReferenceHeld << model4420
                                                  << TemplateTitle << false << true;
+        QTest::newRow("region models, defaults.mdb held")
+            << Operation::RegionChoice << Fault::ReferenceHeld
+            << QStringLiteral("The models of the region Korea cannot be looked up in the data file %D: ") + InUse +
+                   QStringLiteral(". No model is offered.")
+            << TemplateTitle << false << true;
         QTest::newRow("list copy << of installer values") << Operation::InstallerListCopy << Fault::ReferenceHeld
                                                           << model4420 << TemplateTitle << false << true;
         QTest::newRow("Open") << Operation::Open << Fault::ReferenceHeld
@@ -333,6 +339,7 @@ private slots:
             setComboIndex(applianceWindow->cboDefaultTemplates, 1);   // 044-020: LM 40 Series
             applianceWindow->cmdDefault->click();
             break;
+        case Operation::RegionChoice: setComboIndex(applianceWindow->cboRegion, 1); break;
         case Operation::InstallerListCopy:
             applianceWindow->lvwRXQFile_ItemClick(test::listItem(*applianceWindow, QStringLiteral("44 20 58")));
             applianceWindow->cmdCopy_To_Install->click();
@@ -365,6 +372,8 @@ private slots:
             QCOMPARE(applianceWindow->txtRXQIPAddr->text(), QStringLiteral("10.1.1.1"));
             QCOMPARE(applianceWindow->listTexts(), shownList);
         }
+        if (operation == Operation::RegionChoice)
+            QCOMPARE(applianceWindow->cboDefaultTemplates->count(), 1);   // "Select Model" alone
         if (fault == Fault::ListHeldAfterReset) {
             // The list's map, the document's own channel, is stored and shown.
             QCOMPARE(Program.ChannelCount, 1);
