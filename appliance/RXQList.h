@@ -22,7 +22,8 @@ struct RXQListItem {
 
 // Model text and template of a profile: an exact match of chassis and
 // version in Chassis_List (255 is no wildcard here); else "Unknown Model"
-// and the generic template "Default".
+// and the generic template "Default". Throws ModelLookupError when the
+// reference database cannot be read: that is no unknown model.
 struct ListModel {
     QString text;
     QString templateName;
@@ -39,6 +40,8 @@ void reportTemplateProblem(const DbError& refusal);
 
 // The list items in key order, one per profile. A profile whose template
 // cannot serve is listed without its count and its problem is reported once.
+// While models cannot be looked up in the reference database, their profiles
+// are listed by the model's number ("TV 44-20", "IM 44-20"), told in one box.
 // Sets RXQListHasMap to whether the list holds the channel map. Throws DbError
 // when the staging table cannot be read, changing no flag.
 QList<RXQListItem> buildRXQList();

@@ -7,9 +7,11 @@
 #include "app/frmMain.h"
 #include "appliance/ApplianceState.h"
 #include "appliance/RXQFile.h"
+#include "appliance/RXQList.h"
 #include "appliance/RXQTable.h"
 #include "appliance/frmRXQ.h"
 #include "core/Database.h"
+#include "core/Initial.h"
 #include "core/ProgramCaptions.h"
 #include "core/ProgramState.h"
 #include "core/Widgets.h"
@@ -410,6 +412,43 @@ private slots:
             QCOMPARE(installerWindow->lblChassisText->text(), shownModel);
         if (applianceWindow && operation != Operation::ApplianceWindowOpen)
             QCOMPARE(applianceWindow->lblInstall->text(), shownModel);
+    }
+
+    // While defaults.mdb cannot be read, the list names each model by its
+    // number, listed or not, counts no item against a template it cannot know,
+    // and says so in one box; read again, the names are back.
+    void unreadReferenceListsModelsByNumber()
+    {
+        test::MainWindows w;
+        insertRXQRows(QList<RXQRow>{test::rxqSummary(3), test::rxqRow(7, 7, TVFirstPage)} +
+                      test::rxqInstallerProfile(42, 11) + test::rxqInstallerProfile(44, 20) +
+                      QList<RXQRow>{test::rxqRow(44, 20, TVFirstPage)});
+        std::optional<test::OtherWriter> writer;
+        QVERIFY(writer.emplace(Program.DefaultsDBPath).writing());
+        QVERIFY_THROWS_EXCEPTION(ModelLookupError, listModel(44, 20));
+        const QString notLookedUp =
+            QString(NotLookedUp).replace(QStringLiteral("%D"), QDir::toNativeSeparators(Program.DefaultsDBPath)) + InUse;
+        test::DialogScript dialogs;
+        dialogs
+            .expect(QStringLiteral("The models of the region North America") + notLookedUp +
+                        QStringLiteral(". No model is offered."),
+                    MsgAnswer::Ok, TemplateTitle)
+            .expect(QStringLiteral("The model 7-7") + notLookedUp +
+                        QStringLiteral(". The RXQ Configuration list shows its models by their numbers."),
+                    MsgAnswer::Ok, ConfigurationListTitle)
+            .withIcon(MsgIcon::Exclamation);
+        frmRXQ* window = showApplianceWindow();
+        QVERIFY(dialogs.verify());
+        QCOMPARE(window->listTexts(),
+                 (QStringList{"3 Mapped Channels", "TV 7-7", "IM 42-11", "IM 44-20", "TV 44-20"}));
+
+        writer.reset();
+        QTreeWidgetItem* unlisted = test::listItem(*window, QStringLiteral("7 7 142"));
+        window->lvwRXQFile->selectRow(unlisted);
+        window->lvwRXQFile_ItemClick(unlisted);
+        window->cmdDelete_RXQ->click();
+        QCOMPARE(window->listTexts(), (QStringList{"3 Mapped Channels", "IM (Items Default) HX-3200 Series v11",
+                                                   "IM (Items Default) LM 40 Series", "TVLM 40 Series"}));
     }
 };
 
