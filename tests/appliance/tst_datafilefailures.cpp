@@ -64,6 +64,7 @@ enum class Operation {
 enum class Fault {
     ListInUse,               // another program reads RXQ.mdb
     ListHeld,                // another program writes RXQ.mdb: not even a read gets through
+    ListRowRefused,          // RXQ.mdb refuses the summary row of the channel map
     ListHeldAfterReset,      // another program writes RXQ.mdb once the map was emptied
     ReferenceHeld,           // another program writes defaults.mdb: not even a read gets through
     ReferenceNoDatabase,     // defaults.mdb is not a database
@@ -101,6 +102,14 @@ protected:
 private:
     std::function<void()> act_;
 };
+
+// The table of the data file refuses a new row that meets `condition` (on its fields).
+void refuseRows(const QString& file, const QString& table, const QString& condition)
+{
+    Database(file).exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.%2 "
+                                       "BEGIN SELECT RAISE(ABORT, 'disk says no'); END")
+                            .arg(table, condition));
+}
 
 // An .rxq file of a list of seven channels for the appliance at 10.9.9.9.
 void writeListFile(const QString& path)
@@ -140,6 +149,12 @@ private slots:
                                         << false << true;
         QTest::newRow("appliance Open, RXQ.mdb held")
             << Operation::ListOpen << Fault::ListHeld << QStringLiteral("The RXQ Configuration File \"%F") + ListKept
+            << ListTitle << false << true;
+        // Cleared and filled in one transaction: a row refused keeps every row.
+        QTest::newRow("appliance Open, a row refused")
+            << Operation::ListOpen << Fault::ListRowRefused
+            << QStringLiteral("The RXQ Configuration File \"%F\" could not be opened because of the data file %R: disk "
+                              "says no. The list is kept as it was.")
             << ListTitle << false << true;
         QTest::newRow("appliance window opened, RXQ.mdb held")
             << Operation::ApplianceWindowOpen << Fault::ListHeld << ListUnread + QStringLiteral(" It is not shown.")
@@ -275,6 +290,9 @@ private slots:
         switch (fault) {
         case Fault::ListInUse: QVERIFY(reader.emplace(Program.RXQDBPath).reading()); break;
         case Fault::ListHeld: QVERIFY(writer.emplace(Program.RXQDBPath).writing()); break;
+        case Fault::ListRowRefused:
+            refuseRows(Program.RXQDBPath, QStringLiteral("RXQ"), QStringLiteral("page = 64"));
+            break;
         case Fault::ReferenceHeld: QVERIFY(writer.emplace(Program.DefaultsDBPath).writing()); break;
         case Fault::ReferenceNoDatabase: {
             QFile file(Program.DefaultsDBPath);
@@ -283,9 +301,7 @@ private slots:
         }
         case Fault::ReferenceInUse: QVERIFY(reader.emplace(Program.DefaultsDBPath).reading()); break;
         case Fault::TemplateRowRefused:
-            Database(Program.DefaultsDBPath)
-                .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Template_LM WHEN NEW.MenuNum = 6 "
-                                     "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+            refuseRows(Program.DefaultsDBPath, QStringLiteral("Template_LM"), QStringLiteral("MenuNum = 6"));
             break;
         case Fault::WorkInUseAfterReset:
             // The reset disables Print once the table is empty.
