@@ -7,15 +7,10 @@
 namespace qzv {
 namespace {
 
-// The list as the window would build it, without a window.
+// The list as the window would build it, without a window; throws DbError, the flags as they were.
 QList<RXQListItem> listWithoutWindow()
 {
-    QList<RXQListItem> items;
-    try {
-        items = buildRXQList();
-    } catch (const DbError&) {
-        // Silent: lists nothing; a Save or Write reads the same table and tells.
-    }
+    const QList<RXQListItem> items = buildRXQList();
     if (items.isEmpty())
         Program.RXQListSaved = true;
     return items;
@@ -23,7 +18,15 @@ QList<RXQListItem> listWithoutWindow()
 
 class WindowlessView final : public ApplianceView {
 public:
-    void LVW_RXQFile() override { listWithoutWindow(); }
+    void LVW_RXQFile() override
+    {
+        try {
+            listWithoutWindow();
+        } catch (const DbError& error) {
+            // Told; the list's flags stay as they were.
+            reportListUnread(error);
+        }
+    }
     void Update_RXQ_Controls() override {}
     QStringList listTexts() override
     {

@@ -12,10 +12,12 @@ class ApplianceView {
 public:
     virtual ~ApplianceView() = default;
     // LVW_RXQFile: rebuilds the list from the staging table (sets RXQListHasMap,
-    // and RXQListSaved when the list is empty), then Update_RXQ_Controls.
+    // and RXQListSaved when the list is empty), then Update_RXQ_Controls. A
+    // table that cannot be read is told, and what is shown and the flags stay.
     virtual void LVW_RXQFile() = 0;
     virtual void Update_RXQ_Controls() = 0;
-    // The item texts, first to last.
+    // The item texts, first to last. Without the window they are built, and a
+    // table that cannot be read throws DbError.
     virtual QStringList listTexts() = 0;
 };
 

@@ -269,10 +269,13 @@ bool RXQ_File_In(const QString& path, const QString& title)
         fileCorrupted(QStringLiteral("Data on line %1 in file is corrupted!").arg(contents.line));
     else if (contents.error == RXQFileContents::Error::TooLong)
         fileCorrupted(QStringLiteral("The file is longer than any RXQ Configuration File can be: it is corrupted!"));
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
         msgBox(failure, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("RXQ Configuration File"));
+        // The table took none of it: the list shown is still the table's, and rebuilt it would be told twice.
+        return false;
+    }
     applianceView().LVW_RXQFile();
-    return whole && failure.isEmpty();
+    return whole;
 }
 
 void Open_RXQ()

@@ -6,6 +6,7 @@
 #include "core/Initial.h"
 #include "core/InstallTable.h"
 #include "core/ModelTables.h"
+#include "core/ProgramFiles.h"
 #include "core/ProgramState.h"
 #include "installer/InstallerLayout.h"
 
@@ -13,6 +14,9 @@
 
 namespace qzv {
 namespace {
+
+const QString UnknownModel = QStringLiteral("Unknown Model");
+const QString ListTitle = QStringLiteral("RXQ Configuration List");
 
 // The 128 bytes of an installer profile from its rows; a missing row leaves its bytes empty.
 std::array<std::optional<int>, InstallerPositionalLayout::Size> profileBytes(const QList<RXQRow>& rows)
@@ -65,14 +69,17 @@ ListTemplate listTemplate(const QString& templateName)
 
 ListModel listModel(int chassis, int version)
 {
+    std::optional<ChassisRow> model;
     try {
         Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
-        if (const std::optional<ChassisRow> model = ModelTables(defaults).model(chassis, version))
-            return {model->ModelText, model->IMTemplate};
-    } catch (const DbError&) {
-        // Told by the box of the template when an installer profile needs one; the entries say Unknown Model.
+        model = ModelTables(defaults).model(chassis, version);
+    } catch (const DbError& error) {
+        // Thrown on as a lookup that failed: the list build tells it.
+        throw ModelLookupError(QStringLiteral("The model %1-%2").arg(chassis).arg(version), error);
     }
-    return {QStringLiteral("Unknown Model"), QStringLiteral("Default")};
+    if (model)
+        return {model->ModelText, model->IMTemplate};
+    return {UnknownModel, QStringLiteral("Default")};
 }
 
 QList<InstallRow> readTemplate(const QString& templateName, QStringList* skipped)
@@ -148,13 +155,13 @@ int countProfileModified(const std::array<std::optional<int>, 128>& bytes, const
 
 QStringList longestListTexts()
 {
-    QStringList models{listModel(-1, -1).text};
+    QStringList models{UnknownModel};
     try {
         Database defaults(Program.DefaultsDBPath, Database::Access::ReadOnly);
         for (const ChassisRow& model : ModelTables(defaults).newestModelsFirst())
             models << model.ModelText;
     } catch (const DbError&) {
-        // Silent: only the window's width, every profile's model counted as unknown.
+        // Silent: only the window's width; a model that cannot be looked up is listed by its shorter number.
     }
     QStringList texts{QStringLiteral("%1 Mapped Channels").arg(MaxChannels)};
     for (const QString& model : models)
@@ -168,6 +175,22 @@ QList<RXQListItem> buildRXQList()
     QList<RXQListItem> items;
     QHash<QString, ListTemplate> templates;   // by name, each reported once
     bool hasMap = false;
+    // The first lookup that failed, told once; no other follows, as each would wait on the same data file.
+    QString lookupFailure;
+    const auto modelOf = [&lookupFailure](const RXQRow& row) -> std::optional<ListModel> {
+        if (!lookupFailure.isEmpty())
+            return std::nullopt;
+        try {
+            return listModel(row.ChassisID, row.HVMNVRAMVer);
+        } catch (const ModelLookupError& error) {
+            // Told once the list is built; the entry names its model by number.
+            lookupFailure = error.description();
+            return std::nullopt;
+        }
+    };
+    const auto modelNumber = [](const RXQRow& row) {
+        return QStringLiteral("%1-%2").arg(row.ChassisID).arg(row.HVMNVRAMVer);
+    };
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const RXQRow& row = rows.at(i);
         const ProfileKey key{row.ChassisID, row.HVMNVRAMVer, row.page};
@@ -185,19 +208,27 @@ QList<RXQListItem> buildRXQList()
                     break;
                 profile.append(next);
             }
-            const ListModel model = listModel(row.ChassisID, row.HVMNVRAMVer);
+            // A model that cannot be looked up has no template to count against.
+            const std::optional<ListModel> model = modelOf(row);
             std::optional<int> count;
-            auto found = templates.find(model.templateName);
-            if (found == templates.end())
-                found = templates.insert(model.templateName, listTemplate(model.templateName));
-            if (found->problem.isEmpty())
-                count = countProfileModified(profileBytes(profile), found->items);
-            items.append({key.text(), installerText(count, model.text)});
+            if (model) {
+                auto found = templates.find(model->templateName);
+                if (found == templates.end())
+                    found = templates.insert(model->templateName, listTemplate(model->templateName));
+                if (found->problem.isEmpty())
+                    count = countProfileModified(profileBytes(profile), found->items);
+            }
+            items.append({key.text(), installerText(count, model ? model->text : modelNumber(row))});
         } else if (row.page == TVFirstPage) {
-            items.append({key.text(), QStringLiteral("TV") + listModel(row.ChassisID, row.HVMNVRAMVer).text});
+            const std::optional<ListModel> model = modelOf(row);
+            items.append({key.text(), model ? QStringLiteral("TV") + model->text
+                                            : QStringLiteral("TV ") + modelNumber(row)});
         }
     }
     Program.RXQListHasMap = hasMap;
+    if (!lookupFailure.isEmpty())
+        msgBox(lookupFailure + QStringLiteral(" The RXQ Configuration list shows its models by their numbers."),
+               MsgButtons::Ok, MsgIcon::Exclamation, ListTitle);
     for (auto t = templates.cbegin(); t != templates.cend(); ++t) {
         if (!t->problem.isEmpty())
             reportTemplateProblem(t->problem);
@@ -205,6 +236,15 @@ QList<RXQListItem> buildRXQList()
             reportSkippedDefaults(t.key(), t->skipped);
     }
     return items;
+}
+
+void reportListUnread(const DbError& error, const QString& shown)
+{
+    QString text = QStringLiteral("The RXQ Configuration list cannot be read because of %1: %2.")
+                       .arg(namedDatabaseFile(Program.RXQDBPath), error.reason());
+    if (!shown.isEmpty())
+        text += QLatin1Char(' ') + shown;
+    msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, ListTitle);
 }
 
 int countModifiedInstallItems()

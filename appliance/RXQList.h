@@ -22,7 +22,8 @@ struct RXQListItem {
 
 // Model text and template of a profile: an exact match of chassis and
 // version in Chassis_List (255 is no wildcard here); else "Unknown Model"
-// and the generic template "Default".
+// and the generic template "Default". Throws ModelLookupError when the
+// reference database cannot be read: that is no unknown model.
 struct ListModel {
     QString text;
     QString templateName;
@@ -39,9 +40,14 @@ void reportTemplateProblem(const DbError& refusal);
 
 // The list items in key order, one per profile. A profile whose template
 // cannot serve is listed without its count and its problem is reported once.
+// While models cannot be looked up in the reference database, their profiles
+// are listed by the model's number ("TV 44-20", "IM 44-20"), told in one box.
 // Sets RXQListHasMap to whether the list holds the channel map. Throws DbError
-// when the staging table cannot be read.
+// when the staging table cannot be read, changing no flag.
 QList<RXQListItem> buildRXQList();
+// Tells that the list cannot be read from the staging table, naming RXQ.mdb
+// and why; `shown`, a sentence or nothing, says what the window shows instead.
+void reportListUnread(const DbError& error, const QString& shown = {});
 
 // The longest texts an item of the list can have: the channel map at its full
 // count and, for every model of the reference database (and an unknown one),

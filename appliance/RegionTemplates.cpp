@@ -2,11 +2,13 @@
 
 #include "appliance/ApplianceCopies.h"
 #include "core/Database.h"
+#include "core/Dialogs.h"
 #include "core/Initial.h"
 #include "core/ModelTables.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace qzv {
@@ -37,8 +39,12 @@ QStringList modelEntries(int region)
                 entries << QStringLiteral("%1-%2: %3")
                                .arg(threeDigits(row.ChassisNum), threeDigits(row.VerHVMNVRAM), row.ModelText);
         }
-    } catch (const DbError&) {
-        // Silent: without the reference database no model is offered.
+    } catch (const DbError& error) {
+        // Told; the drop-down offers no model.
+        msgBox(QStringLiteral("The models of the region %1 cannot be looked up in the data file %2: %3. No model "
+                              "is offered.")
+                   .arg(regionNames().value(region), QDir::toNativeSeparators(Program.DefaultsDBPath), error.reason()),
+               MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Installer Menu Template"));
     }
     return entries;
 }

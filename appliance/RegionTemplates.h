@@ -15,7 +15,7 @@ namespace qzv {
 QStringList regionNames();
 // "Select Model" and then the region's models marked for the list, in the
 // reverse order of index Model: "012-255: text". Empty list of models when
-// the reference database cannot be read.
+// the reference database cannot be read, which a box tells.
 QStringList modelEntries(int region);
 
 struct ModelChoice {

@@ -88,6 +88,8 @@ void frmRXQ::Form_Load()
     setComboIndex(cboRegion, 0);
 
     Update_Current_Settings();
+    // The controls of an empty list until the list is read: one that cannot be read is not shown.
+    Update_RXQ_Controls();
     LVW_RXQFile();
 }
 
@@ -154,7 +156,6 @@ void frmRXQ::Update_RXQ_Controls()
         cmdNew_RXQ->setEnabled(false);
         cmdDelete_RXQ->setEnabled(false);
         lvwRXQFile->setEnabled(false);
-        Program.RXQListSaved = true;
     } else {
         cmdNew_RXQ->setEnabled(true);
         lvwRXQFile->setEnabled(true);
@@ -181,17 +182,29 @@ void frmRXQ::disableSelectionButtons()
 
 void frmRXQ::LVW_RXQFile()
 {
-    lvwRXQFile->clear();
     QList<RXQListItem> items;
     try {
         items = buildRXQList();
-    } catch (const DbError&) {
-        // Silent: an unreadable staging table lists nothing.
+    } catch (const DbError& error) {
+        // Told; the items shown, the buttons and RXQListSaved stay as they were.
+        reportListUnread(error, listRead_ ? QStringLiteral("The window shows it as it was last read.")
+                                          : QStringLiteral("It is not shown."));
+        return;
     }
-    for (const RXQListItem& entry : std::as_const(items)) {
+    showList(items);
+}
+
+void frmRXQ::showList(const QList<RXQListItem>& items)
+{
+    lvwRXQFile->clear();
+    for (const RXQListItem& entry : items) {
         auto* item = new QTreeWidgetItem(lvwRXQFile, QStringList{entry.text});
         item->setData(0, Qt::UserRole, entry.key);
     }
+    listRead_ = true;
+    // Only a list read from the table is known to be empty, and an empty list counts as saved.
+    if (items.isEmpty())
+        Program.RXQListSaved = true;
     disableSelectionButtons();
     Update_RXQ_Controls();
 }
@@ -304,7 +317,12 @@ void frmRXQ::blinkLabels(std::initializer_list<QLabel*> labels)
 void frmRXQ::cmdCopy_From_Cannel_Map_Click()
 {
     if (!copyChannelMapToList()) {
-        LVW_RXQFile();
+        try {
+            showList(buildRXQList());
+        } catch (const DbError&) {
+            // Silent: the copy stopped with the list unchanged, telling any refusal of RXQ.mdb itself, and the
+            // window shows the list as it was.
+        }
         return;
     }
     Appliance().RXQFileTitle.clear();

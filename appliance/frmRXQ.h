@@ -22,6 +22,8 @@ class QTreeWidgetItem;
 
 namespace qzv {
 
+struct RXQListItem;
+
 class frmRXQ final : public QMainWindow, public RXQTransferView {
     Q_OBJECT
 public:
@@ -191,11 +193,15 @@ private:
     void Form_Load();
     // True keeps the window (the shutdown was cancelled).
     bool Form_Unload();
+    // The items built from the staging table take the place of those shown, then the controls follow them.
+    void showList(const QList<RXQListItem>& items);
     QTreeWidgetItem* itemWithKey(const QString& key) const;
     void highlightItem(const QString& key);
     void blinkLabels(std::initializer_list<QLabel*> labels);
 
     bool closingItself_ = false;
+    // The list shown was read from the staging table at least once.
+    bool listRead_ = false;
 };
 
 // Loads the appliance window (afresh, when it is not loaded) and shows it.

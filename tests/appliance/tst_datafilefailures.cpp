@@ -2,16 +2,19 @@
 // operation that needs it: its box names the file and why, and the document,
 // the appliance list and the card are as the box says. A reference database
 // that cannot be read is never an unknown model nor a logo without a name, a
-// list kept as it was never shows the name of the file that was not taken,
-// and no template is stored in part.
+// list kept as it was never shows the name of the file that was not taken nor
+// passes for saved, the window shows it as it was, and no template is stored
+// in part.
 #include "app/frmMain.h"
 #include "appliance/ApplianceState.h"
 #include "appliance/RXQFile.h"
+#include "appliance/RXQList.h"
 #include "appliance/RXQTable.h"
 #include "appliance/frmRXQ.h"
 #include "channelmap/LogoCatalogue.h"
 #include "channelmap/frmMapEditor.h"
 #include "core/Database.h"
+#include "core/Initial.h"
 #include "core/ProgramCaptions.h"
 #include "core/ProgramState.h"
 #include "core/Widgets.h"
@@ -47,12 +50,14 @@ using namespace qzv;
 namespace {
 
 enum class Operation {
+    ApplianceWindowOpen,      // the appliance window opened, which reads the list
     ListOpen,                 // the appliance window's Open
     ListOpenAfterRead,        // Yes to "Open config.rxq file now?" after the appliance Read
     InstallerRead,
     InstallerReadNoVersion,   // the card gives no NVRAM version: it is looked up
     InstallerLearn,
     TemplateLoad,
+    RegionChoice,             // a region chosen for its models' templates
     InstallerListCopy,
     Open,
     ChannelMapListCopy,
@@ -64,6 +69,9 @@ enum class Operation {
 
 enum class Fault {
     ListInUse,               // another program reads RXQ.mdb
+    ListHeld,                // another program writes RXQ.mdb: not even a read gets through
+    ListRowRefused,          // RXQ.mdb refuses the summary row of the channel map
+    ListHeldAfterReset,      // another program writes RXQ.mdb once the map was emptied
     ReferenceHeld,           // another program writes defaults.mdb: not even a read gets through
     ReferenceNoDatabase,     // defaults.mdb is not a database
     ReferenceInUse,          // another program reads defaults.mdb
@@ -75,10 +83,13 @@ enum class Fault {
 const QString InUse = QStringLiteral("it is in use by another program");
 const QString TemplateTitle = QStringLiteral("Installer Menu Template");
 const QString ListTitle = QStringLiteral("RXQ Configuration File");
+const QString ConfigurationListTitle = QStringLiteral("RXQ Configuration List");
 const QString NothingRead = QStringLiteral(" Nothing was read: the Installer Menu values are as they were.");
 const QString NotLookedUp = QStringLiteral(" cannot be looked up in the data file %D: ");
 const QString ListKept = QStringLiteral("\" could not be opened because of the data file %R: ") + InUse +
                          QStringLiteral(". The list is kept as it was.");
+const QString ListUnread =
+    QStringLiteral("The RXQ Configuration list cannot be read because of the data file %R: ") + InUse + QLatin1Char('.');
 const QString NotStored =
     QStringLiteral("The Installer Menu template \"Template_LM\" cannot be stored in the data file %D: ");
 const QString MapWithoutLogoNames = QStringLiteral(
@@ -103,6 +114,14 @@ protected:
 private:
     std::function<void()> act_;
 };
+
+// The table of the data file refuses a new row that meets `condition` (on its fields).
+void refuseRows(const QString& file, const QString& table, const QString& condition)
+{
+    Database(file).exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.%2 "
+                                       "BEGIN SELECT RAISE(ABORT, 'disk says no'); END")
+                            .arg(table, condition));
+}
 
 // An .rxq file of a list of seven channels for the appliance at 10.9.9.9.
 void writeListFile(const QString& path)
@@ -140,6 +159,18 @@ private slots:
         QTest::newRow("appliance Open") << Operation::ListOpen << Fault::ListInUse
                                         << QStringLiteral("The RXQ Configuration File \"%F") + ListKept << ListTitle
                                         << false << true;
+        QTest::newRow("appliance Open, RXQ.mdb held")
+            << Operation::ListOpen << Fault::ListHeld << QStringLiteral("The RXQ Configuration File \"%F") + ListKept
+            << ListTitle << false << true;
+        // Cleared and filled in one transaction: a row refused keeps every row.
+        QTest::newRow("appliance Open, a row refused")
+            << Operation::ListOpen << Fault::ListRowRefused
+            << QStringLiteral("The RXQ Configuration File \"%F\" could not be opened because of the data file %R: disk "
+                              "says no. The list is kept as it was.")
+            << ListTitle << false << true;
+        QTest::newRow("appliance window opened, RXQ.mdb held")
+            << Operation::ApplianceWindowOpen << Fault::ListHeld << ListUnread + QStringLiteral(" It is not shown.")
+            << ConfigurationListTitle << false << true;
         QTest::newRow("appliance Read, then its list opened")
             << Operation::ListOpenAfterRead << Fault::ListInUse
             << QStringLiteral("The RXQ Configuration File \"%C") + ListKept << ListTitle << false << true;
@@ -166,6 +197,11 @@ private slots:
                                   QStringLiteral(". Nothing was changed.");
         QTest::newRow("appliance template Load") << Operation::TemplateLoad << Fault::ReferenceHeld << model4420
                                                  << TemplateTitle << false << true;
+        QTest::newRow("region models, defaults.mdb held")
+            << Operation::RegionChoice << Fault::ReferenceHeld
+            << QStringLiteral("The models of the region Korea cannot be looked up in the data file %D: ") + InUse +
+                   QStringLiteral(". No model is offered.")
+            << TemplateTitle << false << true;
         QTest::newRow("list copy << of installer values") << Operation::InstallerListCopy << Fault::ReferenceHeld
                                                           << model4420 << TemplateTitle << false << true;
         QTest::newRow("Open") << Operation::Open << Fault::ReferenceHeld
@@ -178,6 +214,10 @@ private slots:
                               "empty.\r\n\r\nReason: ") +
                    InUse
             << QStringLiteral("Database Error") << true << false;
+        QTest::newRow("list copy << of the channel map, RXQ.mdb held after the reset")
+            << Operation::ChannelMapListCopy << Fault::ListHeldAfterReset
+            << ListUnread + QStringLiteral(" The window shows it as it was last read.") << ConfigurationListTitle
+            << true << false;
         QTest::newRow("template maker, defaults.mdb in use")
             << Operation::TemplateMaker << Fault::ReferenceInUse
             << NotStored + InUse + QStringLiteral(". The template is as it was.") << TemplateTitle << true << false;
@@ -275,7 +315,8 @@ private slots:
         case Operation::Open:
         case Operation::ChannelMapRead:
         case Operation::MapEditorAdd:
-        case Operation::MapEditorUpdate: break;
+        case Operation::MapEditorUpdate:
+        case Operation::ApplianceWindowOpen: break;
         default: applianceWindow = showApplianceWindow(); break;
         }
         std::unique_ptr<frmMapEditor> editor;
@@ -288,7 +329,8 @@ private slots:
         }
         if (operation == Operation::ChannelMapListCopy)
             applianceWindow->cmdCopy_From_Cannel_Map->click();   // the list's map is the document's
-        Program.RXQListSaved = true;
+        // The user's list, not saved yet: no failure may pass it off as saved.
+        Program.RXQListSaved = false;
         const QString fileTitle = Appliance().RXQFileTitle;
         const ProgramState before = Program;
         const QVariantList items = test::installRows();
@@ -297,7 +339,9 @@ private slots:
         const QByteArray cardMemory = card.image();
         const QString shownModel = installerWindow ? installerWindow->lblChassisText->text()
                                                    : applianceWindow ? applianceWindow->lblInstall->text() : QString();
-        const QString shownTitle = applianceWindow ? applianceWindow->lvwRXQFile->headerItem()->text(0) : QString();
+        // A window opened shows the list's title, and no list until it is read.
+        const QString shownTitle = applianceWindow ? applianceWindow->lvwRXQFile->headerItem()->text(0) : fileTitle;
+        const QStringList shownList = applianceWindow ? applianceWindow->listTexts() : QStringList();
         const QString shownLogo = editor ? editor->txtIcon->text() : QString();
 
         std::optional<test::OtherReader> reader;
@@ -305,6 +349,10 @@ private slots:
         std::optional<WhenDisabled> afterReset;
         switch (fault) {
         case Fault::ListInUse: QVERIFY(reader.emplace(Program.RXQDBPath).reading()); break;
+        case Fault::ListHeld: QVERIFY(writer.emplace(Program.RXQDBPath).writing()); break;
+        case Fault::ListRowRefused:
+            refuseRows(Program.RXQDBPath, QStringLiteral("RXQ"), QStringLiteral("page = 64"));
+            break;
         case Fault::ReferenceHeld: QVERIFY(writer.emplace(Program.DefaultsDBPath).writing()); break;
         case Fault::ReferenceNoDatabase: {
             QFile file(Program.DefaultsDBPath);
@@ -313,9 +361,7 @@ private slots:
         }
         case Fault::ReferenceInUse: QVERIFY(reader.emplace(Program.DefaultsDBPath).reading()); break;
         case Fault::TemplateRowRefused:
-            Database(Program.DefaultsDBPath)
-                .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Template_LM WHEN NEW.MenuNum = 6 "
-                                     "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+            refuseRows(Program.DefaultsDBPath, QStringLiteral("Template_LM"), QStringLiteral("MenuNum = 6"));
             break;
         case Fault::StoredTemplateUnusable:
             Database(Program.DefaultsDBPath)
@@ -328,15 +374,28 @@ private slots:
             QVERIFY(w.main->cmdPrint->isEnabled());
             afterReset.emplace(w.main->cmdPrint, [&reader] { reader.emplace(Program.WorkDBPath); });
             break;
+        case Fault::ListHeldAfterReset:
+            // As above, with RXQ.mdb held for the list's rebuild at the end.
+            QVERIFY(w.main->cmdPrint->isEnabled());
+            afterReset.emplace(w.main->cmdPrint, [&writer] { writer.emplace(Program.RXQDBPath); });
+            break;
         }
         const QByteArray defaults = test::fileHash(Program.DefaultsDBPath);
 
-        if (operation == Operation::ListOpenAfterRead)
+        // Not saved first: the list is to be kept as it was.
+        const auto listNotSaved = [&dialogs] {
+            dialogs.expect({}, MsgAnswer::No, ListTitle).withButtons(MsgButtons::YesNoCancel);
+        };
+        if (operation == Operation::ListOpenAfterRead) {
             dialogs.expectAny().expect(QStringLiteral("The RXQ configuration data is now available for viewing.\r\n\r\n"
                                                       "\tOpen config.rxq file now?"),
                                        MsgAnswer::Yes, QStringLiteral("RXQ Configuration List"));
-        if (operation == Operation::ListOpen)
+            listNotSaved();
+        }
+        if (operation == Operation::ListOpen) {
+            listNotSaved();
             dialogs.expectFile(listFile);
+        }
         if (operation == Operation::InstallerLearn)
             dialogs.expect(test::InstallerLearnQuestion, MsgAnswer::Yes, test::InstallerLearnTitle);
         if (operation == Operation::TemplateMaker)
@@ -354,6 +413,7 @@ private slots:
         dialogs.expect(text, MsgAnswer::Ok, title).withIcon(MsgIcon::Exclamation);
 
         switch (operation) {
+        case Operation::ApplianceWindowOpen: applianceWindow = showApplianceWindow(); break;
         case Operation::ListOpen: applianceWindow->cmdOpen_RXQ->click(); break;
         case Operation::ListOpenAfterRead: applianceWindow->cmdRead_RXQ->click(); break;
         case Operation::InstallerRead:
@@ -363,6 +423,7 @@ private slots:
             setComboIndex(applianceWindow->cboDefaultTemplates, 1);   // 044-020: LM 40 Series
             applianceWindow->cmdDefault->click();
             break;
+        case Operation::RegionChoice: setComboIndex(applianceWindow->cboRegion, 1); break;
         case Operation::InstallerListCopy:
             applianceWindow->lvwRXQFile_ItemClick(test::listItem(*applianceWindow, QStringLiteral("44 20 58")));
             applianceWindow->cmdCopy_To_Install->click();
@@ -383,6 +444,7 @@ private slots:
 
         QVERIFY(dialogs.verify());
         QVERIFY(fault != Fault::WorkInUseAfterReset || (reader && reader->reading()));
+        QVERIFY(fault != Fault::ListHeldAfterReset || (writer && writer->writing()));
         reader.reset();
         writer.reset();
         QCOMPARE(Program.Saved, saved);
@@ -407,6 +469,17 @@ private slots:
         if (applianceWindow) {
             QCOMPARE(applianceWindow->lvwRXQFile->headerItem()->text(0), shownTitle);
             QCOMPARE(applianceWindow->txtRXQIPAddr->text(), QStringLiteral("10.1.1.1"));
+            QCOMPARE(applianceWindow->listTexts(), shownList);
+        }
+        if (operation == Operation::RegionChoice)
+            QCOMPARE(applianceWindow->cboDefaultTemplates->count(), 1);   // "Select Model" alone
+        if (fault == Fault::ListHeldAfterReset) {
+            // The list's map, the document's own channel, is stored and shown.
+            QCOMPARE(Program.ChannelCount, 1);
+            QCOMPARE(applianceWindow->lblChannelEntries->text(), QStringLiteral("1"));
+            QCOMPARE(w.main->lvwChannelMap->topLevelItemCount(), 1);
+            QCOMPARE(test::installRows(), items);
+            return;
         }
         if (operation == Operation::ChannelMapListCopy || operation == Operation::ChannelMapRead) {
             // Emptied, as the box says and the windows show; a failed Read stops File > Write too.
@@ -438,13 +511,50 @@ private slots:
             QCOMPARE(Program.RMLFileTitle, QStringLiteral("hotel.rml"));
         if (installerWindow)
             QCOMPARE(installerWindow->lblChassisText->text(), shownModel);
-        if (applianceWindow)
+        if (applianceWindow && operation != Operation::ApplianceWindowOpen)
             QCOMPARE(applianceWindow->lblInstall->text(), shownModel);
         if (editor) {
             QCOMPARE(Program.MapEdited, before.MapEdited);
             QCOMPARE(editor->lvwEditorMap->topLevelItemCount(), 1);
             QCOMPARE(editor->txtIcon->text(), shownLogo);
         }
+    }
+
+    // While defaults.mdb cannot be read, the list names each model by its
+    // number, listed or not, counts no item against a template it cannot know,
+    // and says so in one box; read again, the names are back.
+    void unreadReferenceListsModelsByNumber()
+    {
+        test::MainWindows w;
+        insertRXQRows(QList<RXQRow>{test::rxqSummary(3), test::rxqRow(7, 7, TVFirstPage)} +
+                      test::rxqInstallerProfile(42, 11) + test::rxqInstallerProfile(44, 20) +
+                      QList<RXQRow>{test::rxqRow(44, 20, TVFirstPage)});
+        std::optional<test::OtherWriter> writer;
+        QVERIFY(writer.emplace(Program.DefaultsDBPath).writing());
+        QVERIFY_THROWS_EXCEPTION(ModelLookupError, listModel(44, 20));
+        const QString notLookedUp =
+            QString(NotLookedUp).replace(QStringLiteral("%D"), QDir::toNativeSeparators(Program.DefaultsDBPath)) + InUse;
+        test::DialogScript dialogs;
+        dialogs
+            .expect(QStringLiteral("The models of the region North America") + notLookedUp +
+                        QStringLiteral(". No model is offered."),
+                    MsgAnswer::Ok, TemplateTitle)
+            .expect(QStringLiteral("The model 7-7") + notLookedUp +
+                        QStringLiteral(". The RXQ Configuration list shows its models by their numbers."),
+                    MsgAnswer::Ok, ConfigurationListTitle)
+            .withIcon(MsgIcon::Exclamation);
+        frmRXQ* window = showApplianceWindow();
+        QVERIFY(dialogs.verify());
+        QCOMPARE(window->listTexts(),
+                 (QStringList{"3 Mapped Channels", "TV 7-7", "IM 42-11", "IM 44-20", "TV 44-20"}));
+
+        writer.reset();
+        QTreeWidgetItem* unlisted = test::listItem(*window, QStringLiteral("7 7 142"));
+        window->lvwRXQFile->selectRow(unlisted);
+        window->lvwRXQFile_ItemClick(unlisted);
+        window->cmdDelete_RXQ->click();
+        QCOMPARE(window->listTexts(), (QStringList{"3 Mapped Channels", "IM (Items Default) HX-3200 Series v11",
+                                                   "IM (Items Default) LM 40 Series", "TVLM 40 Series"}));
     }
 };
 
