@@ -155,7 +155,7 @@ bool writeRequest(const QString& command, const QString& argument)
 std::optional<int> runRequest(RXQTransferView& view, const QString& command, const QString& argument,
                               const std::function<bool()>& prepare = {}, const QStringList& leftByTheTool = {})
 {
-    if (!toolMayRun(toolPath(RXQToolName)) || !removeStale(Program.RXQResultPath))
+    if (!toolMayRun(Program.RXQToolPath) || !removeStale(Program.RXQResultPath))
         return std::nullopt;
     for (const QString& path : leftByTheTool)
         if (!removeStale(path))
