@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Documents.h"
+#include "core/NestedLoops.h"
 #include "core/Pause.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramLock.h"
@@ -211,10 +212,13 @@ bool Main(const QStringList& arguments)
     if (!commandLine.isEmpty())
         openCommandLineDocument(main, commandLine);
     // A close that reached the main window during the open's boxes unloads it,
-    // and the program ends as it would have once shown. A close in a box's last
-    // turn of the event loop leaves the deletion still posted: it is done here.
-    if (main)
+    // and the program ends as it would have once shown. Its deletion was held
+    // back while the boxes ran, or, closed in a box's last turn of the event
+    // loop, is still posted: both are done here.
+    if (main) {
         QCoreApplication::sendPostedEvents(main, QEvent::DeferredDelete);
+        finishHeldDeletions();
+    }
     if (!main)
         return false;
 

@@ -37,7 +37,7 @@ QString nativePath(const QString& path) { return QDir::toNativeSeparators(path);
 InstallReplacement valuesChangedAndFailed(const QString& text)
 {
     Program.Saved = false;
-    Program.InstallEdited = true;
+    Program.Edits.edited(DocumentHalf::Installer);
     recountInstallPresent();
     msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, ReplacementTitle);
     return InstallReplacement::FailedAfterReset;

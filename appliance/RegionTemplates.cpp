@@ -81,7 +81,7 @@ InstallReplacement loadModelTemplate(const ModelChoice& model)
     Reset_Aux_Labels();
     Program.RMLFileTitle.clear();
     Program.Saved = false;
-    Program.InstallEdited = true;
+    Program.Edits.edited(DocumentHalf::Installer);
     return InstallReplacement::Done;
 }
 

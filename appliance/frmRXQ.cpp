@@ -352,7 +352,7 @@ void frmRXQ::cmdCopy_To_Cannel_Map_Click()
     mainView().LVW_MAP();
     mainView().Check_RML_Status();
     Program.Saved = false;
-    Program.MapEdited = true;
+    Program.Edits.edited(DocumentHalf::ChannelMap);
     Update_Current_Settings();
     if (stored)
         blinkLabels({lblChannelEntries, lblMappedCH});
@@ -380,7 +380,7 @@ void frmRXQ::cmdCopy_To_Install_Click()
         return;
     // A copy that failed once the values were emptied shows them as they are now.
     Program.Saved = false;
-    Program.InstallEdited = true;
+    Program.Edits.edited(DocumentHalf::Installer);
     Update_Current_Settings();
     if (copied == InstallReplacement::Done)
         blinkLabels({lblInstall});

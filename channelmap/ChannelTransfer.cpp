@@ -65,7 +65,7 @@ void restoreDocumentCount()
 // New's question when the map holds the user's edits, before the transfer holds the windows.
 bool editedMapMayBeReplaced(MainView& view)
 {
-    return editsMayBeReplaced(Program.MapEdited, [&view] { view.Check_RML_Status(); });
+    return editsMayBeReplaced(DocumentHalf::ChannelMap, [&view] { view.Check_RML_Status(); });
 }
 
 // The Read without its question: also the second half of the Learn.
@@ -116,7 +116,9 @@ void readChannelMap(MainView& view)
             }
         }
         Clean_Up();
-        if (!Channel_Map_In()) {
+        if (Channel_Map_In()) {
+            Program.Edits.read(DocumentHalf::ChannelMap);
+        } else {
             // Nothing of the card's map was kept: the count follows the table, and File > Write stops.
             Program.CommError = true;
             restoreDocumentCount();
@@ -234,7 +236,7 @@ void channelMapWrite(MainView& view, const std::function<bool()>& beforeSending)
         return;
     }
     // The card holds the map as the user left it.
-    Program.MapEdited = false;
+    Program.Edits.written(DocumentHalf::ChannelMap);
     view.setProgressValue(view.progressMaximum());
     Pause(0.5);
     view.enableTimer2();
@@ -274,10 +276,12 @@ void channelMapLearn(MainView& view)
             Program.Learning = true;
             Program.Operation = QStringLiteral("Learn");
             Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
-            if (!Program.CommError)
+            if (!Program.CommError) {
+                Program.Edits.learned();
                 readChannelMap(view);
-            else
+            } else {
                 restoreDocumentCount();
+            }
         }
     }
     // On every way out, also after a failed status read or learn command.

@@ -11,8 +11,9 @@ namespace qzv {
 
 class MainView;
 
-// The main window's "Read" button. When the map holds the user's edits
-// (MapEdited) New's save question comes first, before anything is sent.
+// The main window's "Read" button. When the map holds edits of the user's that
+// are neither saved nor on the card (Program.Edits) New's save question comes
+// first, before anything is sent.
 void channelMapRead(MainView& view);
 // The main window's "Write" button, also File > Write's first half; CommError
 // set when the map was not written. `beforeSending`, when given, runs once the

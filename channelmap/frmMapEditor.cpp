@@ -460,7 +460,7 @@ void frmMapEditor::cmdAdd_Click()
     LVW_Editor_Map();
     selectLogicalRow();
     Program.Saved = false;
-    Program.MapEdited = true;
+    Program.Edits.edited(DocumentHalf::ChannelMap);
 
     // On to the next number; numbers from 999 on stay where they are.
     const int next = *number < LastLogical ? *number + 1 : *number;
@@ -488,7 +488,7 @@ void frmMapEditor::cmdEdit_Click()
 
     LVW_Editor_Map();
     Program.Saved = false;
-    Program.MapEdited = true;
+    Program.Edits.edited(DocumentHalf::ChannelMap);
     lvwEditorMap->setDropHighlight(selectLogicalRow());
 }
 
@@ -517,7 +517,7 @@ void frmMapEditor::cmdDelete_Click()
         Program.MapPresent = false;
 
     Program.Saved = false;
-    Program.MapEdited = true;
+    Program.Edits.edited(DocumentHalf::ChannelMap);
     Clear_Controls();
     LVW_Editor_Map();
     EditorReady = true;

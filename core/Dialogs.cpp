@@ -1,6 +1,7 @@
 #include "core/Dialogs.h"
 
 #include "core/Database.h"
+#include "core/NestedLoops.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -77,28 +78,46 @@ private:
 };
 
 // A box or dialog stands over the active window as its child, so that the
-// window system keeps it in front. That window can go while it runs (a close
-// that its event loop carries out) and takes its children along: held by
+// window system keeps it in front. That window can be closed while it runs (a
+// close that its event loop carries out): the dialog ends with it, unanswered.
+// Should the window be deleted instead, it takes its children along: held by
 // QPointer and deleted only while it is still there, the dialog never
 // outlives its window, nor is it deleted twice.
 template <typename Dialog>
-class OverActiveWindow {
+class OverActiveWindow final : public QObject {
 public:
-    explicit OverActiveWindow(Dialog* made) : dialog_(made) {}
-    ~OverActiveWindow() { delete dialog_.data(); }
+    explicit OverActiveWindow(Dialog* made) : dialog_(made)
+    {
+        if (QWidget* window = made->parentWidget())
+            window->installEventFilter(this);
+    }
+    ~OverActiveWindow() override { delete dialog_.data(); }
     OverActiveWindow(const OverActiveWindow&) = delete;
     OverActiveWindow& operator=(const OverActiveWindow&) = delete;
 
-    // Its result; nothing when its window took it along.
+    // Its result; nothing when its window went, or was closed, while it ran.
     std::optional<int> exec()
     {
         const int result = dialog_->exec();
-        return dialog_ ? std::optional<int>(result) : std::nullopt;
+        return dialog_ && !windowClosed_ ? std::optional<int>(result) : std::nullopt;
     }
     Dialog* operator->() const { return dialog_.data(); }
 
+protected:
+    // A window closed hides itself; the window system's own hiding (minimising) is spontaneous.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous() && dialog_ &&
+            watched == dialog_->parentWidget() && !windowClosed_) {
+            windowClosed_ = true;
+            dialog_->reject();
+        }
+        return false;
+    }
+
 private:
     QPointer<Dialog> dialog_;
+    bool windowClosed_ = false;
 };
 
 class QtDialogBackend final : public DialogBackend {
@@ -219,10 +238,15 @@ std::unique_ptr<DialogBackend> setDialogBackend(std::unique_ptr<DialogBackend> n
 
 MsgAnswer msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
 {
-    return backend()->message({text, title, icon, buttons, {}});
+    return msgBox(MessageRequest{text, title, icon, buttons, {}});
 }
 
-MsgAnswer msgBox(const MessageRequest& request) { return backend()->message(request); }
+MsgAnswer msgBox(const MessageRequest& request)
+{
+    // The caller resumes on its window after the box, closed or not meanwhile.
+    const NestedLoopMark box;
+    return backend()->message(request);
+}
 
 void showStoreFailure(const DbError& error, const QString& text, const QString& title)
 {
@@ -238,7 +262,11 @@ QString filterSuffix(const QString& filter)
 
 std::optional<QString> fileDialog(const FileDialogRequest& request)
 {
-    const std::optional<FileChoice> choice = backend()->file(request);
+    std::optional<FileChoice> choice;
+    {
+        const NestedLoopMark dialog;
+        choice = backend()->file(request);
+    }
     if (!choice)
         return std::nullopt;
     QString path = choice->path;

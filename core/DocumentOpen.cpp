@@ -150,7 +150,7 @@ bool openDocument(const QString& path)
     Program.RMLPath = path;
     Program.RMLFileTitle = QFileInfo(path).fileName();
     Program.Saved = true;
-    Program.MapEdited = Program.InstallEdited = false;
+    Program.Edits.opened();
     QString failure;
     try {
         const ReadingFrom reading(copy);

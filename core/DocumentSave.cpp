@@ -8,6 +8,7 @@
 #include "core/PageQueue.h"
 #include "core/ProgramFiles.h"
 #include "core/ProgramState.h"
+#include "core/SerialPort.h"
 #include "core/ServicedWait.h"
 #include "core/WholeFile.h"
 
@@ -182,7 +183,7 @@ void Save_RML()
     if (step == SaveStep::Failed)
         Program.RMLSaveCancelled = true;
     else
-        Program.MapEdited = Program.InstallEdited = false;
+        Program.Edits.saved();
 }
 
 SaveFirst askToSaveDocument(bool changed)
@@ -203,10 +204,14 @@ SaveFirst askToSaveDocument(bool changed)
 
 SaveFirst askToSaveDocument() { return askToSaveDocument(!Program.Saved); }
 
-bool editsMayBeReplaced(bool edited, const std::function<void()>& showSaved)
+bool editsMayBeReplaced(DocumentHalf half, const std::function<void()>& showSaved)
 {
     // As TransferScope refuses: the transfer would return at once, showing nothing.
-    if (servicedWaitRunning() || askToSaveDocument(edited) != SaveFirst::GoOn)
+    if (servicedWaitRunning())
+        return false;
+    checkCardDevice();
+    const bool edited = Program.Edits.wouldBeLost(half);
+    if (askToSaveDocument(edited) != SaveFirst::GoOn)
         return false;
     // Yes, and the save was made: its file name shows until the transfer changes the document.
     if (edited && Program.Saved)

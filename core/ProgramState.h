@@ -3,6 +3,8 @@
 // One instance, `Program`; tests reset it with resetProgramState(). State that
 // only one subsystem uses stays in that subsystem.
 
+#include "core/DocumentEdits.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -42,11 +44,10 @@ struct ProgramState {
     QString RMLSavePath;
     QString RMLFileTitle;
     bool Saved = true;
-    // The channel map, the installer values hold changes of the user's that
-    // are neither saved nor written to a card since: a Read or Learn that
-    // would replace them asks first. What the program changes itself is no edit.
-    bool MapEdited = false;
-    bool InstallEdited = false;
+    // The user's changes to the channel map and the installer values, saved
+    // or not, on the card or not: a Read or Learn that would lose them asks
+    // first. What the program changes itself is no edit.
+    DocumentEdits Edits;
     bool MapPresent = false;
     bool InstallPresent = false;
     int ChannelCount = 0;
@@ -70,6 +71,8 @@ struct ProgramState {
     int CardChassisID = 0;
     int CardNVRAMVer = 0;
     bool NewStatusPage = false;
+    // The device that the last transfer reached the card through.
+    QString CardDevice;
     int CmdByte = 0;
     int DataByte = 0;
     int Mode = 0;

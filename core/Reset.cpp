@@ -40,7 +40,7 @@ void Reset_All()
     Program.HVMNVRAMVer = 255;
     Program.MenuItemZero = 0;
     Program.Saved = true;
-    Program.MapEdited = Program.InstallEdited = false;
+    Program.Edits.opened();
     mainView().stopTimer2();
     Program.TemplateLoaded = false;
     Reset_Channel_Map();
@@ -57,7 +57,7 @@ void Reset_Channel_Map()
         mainView().setWriteEnabled(false);
         Program.MapPresent = false;
         // Whatever replaces the emptied map, the user's edits of it are gone.
-        Program.MapEdited = false;
+        Program.Edits.emptied(DocumentHalf::ChannelMap);
     } catch (const DbError&) {
         // Silent: the rows and MapPresent stay. A store after it fails on the same file and tells; File > New lists them.
     }
@@ -76,7 +76,7 @@ void resetInstallItems()
 {
     resetFromEmpty<InstallTable>();
     Program.InstallPresent = false;
-    Program.InstallEdited = false;
+    Program.Edits.emptied(DocumentHalf::Installer);
 }
 
 void Reset_TV_Setup()

@@ -107,6 +107,17 @@ void Load_Port_Setting()
                         QStringLiteral("Settings: COM%1 %2").arg(commPort().CommPort()).arg(commPort().Settings()));
 }
 
+void checkCardDevice()
+{
+    const MSComm1& comm = commPort();
+    const QString device = comm.devicePath(comm.CommPort());
+    if (device == Program.CardDevice)
+        return;
+    // Another device may be another card: nothing written before is on it.
+    Program.Edits.portChanged();
+    Program.CardDevice = device;
+}
+
 bool Open_Port(const QString& action, int port)
 {
     MSComm1& comm = commPort();
@@ -133,6 +144,8 @@ bool Open_Port(const QString& action, int port)
             }
         }
     }
+    if (action == QLatin1String("Open"))
+        checkCardDevice();
     if (action == QLatin1String("Close") && comm.PortOpen())
         comm.setPortOpen(false);
     return true;

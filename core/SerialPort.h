@@ -26,6 +26,11 @@ QString openFailureLine(const QString& device, const QString& reason, const QStr
 // is closed); Action "Close" then closes it. False when the user gave up
 // opening the port.
 bool Open_Port(const QString& action, int port);
+// Follows the device that the port leads to (Program.CardDevice): when it is no
+// longer the one the card was last reached through, nothing is known to be on
+// the card there (Program.Edits). Every transfer's open looks, and so does the
+// question before a Read or Learn, which the port settings may have changed.
+void checkCardDevice();
 // The component's receive event: appends the bytes to InBuf, reports line
 // events and errors in the "Status" panel, closes the port on an error and
 // ends the wait that runs.

@@ -1,5 +1,7 @@
 #include "core/ServicedWait.h"
 
+#include "core/NestedLoops.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -37,6 +39,7 @@ bool servicedWait(const std::function<bool()>& done, int timeoutMs, const WakeSo
         return true;
     const ServicedWaitMark waiting;
     const Looping loopRuns;
+    const NestedLoopMark nested;
     QElapsedTimer clock;
     clock.start();
     // Our own exit code tells our wake-ups from the application's quit.

@@ -1,5 +1,6 @@
 #include "core/TransferGuard.h"
 
+#include "core/NestedLoops.h"
 #include "core/ServicedWait.h"
 
 #include <QAction>
@@ -218,6 +219,7 @@ void closeHeldWindows()
 void dropQueuedInput()
 {
     const ServicedWaitMark draining;
+    const NestedLoopMark nested;
     QCoreApplication::processEvents();
 }
 

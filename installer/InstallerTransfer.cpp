@@ -307,7 +307,7 @@ WriteResult writeInstallerPages()
         return WriteResult::Incomplete;
     }
     // The card holds every value as the user left it.
-    Program.InstallEdited = false;
+    Program.Edits.written(DocumentHalf::Installer);
     progressToMaximum();
     return WriteResult::Written;
 }
@@ -366,13 +366,16 @@ bool readInstaller(InstallerTransferView& view)
         mainView().setProgressValue(0);
         view.setButtonFrameEnabled(true);
     }
-    return step == ReadStep::Stored;
+    if (step != ReadStep::Stored)
+        return false;
+    Program.Edits.read(DocumentHalf::Installer);
+    return true;
 }
 
 // New's question when the installer values hold the user's edits, before the transfer holds the windows.
 bool editedValuesMayBeReplaced(InstallerTransferView& view)
 {
-    return editsMayBeReplaced(Program.InstallEdited, [&view] { view.updateStatus(); });
+    return editsMayBeReplaced(DocumentHalf::Installer, [&view] { view.updateStatus(); });
 }
 
 // The learn command, then the read of what the card took (no status queries of its own).
@@ -384,7 +387,10 @@ bool learnThenRead(InstallerTransferView& view)
     Program.DataByte = 0x10;
     Program.Learning = true;
     Comm_Send(Program.CmdByte, Program.DataByte, Program.Mode);
-    return !Program.CommError && readInstaller(view);
+    if (Program.CommError)
+        return false;
+    Program.Edits.learned();
+    return readInstaller(view);
 }
 
 } // namespace

@@ -30,8 +30,8 @@ enum class WriteResult {
 };
 
 // cmdGet_Installer_Click: true when the card's values were stored in Install.
-// When the values hold the user's edits (InstallEdited) New's save question
-// comes first, before anything is sent.
+// When the values hold edits of the user's that are neither saved nor on the
+// card (Program.Edits) New's save question comes first, before anything is sent.
 bool Get_Installer(InstallerTransferView& view);
 // cmdSend_Installer_Click. With WriteAll set (File > Write) the view is the
 // main window's frame; WriteAll is False on every way out.

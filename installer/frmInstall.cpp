@@ -288,7 +288,7 @@ void frmInstall::Update_InsVal(int MenuNum, int Value)
         return;
     }
     Program.Saved = false;
-    Program.InstallEdited = true;
+    Program.Edits.edited(DocumentHalf::Installer);
     Update_Status();
 }
 

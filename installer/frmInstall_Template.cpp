@@ -53,7 +53,7 @@ void frmInstall::installerDefaults()
     Program.LoadDefaults = true;
     Load_Control_Value();
     Program.Saved = false;
-    Program.InstallEdited = true;
+    Program.Edits.edited(DocumentHalf::Installer);
     Update_Status();
 }
 

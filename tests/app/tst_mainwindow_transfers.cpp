@@ -166,7 +166,7 @@ private slots:
                     enabledEntries << entry->objectName();
             const auto image = Program.PageImage;
             const int count = Program.ChannelCount;
-            Program.MapEdited = true;   // a refused Read does not ask to save them either
+            Program.Edits.edited(DocumentHalf::ChannelMap);   // a refused Read does not ask to save them either
             main.cmdGet_Channel_Map_Click();
             main.cmdSend_Channel_Map_Click();
             main.MnuWrite_Click();

@@ -1,6 +1,7 @@
 // A Read or Learn never replaces channels or installer values that the user
-// changed, and has neither saved nor written to a card since, without New's
-// save question; what the card gave, or was just given, is not asked about.
+// changed and has not saved since, while the card does not hold them, without
+// New's save question; what the card gave, or was just given, is not asked
+// about, until a Learn or another port takes it off the card.
 #include "app/frmMain.h"
 #include "channelmap/frmMapEditor.h"
 #include "core/Database.h"
@@ -31,13 +32,23 @@ namespace {
 enum class Entry { MainRead, MainLearn, InstallerRead, InstallerLearn };
 enum class Half { Map, Install };
 // What the user did before the entry.
-enum class Before { Edited, OtherHalfEdited, EditedThenSaved, EditedThenWritten, EditedThenFileWrite, BothRead };
+enum class Before {
+    Edited,
+    OtherHalfEdited,
+    EditedThenSaved,
+    EditedThenWritten,
+    EditedThenFileWrite,
+    BothRead,
+    WrittenThenOtherLearn,   // edited, written, then the other window's Learn
+    WrittenThenPortChanged,  // edited, written, then the port leads elsewhere (to the same card)
+};
 // The answer to the save question, and to the Save dialog that Yes brings.
 enum class Answer { None, Yes, YesThenCancel, No, Cancel };
 
 Half halfOf(Entry entry) { return entry == Entry::MainRead || entry == Entry::MainLearn ? Half::Map : Half::Install; }
 Half other(Half half) { return half == Half::Map ? Half::Install : Half::Map; }
 bool learns(Entry entry) { return entry == Entry::MainLearn || entry == Entry::InstallerLearn; }
+Entry otherLearn(Entry entry) { return halfOf(entry) == Half::Map ? Entry::InstallerLearn : Entry::MainLearn; }
 
 constexpr int BandItem = 3;   // 1 CATV (the model's default), 2 HRC
 constexpr int CardBand = 2;
@@ -77,7 +88,19 @@ QString contents(Half half, const QString& db = Program.WorkDBPath)
     return values.join(QLatin1Char(','));
 }
 
-bool edited(Half half) { return half == Half::Map ? Program.MapEdited : Program.InstallEdited; }
+bool edited(Half half)
+{
+    return Program.Edits.wouldBeLost(half == Half::Map ? DocumentHalf::ChannelMap : DocumentHalf::Installer);
+}
+
+// The Learn's own question, answered Yes.
+void expectLearnQuestion(test::DialogScript& dialogs, Entry entry)
+{
+    if (entry == Entry::MainLearn)
+        dialogs.expect(test::LearnQuestion, MsgAnswer::Yes);
+    else
+        dialogs.expect(test::InstallerLearnQuestion, MsgAnswer::Yes, test::InstallerLearnTitle);
+}
 
 // The main window and the installer window over it, with the user's steps.
 struct Windows {
@@ -158,6 +181,15 @@ private slots:
             else
                 QTest::addRow("%s, edited then written", name) << entry << Before::EditedThenWritten << Answer::None;
             QTest::addRow("%s, both halves read", name) << entry << Before::BothRead << Answer::None;
+            if (learns(entry))
+                continue;
+            // The card no longer holds what was written.
+            for (const auto& [answerName, answer] : answers) {
+                QTest::addRow("%s, edited, written, the other window's Learn, %s", name, answerName)
+                    << entry << Before::WrittenThenOtherLearn << answer;
+            }
+            QTest::addRow("%s, edited, written, another port", name)
+                << entry << Before::WrittenThenPortChanged << Answer::No;
         }
     }
     // Edits of the half that the entry replaces bring the save question before
@@ -199,10 +231,19 @@ private slots:
             if (before == Before::EditedThenSaved) {
                 steps.expectFile(fx.env.path(QStringLiteral("earlier.rml")));
                 w.main.MnuSave_Click();
-            } else if (before == Before::EditedThenWritten) {
-                w.write(half);
             } else if (before == Before::EditedThenFileWrite) {
                 w.main.MnuWrite_Click();
+            } else if (before != Before::Edited && before != Before::OtherHalfEdited && before != Before::BothRead) {
+                w.write(half);
+            }
+            if (before == Before::WrittenThenOtherLearn) {
+                expectLearnQuestion(steps, otherLearn(entry));
+                w.run(otherLearn(entry));
+                QVERIFY(steps.verify());
+            } else if (before == Before::WrittenThenPortChanged) {
+                const QString elsewhere = fx.env.path(QStringLiteral("ttyQZV"));
+                QVERIFY(QFile::link(fx.card.devicePath(), elsewhere));
+                test::mapPort(1, elsewhere);
             }
         }
         const QString ours = contents(half);
@@ -228,10 +269,8 @@ private slots:
                 else if (answer == Answer::YesThenCancel)
                     dialogs.expectFile(std::nullopt, atSave);
             }
-            if (goesOn && entry == Entry::MainLearn)
-                dialogs.expect(test::LearnQuestion, MsgAnswer::Yes);
-            else if (goesOn && entry == Entry::InstallerLearn)
-                dialogs.expect(test::InstallerLearnQuestion, MsgAnswer::Yes, test::InstallerLearnTitle);
+            if (goesOn && learns(entry))
+                expectLearnQuestion(dialogs, entry);
             w.run(entry);
         }
 
@@ -240,18 +279,22 @@ private slots:
         QCOMPARE(QFile::exists(saved), answer == Answer::Yes);
         if (answer == Answer::Yes)
             QCOMPARE(contents(half, saved), ours);
+        const bool cardLearned = learns(entry) || before == Before::WrittenThenOtherLearn;
         if (!goesOn)
             QCOMPARE(contents(half), ours);
-        else if (!learns(entry))   // a Read after a Write finds what was written
-            QCOMPARE(contents(half), before == Before::EditedThenWritten ? ours : fromCard);
+        else if (!cardLearned)   // a Read after a Write finds what was written
+            QCOMPARE(contents(half), before == Before::EditedThenWritten || before == Before::WrittenThenPortChanged
+                                         ? ours
+                                         : fromCard);
         else if (half == Half::Map)
             QCOMPARE(Database(Program.WorkDBPath).rowCount(QStringLiteral("Cannel_Map")), 3);
         else
             QCOMPARE(test::insVal(BandItem), QVariant(TelevisionBand));
         QCOMPARE(edited(half), !goesOn);
-        // The other half is neither replaced nor forgiven.
+        // The other half is neither replaced nor forgiven; a Learn takes it off the card.
         QCOMPARE(contents(other(half)), theirs);
-        QCOMPARE(edited(other(half)), before == Before::OtherHalfEdited);
+        QCOMPARE(edited(other(half)),
+                 before == Before::OtherHalfEdited || (learns(entry) && before == Before::EditedThenFileWrite));
     }
 };
 

@@ -514,7 +514,7 @@ private slots:
         if (applianceWindow && operation != Operation::ApplianceWindowOpen)
             QCOMPARE(applianceWindow->lblInstall->text(), shownModel);
         if (editor) {
-            QCOMPARE(Program.MapEdited, before.MapEdited);
+            QCOMPARE(Program.Edits, before.Edits);
             QCOMPARE(editor->lvwEditorMap->topLevelItemCount(), 1);
             QCOMPARE(editor->txtIcon->text(), shownLogo);
         }

@@ -223,7 +223,7 @@ private slots:
         window->lvwRXQFile_ItemClick(listItem(*window, QStringLiteral("0 255 64")));
         window->cmdCopy_To_Cannel_Map->click();
         QCOMPARE(Program.ChannelCount, 12);
-        QVERIFY(!Program.Saved && Program.MapEdited);
+        QVERIFY(!Program.Saved && Program.Edits.changed(DocumentHalf::ChannelMap));
         QCOMPARE(window->lblChannelEntries->text(), QStringLiteral("12"));
         QCOMPARE(w.main->lblChannelEntries->text(), QStringLiteral("12"));
         QCOMPARE(w.main->lvwChannelMap->topLevelItemCount(), 12);
@@ -250,10 +250,10 @@ private slots:
         window->lvwRXQFile_DblClick(listItem(*window, QStringLiteral("0 255 64")));
         QCOMPARE(Program.ChannelCount, 2);
         QCOMPARE(Program.ChassisID, 0);
-        QVERIFY(Program.MapEdited && !Program.InstallEdited);
+        QVERIFY(Program.Edits.changed(DocumentHalf::ChannelMap) && !Program.Edits.changed(DocumentHalf::Installer));
         window->lvwRXQFile_DblClick(listItem(*window, QStringLiteral("42 11 58")));
         QCOMPARE(Program.ChassisID, 42);
-        QVERIFY(Program.InstallEdited);
+        QVERIFY(Program.Edits.changed(DocumentHalf::Installer));
         QCOMPARE(Program.HVMNVRAMVer, 11);
         QVERIFY(!window->lvwRXQFile->selectedRow());
     }
@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(Program.HVMNVRAMVer, 255);
         QCOMPARE(window->lblInstall->text(), QStringLiteral("42-255: HX-3200 Series (Items Default)"));
         QVERIFY(window->cmdCopy_From_Install->isEnabled());
-        QVERIFY(!Program.Saved && Program.InstallEdited);
+        QVERIFY(!Program.Saved && Program.Edits.changed(DocumentHalf::Installer));
         window->cmdCopy_From_Install->click();
         QCOMPARE(itemTexts(*window), QStringList{"IM (Items Default) HX-3200 Series"});
         QCOMPARE(window->lvwRXQFile->selectedRow(), listItem(*window, QStringLiteral("42 255 58")));
@@ -365,7 +365,7 @@ private slots:
                  qPrintable(text));
         QVERIFY(!Program.LoadDefaults);
         QCOMPARE(Program.Saved, !changed);
-        QCOMPARE(Program.InstallEdited, changed);
+        QCOMPARE(Program.Edits.changed(DocumentHalf::Installer), changed);
         QCOMPARE(window->lblRMLFileText->text(), changed ? QString() : QStringLiteral("hotel.rml"));
         // Emptied values are no installer values: the model alone, without a count.
         QCOMPARE(window->lblInstall->text(), changed ? QStringLiteral("44-20: LM 40 Series") : shownBefore);

@@ -451,7 +451,7 @@ private slots:
         QCOMPARE(storedRow(0), (QStringList{"0", "5", "5", "1", "NEWS", "12", Get_Logo_Name(12), "O"}));
         QCOMPARE(Program.ChannelCount, 1);
         QVERIFY(Program.MapPresent);
-        QVERIFY(!Program.Saved && Program.MapEdited);
+        QVERIFY(!Program.Saved && Program.Edits.changed(DocumentHalf::ChannelMap));
         QCOMPARE(editor.rows()->topLevelItemCount(), 1);
         QCOMPARE(control<QLabel>(*editor, "lblChannelEntries")->text(), QStringLiteral("1"));
 
@@ -600,7 +600,7 @@ private slots:
         QCOMPARE(storedCount(), 3);
         QCOMPARE(Program.ChannelCount, 3);
         QVERIFY(Program.MapPresent);
-        QVERIFY(!Program.Saved && Program.MapEdited);
+        QVERIFY(!Program.Saved && Program.Edits.changed(DocumentHalf::ChannelMap));
         QCOMPARE(editor.selectedRow(), QStringLiteral("7"));
         QCOMPARE(editor->lvwEditorMap->dropHighlight(), editor.rows()->currentItem());
         QCOMPARE(editor.rows()->currentItem()->text(1), QStringLiteral("254"));
@@ -685,7 +685,7 @@ private slots:
         QCOMPARE(storedCount(), 0);
         QCOMPARE(Program.ChannelCount, 0);
         QVERIFY(!Program.MapPresent);
-        QVERIFY(!Program.Saved && Program.MapEdited);
+        QVERIFY(!Program.Saved && Program.Edits.changed(DocumentHalf::ChannelMap));
         QCOMPARE(editor.rows()->topLevelItemCount(), 0);
         QCOMPARE(control<QLabel>(*editor, "lblChannelEntries")->text(), QStringLiteral("0"));
         QCOMPARE(editor.selected("lstLogical"), QStringLiteral("6"));

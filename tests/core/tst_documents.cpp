@@ -174,7 +174,8 @@ private slots:
     {
         test::TestEnvironment env;
         makeCurrentDocument();
-        Program.MapEdited = Program.InstallEdited = true;
+        Program.Edits.edited(DocumentHalf::ChannelMap);
+        Program.Edits.edited(DocumentHalf::Installer);
         const QString mine = channelsOf(Program.WorkDBPath);
         const QString path = env.path(QStringLiteral("bare.rml"));
         makeDocument(path, 44, 20);
@@ -193,7 +194,7 @@ private slots:
         QCOMPARE(Program.HVMNVRAMVer, 11);
         QCOMPARE(rows(Program.WorkDBPath, QStringLiteral("SELECT DISTINCT InsVal FROM Install")), QVariantList{1});
         // The map kept is the opened document's now, as New and Exit take it: no edit of the user's.
-        QVERIFY(Program.Saved && !Program.MapEdited && !Program.InstallEdited);
+        QVERIFY(Program.Saved && !Program.Edits.changed(DocumentHalf::ChannelMap) && !Program.Edits.changed(DocumentHalf::Installer));
         QCOMPARE(Program.RMLFileTitle, QStringLiteral("bare.rml"));
     }
 

@@ -179,24 +179,32 @@ private slots:
         QCOMPARE(dialog->selectedFiles(), QStringList{dir.filePath(saved)});
     }
 
-    // The window a box or dialog stands over goes while it runs: the answer is
-    // the one Escape gives, and nothing is deleted twice.
+    // The window a box or dialog stands over is closed, or deleted, while it
+    // runs: the answer is the one Escape gives, and nothing is deleted twice. A
+    // window closed meanwhile is still there when the caller resumes on it, and
+    // goes once the caller is through.
     void dialogGoesWithItsWindow_data()
     {
         QTest::addColumn<bool>("fileDialog");
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("answer");
-        QTest::newRow("Yes/No") << false << int(MsgButtons::YesNo) << int(MsgAnswer::No);
-        QTest::newRow("Yes/No/Cancel") << false << int(MsgButtons::YesNoCancel) << int(MsgAnswer::Cancel);
-        QTest::newRow("OK/Cancel") << false << int(MsgButtons::OkCancel) << int(MsgAnswer::Cancel);
-        QTest::newRow("OK") << false << int(MsgButtons::Ok) << int(MsgAnswer::Ok);
-        QTest::newRow("file dialog") << true << 0 << 0;
+        QTest::addColumn<bool>("deleted");
+        for (const bool deleted : {false, true}) {
+            const char* how = deleted ? "deleted" : "closed";
+            QTest::addRow("Yes/No, %s", how) << false << int(MsgButtons::YesNo) << int(MsgAnswer::No) << deleted;
+            QTest::addRow("Yes/No/Cancel, %s", how)
+                << false << int(MsgButtons::YesNoCancel) << int(MsgAnswer::Cancel) << deleted;
+            QTest::addRow("OK/Cancel, %s", how) << false << int(MsgButtons::OkCancel) << int(MsgAnswer::Cancel) << deleted;
+            QTest::addRow("OK, %s", how) << false << int(MsgButtons::Ok) << int(MsgAnswer::Ok) << deleted;
+            QTest::addRow("file dialog, %s", how) << true << 0 << 0 << deleted;
+        }
     }
     void dialogGoesWithItsWindow()
     {
         QFETCH(bool, fileDialog);
         QFETCH(int, buttons);
         QFETCH(int, answer);
+        QFETCH(bool, deleted);
         const QPointer<QWidget> window = new QWidget;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
@@ -208,9 +216,12 @@ private slots:
             QWidget* shown = QApplication::activeModalWidget();
             if (!shown)
                 return;
-            if (window) {
+            if (window && window->isVisible()) {
                 stoodOverIt = shown->parentWidget() == window;
-                window->close();
+                if (deleted)
+                    delete window.data();
+                else
+                    window->close();
             } else {
                 shown->close();   // the dialog outlived its window: end the test's wait
             }
@@ -224,6 +235,10 @@ private slots:
             QCOMPARE(int(msgBox(QStringLiteral("Permanently delete this entry?"), MsgButtons(buttons))), answer);
         }
         QVERIFY(stoodOverIt);
+        if (!deleted) {
+            QVERIFY(window && window->isHidden());
+            QTRY_VERIFY(!window);
+        }
         QVERIFY(!window);
     }
 

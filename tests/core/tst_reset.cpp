@@ -45,7 +45,8 @@ private slots:
         }
         Program.RMLFileTitle = QStringLiteral("hotel.rml");
         Program.Saved = false;
-        Program.MapEdited = Program.InstallEdited = true;
+        Program.Edits.edited(DocumentHalf::ChannelMap);
+        Program.Edits.edited(DocumentHalf::Installer);
         Program.ChassisID = 42;
         Program.HVMNVRAMVer = 11;
         Program.MenuItemZero = 3;
@@ -62,7 +63,7 @@ private slots:
         setMainView(nullptr);
 
         QCOMPARE(Program.RMLFileTitle, QString());
-        QVERIFY(Program.Saved && !Program.MapEdited && !Program.InstallEdited);
+        QVERIFY(Program.Saved && !Program.Edits.changed(DocumentHalf::ChannelMap) && !Program.Edits.changed(DocumentHalf::Installer));
         QCOMPARE(Program.ChassisID, 0);
         QCOMPARE(Program.HVMNVRAMVer, 255);
         QCOMPARE(Program.MenuItemZero, 0);

@@ -402,12 +402,12 @@ private slots:
         Database(Program.WorkDBPath).exec(QStringLiteral("DELETE FROM Install WHERE MenuNum = 2"));
         dialogs.expect(QStringLiteral("Installer item 2 not found in the current document."));
         w.Update_InsVal(2, 1);
-        QVERIFY(Program.Saved && !Program.InstallEdited);
+        QVERIFY(Program.Saved && !Program.Edits.changed(DocumentHalf::Installer));
         QCOMPARE(dialogs.shown().last().icon, MsgIcon::Exclamation);
         QCOMPARE(dialogs.shown().last().title, QStringLiteral("QZV"));
         // An existing row is stored, and the document counts as changed even when the value stays.
         w.Update_InsVal(3, insVal(3).toInt());
-        QVERIFY(!Program.Saved && Program.InstallEdited);
+        QVERIFY(!Program.Saved && Program.Edits.changed(DocumentHalf::Installer));
     }
 
     void barsAreBorrowedAndGivenBackWhenSwitching()

@@ -381,7 +381,7 @@ private slots:
         QCOMPARE(insVal(11), QVariant(applied ? 0 : 1));
         QCOMPARE(insVal(9), QVariant(40));
         QCOMPARE(Program.Saved, !applied);
-        QCOMPARE(Program.InstallEdited, applied);
+        QCOMPARE(Program.Edits.changed(DocumentHalf::Installer), applied);
         QCOMPARE(Program.InstallPresent, applied);
         QCOMPARE(w.lblRMLFileText->text(), applied ? QString() : QStringLiteral("Lobby.rml"));
         if (applied) {
