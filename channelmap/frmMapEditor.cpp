@@ -5,6 +5,7 @@
 #include "channelmap/LogoCatalogue.h"
 #include "channelmap/frmIcon.h"
 #include "core/ChannelTable.h"
+#include "core/CodePage.h"
 #include "core/Dialogs.h"
 #include "core/MainView.h"
 #include "core/ProgramState.h"
@@ -393,9 +394,11 @@ void frmMapEditor::cboIconNum_Click()
 
 namespace {
 
-// The row that the entry controls describe, for a logical number. "None"
-// means no logo wherever it stands, as the placeholder does. None when the
-// logo's name cannot be looked up: a box beginning with `refused` says so.
+// The row that the entry controls describe, for a logical number, as Add and
+// Update store it. "None" means no logo wherever it stands, as the placeholder
+// does. None when the label holds characters that the card cannot show, or
+// when the logo's name cannot be looked up (a box beginning with `refused`
+// says so): each is told in its box.
 std::optional<ChannelRow> entryValues(const frmMapEditor& editor, int logical, const QString& refused)
 {
     ChannelRow values;
@@ -407,6 +410,14 @@ std::optional<ChannelRow> entryValues(const frmMapEditor& editor, int logical, c
     values.Major = listValue(editor.lstMajor);
     values.Minor = listValue(editor.lstMinor);
     values.label = trimBlanks(editor.txtLabel->text());
+    // The card would get '?' for each such character, and so every later Read.
+    if (const QStringList outside = charactersOutsideCodePage(values.label); !outside.isEmpty()) {
+        msgBox(QStringLiteral("The label \"%1\" holds characters that the card cannot show: %2. Please type the "
+                              "label with other characters.")
+                   .arg(values.label, outside.join(QStringLiteral(", "))),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        return std::nullopt;
+    }
     bool number = false;
     const int logo = editor.cboIconNum->currentText().toInt(&number);
     if (editor.cboIconNum->currentIndex() >= 0 && number) {

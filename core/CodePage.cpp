@@ -1,5 +1,7 @@
 #include "core/CodePage.h"
 
+#include <algorithm>
+
 namespace qzv {
 namespace {
 
@@ -9,6 +11,30 @@ constexpr char16_t Cp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool fits(QChar c) { return ansiOfChar(c) != '?' || c == QLatin1Char('?'); }
+
+// A character as a box names it: itself, unless it shows nothing of its own there.
+QString shownCharacter(const QString& character)
+{
+    const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                                                : char32_t(character.at(0).unicode());
+    switch (QChar::category(code)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+    default: return character;
+    }
+}
 
 } // namespace
 
@@ -29,10 +55,23 @@ std::uint8_t ansiOfChar(QChar c)
 
 bool fitsCodePage(const QString& text)
 {
-    for (const QChar c : text)
-        if (ansiOfChar(c) == '?' && c != QLatin1Char('?'))
-            return false;
-    return true;
+    return std::all_of(text.begin(), text.end(), fits);
+}
+
+QStringList charactersOutsideCodePage(const QString& text)
+{
+    QStringList outside;
+    for (qsizetype i = 0; i < text.size();) {
+        // A character beyond the first 65536 is two halves, which the card gets as two '?': named once, whole.
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const QString character = text.mid(i, pair ? 2 : 1);
+        i += character.size();
+        if (!pair && fits(character.at(0)))
+            continue;
+        if (const QString shown = shownCharacter(character); !outside.contains(shown))
+            outside << shown;
+    }
+    return outside;
 }
 
 } // namespace qzv

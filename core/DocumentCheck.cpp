@@ -94,8 +94,6 @@ QString channelTextProblem(const QVariant& logical, const QVariant& label, const
     // Counted here: SQL length() stops at a NUL character.
     if (label.toString().size() > LabelLength)
         return QStringLiteral("the label of channel %1 is longer than %2 characters").arg(channel).arg(LabelLength);
-    if (!fitsCodePage(label.toString()))
-        return QStringLiteral("the label of channel %1 holds characters that the card cannot show").arg(channel);
     if (logoText.toString().size() > MaxTextLength)
         return QStringLiteral("the logo name of channel %1 is longer than %2 characters").arg(channel).arg(MaxTextLength);
     if (!attributes.contains(attrib.toString()))
@@ -105,7 +103,8 @@ QString channelTextProblem(const QVariant& logical, const QVariant& label, const
     return {};
 }
 
-QString channelProblem(Database& doc)
+// Labels the card cannot show are no fault of the document: they are told in `unshown`.
+QString channelProblem(Database& doc, QList<int>& unshown)
 {
     if (QString p = doc.missingFields(ChannelTable::Name, ChannelTable::Fields); !p.isEmpty())
         return p;
@@ -124,9 +123,13 @@ QString channelProblem(Database& doc)
     if (nextRow(twice))
         return QStringLiteral("logical channel %1 appears more than once").arg(twice.value(0).toInt());
     QSqlQuery texts = doc.exec(QStringLiteral("SELECT Logical, label, logo_text, Attrib FROM Cannel_Map ORDER BY rowid"));
-    while (nextRow(texts))
+    while (nextRow(texts)) {
         if (QString p = channelTextProblem(texts.value(0), texts.value(1), texts.value(2), texts.value(3)); !p.isEmpty())
             return p;
+        if (!fitsCodePage(texts.value(1).toString()))
+            unshown.append(texts.value(0).toInt());
+    }
+    std::sort(unshown.begin(), unshown.end());
     return {};
 }
 
@@ -249,13 +252,15 @@ DocumentCheck checkDocument(const QString& path)
                     QStringLiteral("it is a database of another kind, without the table raw that every QZV "
                                    "Configuration File holds")};
         const int rawCount = rawFieldCount(doc);
-        if (QString p = channelProblem(doc); !p.isEmpty())
+        DocumentCheck sound;
+        if (QString p = channelProblem(doc, sound.unshownLabels); !p.isEmpty())
             return contents(p);
         if (QString p = installProblem(doc, work, rawCount); !p.isEmpty())
             return contents(p);
         if (rawCount >= RawFieldsWithNVRAM)
-            return contents(tvSetupProblem(doc, work));
-        return {};
+            if (QString p = tvSetupProblem(doc, work); !p.isEmpty())
+                return contents(p);
+        return sound;
     } catch (const DbError& error) {
         // Told by the caller's box: as no document, as the document's fault, or as one of access.
         if (error.isNotADatabase())

@@ -2,6 +2,7 @@
 // The check of a foreign document before anything of it is trusted: it reads
 // every table of the file itself, with no owner's assumptions about its rows.
 
+#include <QList>
 #include <QString>
 
 namespace qzv {
@@ -15,8 +16,13 @@ namespace qzv {
 // the table raw) is told as such, apart from a damaged document.
 struct DocumentCheck {
     enum class Fault { None, Contents, NotADocument, Access, WorkingDatabase };
+    DocumentCheck() = default;
+    DocumentCheck(Fault f, const QString& why) : fault(f), reason(why) {}
     Fault fault = Fault::None;
     QString reason;   // in words, "" with Fault::None
+    // The channels, in logical order, whose labels hold characters that the
+    // card cannot show: no fault, the document opens and the card gets '?'.
+    QList<int> unshownLabels;
 };
 DocumentCheck checkDocument(const QString& path);
 

@@ -19,6 +19,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace qzv {
 namespace {
@@ -83,6 +84,25 @@ void refreshMainWindow()
 {
     mainView().LVW_MAP();
     mainView().Check_RML_Status();
+}
+
+// "The labels of channels 4 and 100 hold …": a long list names its first channels and counts the rest.
+QString unshownLabelsNote(const QList<int>& channels)
+{
+    constexpr qsizetype Named = 20;
+    QStringList names;
+    for (qsizetype i = 0; i < channels.size() && i < Named; ++i)
+        names << QString::number(channels.at(i));
+    QString list;
+    if (channels.size() > Named)
+        list = names.join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(channels.size() - Named);
+    else if (names.size() > 1)
+        list = names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.constLast();
+    else
+        list = names.value(0);
+    return QStringLiteral("%1 %2 %3 characters that the card cannot show: they go to the card as ?.")
+        .arg(channels.size() == 1 ? QStringLiteral("The label of channel") : QStringLiteral("The labels of channels"),
+             list, channels.size() == 1 ? QStringLiteral("holds") : QStringLiteral("hold"));
 }
 
 } // namespace
@@ -183,6 +203,11 @@ bool openDocument(const QString& path)
         return false;
     }
     QFile::remove(backup);
+    // Told over the document they belong to, as a failure is over the one kept.
+    if (!check.unshownLabels.isEmpty()) {
+        refreshMainWindow();
+        warnAboutDocument(unshownLabelsNote(check.unshownLabels));
+    }
     return true;
 }
 

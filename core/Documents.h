@@ -53,7 +53,9 @@ void writeDocumentModelRow(const QString& path);
 // Checks the file, then runs the open sequence on it. A file that fails the
 // check is refused with a message and changes nothing; a failure during the
 // sequence puts the previous document back. Returns true when opened. Does not
-// refresh the main window's list and labels.
+// refresh the main window's list and labels, but where a box follows: a
+// failure's, and the one that names the channels whose labels hold
+// characters the card cannot show (they open, and go to the card as '?').
 bool openDocument(const QString& path);
 
 // What the open and the save share: the filter of their dialogs, their boxes

@@ -7,6 +7,7 @@
 #include "core/Documents.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
+#include "core/Widgets.h"
 #include "tests/support/DocumentFiles.h"
 #include "tests/support/NamedPipe.h"
 #include "tests/support/SaveQuestions.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <optional>
 
@@ -177,8 +179,11 @@ private slots:
         QTest::newRow("logo name of 256 characters")
             << "UPDATE Cannel_Map SET logo_text = replace(hex(zeroblob(256)), '00', 'x') WHERE Logical = 1000"
             << "logo name of channel 1000";
-        QTest::newRow("label outside the code page")
-            << "UPDATE Cannel_Map SET label = 'Канал 1' WHERE Logical = 4" << "label of channel 4";
+        // A label the card cannot show is no fault of the document, and hides none after it.
+        QTest::newRow("label too long after one the card cannot show")
+            << "UPDATE Cannel_Map SET label = 'Канал 1' WHERE Logical = 1000; "
+               "UPDATE Cannel_Map SET label = 'ABCDEFGH' WHERE Logical = 4"
+            << "the label of channel 4 is longer than 7 characters";
         QTest::newRow("label as blob") << "UPDATE Cannel_Map SET label = x'4142' WHERE Logical = 4" << "channel 4";
         QTest::newRow("working database") << "#own dravon.mdb" << "program itself";
         QTest::newRow("pristine database") << "#own empty.mdb" << "program itself";
@@ -235,6 +240,55 @@ private slots:
         QCOMPARE(Program.ChassisID, before.ChassisID);
         QCOMPARE(Program.ChannelCount, before.ChannelCount);
         QVERIFY(main.cmdPrint->isEnabled());
+    }
+
+    // The card shows '?' for such characters; the document opens, says so,
+    // and saves as it came.
+    void labelTheCardCannotShowOpensAndSaves()
+    {
+        test::TestEnvironment env;
+        frmMain main;
+        makeCurrentDocument();
+        main.Check_RML_Status();
+        const QString path = env.path(QStringLiteral("athens.rml"));
+        makeDocument(path, 44, 20);
+        Database(path).exec(QStringLiteral("UPDATE Cannel_Map SET label = 'ΩMEGA' WHERE Logical = 4"));
+        const QString note =
+            QStringLiteral("The label of channel 4 holds characters that the card cannot show: they go to the card as ?.");
+        // Told over the document it opened.
+        const auto shownOpen = [&main] {
+            QCOMPARE(main.lblChannelEntries->text(), QStringLiteral("2"));
+            const QList<QTreeWidgetItem*> rows = main.lvwChannelMap->findItems(QStringLiteral("4"), Qt::MatchExactly, 0);
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.first()->text(4), QStringLiteral("ΩMEGA"));
+        };
+        {
+            test::DialogScript dialogs;
+            dialogs.expectFile(path).expect(note, MsgAnswer::Ok, DocumentTitle).withIcon(MsgIcon::Exclamation);
+            dialogs.whenAnswered(shownOpen);
+            Open_RML();
+        }
+        QCOMPARE(main.lblRMLFileText->text(), QStringLiteral("athens.rml"));
+        QVERIFY(Program.Saved);
+        QCOMPARE(Program.ChannelCount, 2);
+        const QString channels = channelsOf(Program.WorkDBPath);
+        QCOMPARE(channels, channelsOf(path));
+
+        const QString saved = env.path(QStringLiteral("athens-2.rml"));
+        {
+            test::DialogScript dialogs;
+            dialogs.expectFile(saved);
+            main.MnuSave_Click();
+        }
+        QVERIFY(Program.Saved);
+        QCOMPARE(main.lblRMLFileText->text(), QStringLiteral("athens-2.rml"));
+        Reset_All();
+        {
+            test::DialogScript dialogs;
+            dialogs.expect(note, MsgAnswer::Ok, DocumentTitle);
+            QVERIFY(openDocument(saved));
+        }
+        QCOMPARE(channelsOf(Program.WorkDBPath), channels);
     }
 
     void damagedDocumentIsRefused()
@@ -343,6 +397,7 @@ private slots:
         QTest::newRow("document") << "hotel.rml" << "document" << false << false;
         QTest::newRow("quoted document with a blank") << "my hotel.rml" << "document" << true << false;
         QTest::newRow("bare file name") << "lobby.rml" << "document" << false << true;
+        QTest::newRow("document with a label the card cannot show") << "krakow.rml" << "document Łódź" << false << false;
         QTest::newRow("missing file") << "gone.rml" << "none" << true << false;
         QTest::newRow("not a document") << "notes.rml" << "text" << false << false;
         QTest::newRow("a pipe") << "pipe.rml" << "pipe" << false << false;
@@ -369,18 +424,24 @@ private slots:
             QVERIFY(test::makePipe(pipe));
             watchdog.emplace(pipe);
         }
-        if (kind == QLatin1String("document")) {
+        if (kind.startsWith(QLatin1String("document"))) {
             makeDocument(path, 44, 20);
+            if (const QString label = kind.mid(9); !label.isEmpty())
+                Database(path).exec(QStringLiteral("UPDATE Cannel_Map SET label = ? WHERE Logical = 1000"), {label});
         } else if (kind == QLatin1String("text")) {
             QFile text(path);
             QVERIFY(text.open(QIODevice::WriteOnly));
             text.write("not a document");
         }
-        const bool opens = kind == QLatin1String("document");
+        const bool opens = kind.startsWith(QLatin1String("document"));
         {
             test::DialogScript dialogs;
             if (!opens)
                 dialogs.expect(QString(), MsgAnswer::Ok, DocumentTitle);
+            else if (kind != QLatin1String("document"))
+                dialogs.expect(QStringLiteral("The label of channel 1000 holds characters that the card cannot show: "
+                                              "they go to the card as ?."),
+                               MsgAnswer::Ok, DocumentTitle);
             QVERIFY(Main({QStringLiteral("qzv"), quoted ? QLatin1Char('"') + argument + QLatin1Char('"') : argument}));
             QDir::setCurrent(before);
             QVERIFY2(!watchdog || !watchdog->waitedOn(), "an open waited on the pipe");

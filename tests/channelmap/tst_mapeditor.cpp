@@ -87,6 +87,13 @@ int storedCount()
     return work.rowCount(QStringLiteral("Cannel_Map"));
 }
 
+// Typing as a keyboard layout or an input method does it, letters beyond ASCII too.
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 template <typename T>
 T* control(QWidget& window, const char* name)
 {
@@ -532,6 +539,99 @@ private slots:
         }
     }
 
+    // The card holds a label as seven bytes of its code page: what that lacks
+    // would go as '?', so Add and Update refuse it and store nothing.
+    void labelsTheCardCannotShowAreRefused_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("outside");   // as the box names them; "": the label is taken
+        QTest::addColumn<bool>("pasted");       // what no key types
+        QTest::newRow("euro sign") << QStringLiteral("€URO") << QString() << false;
+        QTest::newRow("e acute") << QStringLiteral("CAFÉ é") << QString() << false;
+        QTest::newRow("signs of the code page") << QStringLiteral("«Šœ™»") << QString() << false;
+        QTest::newRow("omega") << QStringLiteral("ΩMEGA") << QStringLiteral("Ω") << false;
+        QTest::newRow("Polish") << QStringLiteral("Łódź") << QStringLiteral("Ł, ź") << false;
+        QTest::newRow("Czech") << QStringLiteral("Dvořák") << QStringLiteral("ř") << false;
+        QTest::newRow("Cyrillic, each once") << QStringLiteral("Канал 1") << QStringLiteral("К, а, н, л") << false;
+        QTest::newRow("Greek") << QStringLiteral("ΑΘΗΝΑ") << QStringLiteral("Α, Θ, Η, Ν") << false;
+        QTest::newRow("combining accent") << QStringLiteral("CAFE\u0301") << QStringLiteral("U+0301") << false;
+        QTest::newRow("outside the first 65536") << QStringLiteral("TV 📺") << QStringLiteral("📺") << true;
+        QTest::newRow("zero-width space") << QStringLiteral("NEWS\u200B") << QStringLiteral("U+200B") << true;
+    }
+    void labelsTheCardCannotShowAreRefused()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, outside);
+        QFETCH(bool, pasted);
+        test::TestEnvironment env;
+        store({ch(3, 5, 6, 7, QStringLiteral("OLD"))});
+        Program.Saved = true;
+        Program.Edits.opened();
+        const QStringList old = storedRow(3);
+        Editor editor;
+        const QString refusal = QStringLiteral("The label \"%1\" holds characters that the card cannot show: %2. "
+                                               "Please type the label with other characters.")
+                                    .arg(label, outside);
+        const auto expectRefusal = [&](test::DialogScript& dialogs) {
+            if (!outside.isEmpty())
+                dialogs.expect(refusal, MsgAnswer::Ok, QStringLiteral("QZV")).withIcon(MsgIcon::Exclamation);
+        };
+        const auto nothingStored = [&] {
+            QCOMPARE(storedCount(), 1);
+            QCOMPARE(storedRow(3), old);
+            QCOMPARE(Program.ChannelCount, 1);
+            QVERIFY(Program.MapPresent);
+            QVERIFY(Program.Saved && !Program.Edits.changed(DocumentHalf::ChannelMap));
+            QCOMPARE(editor.rows()->topLevelItemCount(), 1);
+            QCOMPARE(control<QLabel>(*editor, "lblChannelEntries")->text(), QStringLiteral("1"));
+            QCOMPARE(editor.edit("txtLabel")->text(), label);   // there to be typed again
+        };
+        const auto enterLabel = [&] {
+            QLineEdit* text = editor.edit("txtLabel");
+            text->clear();
+            if (pasted)
+                text->insert(label);
+            else
+                typeText(text, label);
+            QCOMPARE(text->text(), label);
+        };
+
+        editor.clickEntry("lstLogical", QStringLiteral("0"));
+        enterLabel();
+        {
+            test::DialogScript dialogs;
+            expectRefusal(dialogs);
+            editor.button("cmdAdd")->click();
+        }
+        if (outside.isEmpty()) {
+            QCOMPARE(storedRow(0).value(4), label);
+            QCOMPARE(editor.selected("lstLogical"), QStringLiteral("1"));
+        } else {
+            nothingStored();
+            QCOMPARE(editor.selected("lstLogical"), QStringLiteral("0"));
+            QCOMPARE(editor.buttons(), QStringLiteral("cmdAdd"));
+            QCOMPARE(editor.selectedRow(), QString());
+        }
+
+        editor.clickRow(QStringLiteral("3"));
+        enterLabel();
+        editor.clickEntry("lstPhysical", QStringLiteral("9"));
+        {
+            test::DialogScript dialogs;
+            expectRefusal(dialogs);
+            editor.button("cmdEdit")->click();
+        }
+        if (outside.isEmpty()) {
+            QCOMPARE(storedRow(3).value(4), label);
+            QCOMPARE(storedRow(3).value(1), QStringLiteral("9"));
+        } else {
+            nothingStored();
+            QCOMPARE(editor.selected("lstLogical"), QStringLiteral("3"));
+            QCOMPARE(editor.buttons(), QStringLiteral("cmdEdit cmdDelete"));
+            QCOMPARE(editor.rows()->topLevelItem(0)->text(4), QStringLiteral("OLD"));
+        }
+    }
+
     // "None" means no logo, chosen with the placeholder still there or after it was taken out.
     void noLogoStores255_data()
     {
@@ -805,11 +905,13 @@ private slots:
             const struct { const char* rf; const char* minor; const char* label; const char* logo; const char* attribute; }
                 channels[] = {{"5", "1", "NEWS", "12", "chkOSD"},   // a new entry has OSD ticked
                               {"9", "2", "SPORT", "42", "chkEncrypted"},
-                              {"33", "0", "RADIO", nullptr, "chkVideo"}};
+                              {"33", "0", "RADIO", nullptr, "chkVideo"},
+                              // Signs of the card's code page beyond ASCII: each is one byte of its own.
+                              {"12", "3", "CAFÉ €", nullptr, "chkEncrypted"}};
             for (const auto& c : channels) {
                 editor.clickEntry("lstPhysical", QLatin1String(c.rf));
                 editor.clickEntry("lstMinor", QLatin1String(c.minor));
-                QTest::keyClicks(editor.edit("txtLabel"), QLatin1String(c.label));
+                typeText(editor.edit("txtLabel"), QString::fromUtf8(c.label));
                 if (c.logo)
                     editor.pickIcon(QLatin1String(c.logo));
                 QTest::mouseClick(editor.check(c.attribute), Qt::LeftButton);
@@ -818,11 +920,11 @@ private slots:
             editor->close();
         }
         QVERIFY(main.isVisible());
-        QCOMPARE(main.lvwChannelMap->topLevelItemCount(), 3);
+        QCOMPARE(main.lvwChannelMap->topLevelItemCount(), 4);
         // A card read pads labels with NULs and writes no attribute as " "; both mean the same bytes.
         const auto channelsNow = [] {
             QList<QStringList> rows;
-            for (int logical = 0; logical < 3; ++logical) {
+            for (int logical = 0; logical < 4; ++logical) {
                 QStringList row = storedRow(logical);
                 row[4].remove(QChar(0));
                 row[7] = row[7].trimmed();
@@ -833,6 +935,7 @@ private slots:
         const QList<QStringList> made = channelsNow();
         QCOMPARE(made.at(0), (QStringList{"0", "5", "5", "1", "NEWS", "12", Get_Logo_Name(12), ""}));
         QCOMPARE(made.at(1), (QStringList{"1", "9", "9", "2", "SPORT", "42", Get_Logo_Name(42), "EO"}));
+        QCOMPARE(made.at(3).value(4), QStringLiteral("CAFÉ €"));
 
         test::DialogScript dialogs;
         main.cmdSend_Channel_Map->click();
@@ -844,7 +947,7 @@ private slots:
         QVERIFY(!Program.CommError);
         QVERIFY(dialogs.verify());
         QCOMPARE(channelsNow(), made);
-        QCOMPARE(main.lblChannelEntries->text(), QStringLiteral("3"));
+        QCOMPARE(main.lblChannelEntries->text(), QStringLiteral("4"));
     }
 };
 

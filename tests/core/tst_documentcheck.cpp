@@ -1,5 +1,7 @@
-// The installer rows of a document: its values are copied by position, so a
-// document that holds them must have exactly one row per item 1 to 127.
+// What the check of a document refuses and what it lets through. The
+// installer rows: their values are copied by position, so a document that
+// holds them must have exactly one row per item 1 to 127. Labels that the card
+// cannot show: the document opens, and a box names their channels.
 #include "core/Database.h"
 #include "core/Documents.h"
 #include "core/ProgramState.h"
@@ -40,6 +42,11 @@ void makeCurrentDocument()
 QVariantList installValues()
 {
     return test::column(Program.WorkDBPath, QStringLiteral("SELECT InsVal FROM Install ORDER BY MenuNum"));
+}
+
+QVariantList labels(const QString& dbPath)
+{
+    return test::column(dbPath, QStringLiteral("SELECT Logical || ' ' || label FROM Cannel_Map ORDER BY Logical"));
 }
 
 } // namespace
@@ -116,6 +123,55 @@ private slots:
         QVERIFY(openDocument(path));
         QCOMPARE(Program.ChassisID, 42);
         QCOMPARE(installValues(), QVariantList(127, QVariant(200)));
+    }
+
+    // Hotels name their channels in their own letters; the card gets '?' for
+    // what its code page lacks, but such a document is no broken one.
+    void labelsTheCardCannotShowOpen_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("one channel")
+            << "INSERT INTO Cannel_Map (Logical, label, Attrib) VALUES (100, 'ΩMEGA', 'O')"
+            << "The label of channel 100 holds characters that the card cannot show: they go to the card as ?.";
+        QTest::newRow("two of three, stored out of order")
+            << "INSERT INTO Cannel_Map (Logical, label, Attrib) VALUES (102, 'Łódź', ''), (101, 'CAFÉ €', ''), "
+               "(100, 'ΩMEGA', '')"
+            << "The labels of channels 100 and 102 hold characters that the card cannot show: they go to the card as ?.";
+        QTest::newRow("three channels")
+            << "INSERT INTO Cannel_Map (Logical, label, Attrib) VALUES (5, 'Дом', ''), (7, 'Αθήνα', ''), "
+               "(9, 'Dvořák', '')"
+            << "The labels of channels 5, 7 and 9 hold characters that the card cannot show: they go to the card as ?.";
+        QTest::newRow("outside the first 65536") << "INSERT INTO Cannel_Map (Logical, label, Attrib) VALUES (3, 'TV 📺', '')"
+                                                 << "The label of channel 3 holds characters";
+        QTest::newRow("25 channels")
+            << "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 25) "
+               "INSERT INTO Cannel_Map (Logical, label, Attrib) SELECT x, 'Канал', '' FROM n"
+            << "The labels of channels 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20 and 5 "
+               "more hold characters that the card cannot show: they go to the card as ?.";
+    }
+    void labelsTheCardCannotShowOpen()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, told);
+        test::TestEnvironment env;
+        makeCurrentDocument();
+        const QString path = env.path(QStringLiteral("hotel.rml"));
+        makeDocument(path, change);
+        {
+            test::DialogScript dialogs;
+            dialogs.expect(QString(), MsgAnswer::Ok, DocumentTitle).withIcon(MsgIcon::Exclamation);
+            const bool opened = openDocument(path);
+            const QString text = dialogs.shown().value(0).text;
+            QVERIFY2(opened, qPrintable(text));
+            QVERIFY2(text.startsWith(told), qPrintable(text));
+        }
+        QCOMPARE(Program.RMLPath, path);
+        QVERIFY(Program.Saved);
+        QCOMPARE(Program.ChassisID, 44);
+        // Kept as the document holds them: a Save writes them back unchanged.
+        QCOMPARE(labels(Program.WorkDBPath), labels(path));
+        QCOMPARE(Program.ChannelCount, labels(path).size());
     }
 
     // Rows stored in any order, one per item: each value reaches its own item.
