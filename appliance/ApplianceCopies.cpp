@@ -130,8 +130,9 @@ bool RXQ_To_Channel_Map()
     QList<RXQRow> rows;
     try {
         rows = readProfileRows(MapKey);
-    } catch (const DbError&) {
-        // Silent: the map stays as it was, and so does the window.
+    } catch (const DbError& error) {
+        // Told by its box; read before anything changes, so the map stays as it was, and so does the window.
+        reportListUnread(error, ListShownAsLastRead);
         return false;
     }
     for (const RXQRow& row : rows)
@@ -273,8 +274,9 @@ InstallReplacement copyListToInstall(int chassis, int version)
     QList<RXQRow> rows;
     try {
         rows = readProfileRows({chassis, version, InstallerFirstPage});
-    } catch (const DbError&) {
-        // Silent: nothing has changed, and so the window shows it.
+    } catch (const DbError& error) {
+        // Told by its box; read before anything changes, so nothing has, and so the window shows it.
+        reportListUnread(error, ListShownAsLastRead);
         return InstallReplacement::Unchanged;
     }
     if (rows.size() != InstallerPositionalLayout::PageCount)

@@ -24,8 +24,9 @@ void Add_Channel_Map_Summary();
 bool copyChannelMapToList();
 
 // Fills PageImage and ChannelCount from the list's channel-map profile. A
-// missing summary or page row, an empty map or a count above 141 stops it
-// with PageImage and ChannelCount untouched.
+// missing summary or page row, an empty map, a count above 141 or a staging
+// table that cannot be read (told) stops it with PageImage and ChannelCount
+// untouched.
 bool RXQ_To_Channel_Map();
 
 // Installer ">>": the document's installer values as the profile of its
@@ -38,8 +39,9 @@ bool copyInstallToList();
 enum class InstallReplacement { Unchanged, Done, FailedAfterReset };
 
 // Installer "<<": the profile (chassis, version) becomes the document's
-// installer settings. Needs the profile's four rows, a usable template and
-// values that can be reset; otherwise nothing changes.
+// installer settings. Needs the profile's four rows (a staging table that
+// cannot be read is told), a usable template and values that can be reset;
+// otherwise nothing changes.
 InstallReplacement copyListToInstall(int chassis, int version);
 
 // Sets ChassisID and HVMNVRAMVer and looks up their model. When the model's

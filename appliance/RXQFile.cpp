@@ -2,6 +2,7 @@
 
 #include "appliance/ApplianceState.h"
 #include "appliance/ApplianceView.h"
+#include "appliance/RXQList.h"
 #include "appliance/RXQTable.h"
 #include "appliance/RXQTransfer.h"
 #include "core/Database.h"
@@ -259,9 +260,9 @@ bool RXQ_File_In(const QString& path, const QString& title)
             Program.RXQIPAddr = *contents.address;
     } catch (const DbError& error) {
         // Told below, after what the file itself holds.
-        failure = QStringLiteral("The RXQ Configuration File \"%1\" could not be opened because of %2: %3. The list "
-                                 "is kept as it was.")
-                      .arg(QDir::toNativeSeparators(path), namedDatabaseFile(Program.RXQDBPath), error.reason());
+        failure = listKeptText(
+            QStringLiteral("The RXQ Configuration File \"%1\" could not be opened").arg(QDir::toNativeSeparators(path)),
+            error);
     }
     if (contents.error == RXQFileContents::Error::Length)
         fileCorrupted(QStringLiteral("Line %1 is not the correct length!").arg(contents.line));

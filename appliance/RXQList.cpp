@@ -18,6 +18,12 @@ namespace {
 const QString UnknownModel = QStringLiteral("Unknown Model");
 const QString ListTitle = QStringLiteral("RXQ Configuration List");
 
+// Why the staging table failed, as every box of the list says it.
+QString becauseOfListFile(const DbError& error)
+{
+    return QStringLiteral("because of %1: %2").arg(namedDatabaseFile(Program.RXQDBPath), error.reason());
+}
+
 // The 128 bytes of an installer profile from its rows; a missing row leaves its bytes empty.
 std::array<std::optional<int>, InstallerPositionalLayout::Size> profileBytes(const QList<RXQRow>& rows)
 {
@@ -240,11 +246,21 @@ QList<RXQListItem> buildRXQList()
 
 void reportListUnread(const DbError& error, const QString& shown)
 {
-    QString text = QStringLiteral("The RXQ Configuration list cannot be read because of %1: %2.")
-                       .arg(namedDatabaseFile(Program.RXQDBPath), error.reason());
+    QString text = QStringLiteral("The RXQ Configuration list cannot be read ") + becauseOfListFile(error) +
+                   QLatin1Char('.');
     if (!shown.isEmpty())
         text += QLatin1Char(' ') + shown;
     msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, ListTitle);
+}
+
+QString listKeptText(const QString& attempt, const DbError& error)
+{
+    return attempt + QLatin1Char(' ') + becauseOfListFile(error) + QStringLiteral(". The list is kept as it was.");
+}
+
+void reportListKept(const QString& attempt, const DbError& error)
+{
+    msgBox(listKeptText(attempt, error), MsgButtons::Ok, MsgIcon::Exclamation, ListTitle);
 }
 
 int countModifiedInstallItems()

@@ -48,6 +48,14 @@ QList<RXQListItem> buildRXQList();
 // Tells that the list cannot be read from the staging table, naming RXQ.mdb
 // and why; `shown`, a sentence or nothing, says what the window shows instead.
 void reportListUnread(const DbError& error, const QString& shown = {});
+// The `shown` sentence while the window still shows the list it read before.
+inline const QString ListShownAsLastRead = QStringLiteral("The window shows it as it was last read.");
+// A change of the list that the staging table refused: `attempt` (what could
+// not be done, the start of a sentence), then RXQ.mdb and why, and that the
+// list is kept as it was.
+QString listKeptText(const QString& attempt, const DbError& error);
+// Shows that text in the list's own box.
+void reportListKept(const QString& attempt, const DbError& error);
 
 // The longest texts an item of the list can have: the channel map at its full
 // count and, for every model of the reference database (and an unknown one),

@@ -176,22 +176,23 @@ void replaceProfile(const ProfileKey& key, const QList<RXQRow>& rows)
 
 void Delete_RXQ_Item(const QString& Key)
 {
-    Program.RXQListSaved = false;
     const std::optional<ProfileKey> key = ProfileKey::parse(Key);
-    if (!key)
-        return;
-    const QList<PageRange> pages = profilePages(key->page);
-    if (pages.isEmpty())
-        return;
-    Database rxq(Program.RXQDBPath);
-    QSqlQuery found = rxq.exec(QStringLiteral("SELECT 1 FROM RXQ WHERE ChassisID = ? AND HVMNVRAMVer = ? AND page = ?"),
-                               {key->chassis, key->version, key->page});
-    if (!nextRow(found))
-        return;
-    rxq.exec(QStringLiteral("DELETE FROM RXQ WHERE ChassisID = ? AND HVMNVRAMVer = ? AND %1").arg(pageCondition(pages)),
-             {key->chassis, key->version});
-    if (key->page == SummaryPage)
-        Program.RXQListHasMap = false;
+    const QList<PageRange> pages = key ? profilePages(key->page) : QList<PageRange>();
+    if (!pages.isEmpty()) {
+        Database rxq(Program.RXQDBPath);
+        QSqlQuery found = rxq.exec(
+            QStringLiteral("SELECT 1 FROM RXQ WHERE ChassisID = ? AND HVMNVRAMVer = ? AND page = ?"),
+            {key->chassis, key->version, key->page});
+        if (nextRow(found)) {
+            rxq.exec(QStringLiteral("DELETE FROM RXQ WHERE ChassisID = ? AND HVMNVRAMVer = ? AND %1")
+                         .arg(pageCondition(pages)),
+                     {key->chassis, key->version});
+            if (key->page == SummaryPage)
+                Program.RXQListHasMap = false;
+        }
+    }
+    // Only once the table has answered: a deletion it refused leaves a saved list saved.
+    Program.RXQListSaved = false;
 }
 
 void RXQ_Checksum_Calc()

@@ -79,7 +79,7 @@ void replaceProfile(const ProfileKey& key, const QList<RXQRow>& rows);
 
 // Deletes the rows of the profile whose list key is `Key`; clears RXQListSaved
 // (also when there is no such profile) and, for the channel map, RXQListHasMap.
-// Throws DbError, leaving the rows as they were.
+// Throws DbError, leaving the rows and both flags as they were.
 void Delete_RXQ_Item(const QString& Key);
 // Recomputes the checksum of every row. Throws DbError.
 void RXQ_Checksum_Calc();

@@ -187,8 +187,7 @@ void frmRXQ::LVW_RXQFile()
         items = buildRXQList();
     } catch (const DbError& error) {
         // Told; the items shown, the buttons and RXQListSaved stay as they were.
-        reportListUnread(error, listRead_ ? QStringLiteral("The window shows it as it was last read.")
-                                          : QStringLiteral("It is not shown."));
+        reportListUnread(error, listRead_ ? ListShownAsLastRead : QStringLiteral("It is not shown."));
         return;
     }
     showList(items);
@@ -263,8 +262,9 @@ void frmRXQ::cmdNew_RXQ_Click()
         return;
     try {
         Clear_RXQ_Table();
-    } catch (const DbError&) {
-        // Silent: the list stays as it was, and so does the window.
+    } catch (const DbError& error) {
+        // Told by its box; the list, its flags and the window stay as they were.
+        reportListKept(QStringLiteral("The RXQ Configuration list could not be cleared"), error);
         return;
     }
     Appliance().RXQFileTitle.clear();
@@ -278,8 +278,11 @@ void frmRXQ::cmdDelete_RXQ_Click()
         return;
     try {
         Delete_RXQ_Item(selected->data(0, Qt::UserRole).toString());
-    } catch (const DbError&) {
-        // Silent: the item stays listed, as it is in the table.
+    } catch (const DbError& error) {
+        // Told by its box; the item stays listed, as it is in the table, and the flags and buttons stay.
+        reportListKept(QStringLiteral("The item \"%1\" could not be removed from the RXQ Configuration list")
+                           .arg(selected->text(0)),
+                       error);
         return;
     }
     Appliance().RXQFileTitle.clear();

@@ -315,7 +315,10 @@ private slots:
                      qPrintable(name));
 
         // One guarded menu entry on and one guarded control off before the
-        // transfer, so both kinds are seen, and each switched meanwhile.
+        // transfer, so both kinds are seen both ways; meanwhile every guarded
+        // menu entry and control is switched, as its window's own code may do:
+        // one that was off already is held only if switching it on leaves it
+        // off. (A guarded page is never switched by its window.)
         QObject* menuEntry = nullptr;
         QObject* control = nullptr;
         for (const Entry& entry : entries) {
@@ -341,15 +344,17 @@ private slots:
                          qPrintable(entries.at(i).name));
             }
             for (qsizetype i = 0; i < entries.size(); ++i) {
-                if (entries.at(i).object == menuEntry) {
-                    setEnabled(menuEntry, false);
-                    after[i] = false;
-                } else if (entries.at(i).object == control) {
-                    setEnabled(control, true);
-                    QVERIFY(!isEnabled(control));
-                    after[i] = true;
-                }
+                QObject* object = entries.at(i).object;
+                const bool switchable =
+                    !object->isWidgetType() || isControl(static_cast<QWidget*>(object));
+                if (!guarded.contains(entries.at(i).name) || !switchable)
+                    continue;
+                after[i] = !before.at(i);
+                setEnabled(object, after.at(i));
             }
+            for (qsizetype i = 0; i < entries.size(); ++i)
+                if (guarded.contains(entries.at(i).name))
+                    QVERIFY2(!isEnabled(entries.at(i).object), qPrintable(entries.at(i).name));
         }
         QCOMPARE(states(entries), after);
     }

@@ -53,6 +53,9 @@ enum class Operation {
     ApplianceWindowOpen,      // the appliance window opened, which reads the list
     ListOpen,                 // the appliance window's Open
     ListOpenAfterRead,        // Yes to "Open config.rxq file now?" after the appliance Read
+    ListItemRemove,           // the channel map's item clicked, then Remove Item
+    ListNew,                  // the appliance window's New
+    MapToList,                // the channel map's ">>" into the list
     InstallerRead,
     InstallerReadNoVersion,   // the card gives no NVRAM version: it is looked up
     InstallerLearn,
@@ -90,6 +93,8 @@ const QString ListKept = QStringLiteral("\" could not be opened because of the d
                          QStringLiteral(". The list is kept as it was.");
 const QString ListUnread =
     QStringLiteral("The RXQ Configuration list cannot be read because of the data file %R: ") + InUse + QLatin1Char('.');
+const QString ListNotChanged = QStringLiteral(" because of the data file %R: ") + InUse +
+                               QStringLiteral(". The list is kept as it was.");
 const QString NotStored =
     QStringLiteral("The Installer Menu template \"Template_LM\" cannot be stored in the data file %D: ");
 const QString MapWithoutLogoNames = QStringLiteral(
@@ -114,6 +119,15 @@ protected:
 private:
     std::function<void()> act_;
 };
+
+// Whether each button of the appliance window, its list and its menu entry New can be used.
+QList<bool> entryStates(const frmRXQ& window)
+{
+    QList<bool> states;
+    for (const QPushButton* button : window.findChildren<QPushButton*>())
+        states << button->isEnabled();
+    return states << window.lvwRXQFile->isEnabled() << window.MnuNew->isEnabled();
+}
 
 // The table of the data file refuses a new row that meets `condition` (on its fields).
 void refuseRows(const QString& file, const QString& table, const QString& condition)
@@ -168,6 +182,27 @@ private slots:
             << QStringLiteral("The RXQ Configuration File \"%F\" could not be opened because of the data file %R: disk "
                               "says no. The list is kept as it was.")
             << ListTitle << false << true;
+        // Remove and New ask nothing of a saved list, and Remove would have left it unsaved: it stays saved.
+        QTest::newRow("appliance Remove Item")
+            << Operation::ListItemRemove << Fault::ListInUse
+            << QStringLiteral("The item \"3 Mapped Channels\" could not be removed from the RXQ Configuration list") +
+                   ListNotChanged
+            << ConfigurationListTitle << false << true;
+        QTest::newRow("appliance Remove Item, RXQ.mdb held")
+            << Operation::ListItemRemove << Fault::ListHeld
+            << QStringLiteral("The item \"3 Mapped Channels\" could not be removed from the RXQ Configuration list") +
+                   ListNotChanged
+            << ConfigurationListTitle << false << true;
+        QTest::newRow("list copy >> of the channel map")
+            << Operation::MapToList << Fault::ListInUse
+            << QStringLiteral("The Channel Map cannot be copied into the RXQ Configuration list because of the data "
+                              "file %R: ") +
+                   InUse + QStringLiteral(". The list was not changed.")
+            << ConfigurationListTitle << false << true;
+        QTest::newRow("appliance New")
+            << Operation::ListNew << Fault::ListInUse
+            << QStringLiteral("The RXQ Configuration list could not be cleared") + ListNotChanged
+            << ConfigurationListTitle << false << true;
         QTest::newRow("appliance window opened, RXQ.mdb held")
             << Operation::ApplianceWindowOpen << Fault::ListHeld << ListUnread + QStringLiteral(" It is not shown.")
             << ConfigurationListTitle << false << true;
@@ -204,6 +239,15 @@ private slots:
             << TemplateTitle << false << true;
         QTest::newRow("list copy << of installer values") << Operation::InstallerListCopy << Fault::ReferenceHeld
                                                           << model4420 << TemplateTitle << false << true;
+        // The profile is read before anything of the document changes.
+        QTest::newRow("list copy << of installer values, RXQ.mdb held")
+            << Operation::InstallerListCopy << Fault::ListHeld
+            << ListUnread + QStringLiteral(" The window shows it as it was last read.") << ConfigurationListTitle
+            << false << true;
+        QTest::newRow("list copy << of the channel map, RXQ.mdb held")
+            << Operation::ChannelMapListCopy << Fault::ListHeld
+            << ListUnread + QStringLiteral(" The window shows it as it was last read.") << ConfigurationListTitle
+            << false << true;
         QTest::newRow("Open") << Operation::Open << Fault::ReferenceHeld
                               << QStringLiteral("The QZV Configuration File \"%3\" could not be opened. The model 44-21") +
                                      NotLookedUp + InUse + QStringLiteral(". The previous document is kept.")
@@ -329,8 +373,20 @@ private slots:
         }
         if (operation == Operation::ChannelMapListCopy)
             applianceWindow->cmdCopy_From_Cannel_Map->click();   // the list's map is the document's
-        // The user's list, not saved yet: no failure may pass it off as saved.
-        Program.RXQListSaved = false;
+        // The item that the entry acts on, clicked as the user does.
+        const QString clickedKey = operation == Operation::InstallerListCopy ? QStringLiteral("44 20 58")
+                                   : operation == Operation::ChannelMapListCopy || operation == Operation::ListItemRemove
+                                       ? QStringLiteral("0 255 64")
+                                       : QString();
+        if (!clickedKey.isEmpty()) {
+            QTreeWidgetItem* clicked = test::listItem(*applianceWindow, clickedKey);
+            QVERIFY(clicked);
+            applianceWindow->lvwRXQFile->selectRow(clicked);
+            applianceWindow->lvwRXQFile_ItemClick(clicked);
+        }
+        // The user's list, not saved yet: no failure may pass it off as saved. Remove and ">>" ask nothing
+        // first: their list is saved, and a change that did not happen must not pass it off as changed.
+        Program.RXQListSaved = operation == Operation::ListItemRemove || operation == Operation::MapToList;
         const QString fileTitle = Appliance().RXQFileTitle;
         const ProgramState before = Program;
         const QVariantList items = test::installRows();
@@ -343,6 +399,11 @@ private slots:
         const QString shownTitle = applianceWindow ? applianceWindow->lvwRXQFile->headerItem()->text(0) : fileTitle;
         const QStringList shownList = applianceWindow ? applianceWindow->listTexts() : QStringList();
         const QString shownLogo = editor ? editor->txtIcon->text() : QString();
+        // An entry of the list that RXQ.mdb refused did nothing at all, not even to the window's entries.
+        const bool entriesKept = operation == Operation::ListItemRemove || operation == Operation::ListNew ||
+                                 (fault == Fault::ListHeld && (operation == Operation::ChannelMapListCopy ||
+                                                               operation == Operation::InstallerListCopy));
+        const QList<bool> shownEntries = applianceWindow ? entryStates(*applianceWindow) : QList<bool>();
 
         std::optional<test::OtherReader> reader;
         std::optional<test::OtherWriter> writer;
@@ -396,6 +457,8 @@ private slots:
             listNotSaved();
             dialogs.expectFile(listFile);
         }
+        if (operation == Operation::ListNew)
+            listNotSaved();
         if (operation == Operation::InstallerLearn)
             dialogs.expect(test::InstallerLearnQuestion, MsgAnswer::Yes, test::InstallerLearnTitle);
         if (operation == Operation::TemplateMaker)
@@ -416,6 +479,9 @@ private slots:
         case Operation::ApplianceWindowOpen: applianceWindow = showApplianceWindow(); break;
         case Operation::ListOpen: applianceWindow->cmdOpen_RXQ->click(); break;
         case Operation::ListOpenAfterRead: applianceWindow->cmdRead_RXQ->click(); break;
+        case Operation::ListItemRemove: applianceWindow->cmdDelete_RXQ->click(); break;
+        case Operation::ListNew: applianceWindow->cmdNew_RXQ->click(); break;
+        case Operation::MapToList: applianceWindow->cmdCopy_From_Cannel_Map->click(); break;
         case Operation::InstallerRead:
         case Operation::InstallerReadNoVersion: installerWindow->cmdGet_Installer->click(); break;
         case Operation::InstallerLearn: installerWindow->cmdLearn->click(); break;
@@ -424,15 +490,9 @@ private slots:
             applianceWindow->cmdDefault->click();
             break;
         case Operation::RegionChoice: setComboIndex(applianceWindow->cboRegion, 1); break;
-        case Operation::InstallerListCopy:
-            applianceWindow->lvwRXQFile_ItemClick(test::listItem(*applianceWindow, QStringLiteral("44 20 58")));
-            applianceWindow->cmdCopy_To_Install->click();
-            break;
+        case Operation::InstallerListCopy: applianceWindow->cmdCopy_To_Install->click(); break;
         case Operation::Open: w.main->MnuOpen_Click(); break;
-        case Operation::ChannelMapListCopy:
-            applianceWindow->lvwRXQFile_ItemClick(test::listItem(*applianceWindow, QStringLiteral("0 255 64")));
-            applianceWindow->cmdCopy_To_Cannel_Map->click();
-            break;
+        case Operation::ChannelMapListCopy: applianceWindow->cmdCopy_To_Cannel_Map->click(); break;
         case Operation::TemplateMaker: installerWindow->cmdTemplate->click(); break;
         case Operation::ChannelMapRead: w.main->cmdGet_Channel_Map_Click(); break;
         case Operation::MapEditorAdd:
@@ -470,6 +530,8 @@ private slots:
             QCOMPARE(applianceWindow->lvwRXQFile->headerItem()->text(0), shownTitle);
             QCOMPARE(applianceWindow->txtRXQIPAddr->text(), QStringLiteral("10.1.1.1"));
             QCOMPARE(applianceWindow->listTexts(), shownList);
+            if (entriesKept)
+                QCOMPARE(entryStates(*applianceWindow), shownEntries);
         }
         if (operation == Operation::RegionChoice)
             QCOMPARE(applianceWindow->cboDefaultTemplates->count(), 1);   // "Select Model" alone
@@ -481,7 +543,7 @@ private slots:
             QCOMPARE(test::installRows(), items);
             return;
         }
-        if (operation == Operation::ChannelMapListCopy || operation == Operation::ChannelMapRead) {
+        if ((operation == Operation::ChannelMapListCopy || operation == Operation::ChannelMapRead) && changed) {
             // Emptied, as the box says and the windows show; a failed Read stops File > Write too.
             QCOMPARE(test::channelsOf(Program.WorkDBPath), QString());
             QCOMPARE(Program.ChannelCount, 0);

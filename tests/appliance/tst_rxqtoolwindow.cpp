@@ -15,6 +15,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -186,6 +187,77 @@ private slots:
         QVERIFY(repainted);
         QCOMPARE(w.tool.runs(), 1);
         QVERIFY(dialogs.verify());
+        QVERIFY(w.window->lblRXQtftp->isHidden());
+    }
+
+    // While the tool runs every entry that the guard holds is off, also those
+    // that the window turns on meanwhile: Set Rate once a rate is picked from
+    // the rate list, which stays free, and each "<<" button and Remove Item by
+    // the list's own click handler. Afterwards each is as the window last set it.
+    void heldEntriesOffWhileTheToolRuns()
+    {
+        test::DialogScript dialogs;
+        ToolWindow w(mapOf(1));
+        insertRXQRows(test::rxqInstallerProfile(44, 20));
+        w.window->LVW_RXQFile();
+        QTreeWidgetItem* mapItem = w.window->lvwRXQFile->topLevelItem(0);
+        QTreeWidgetItem* installItem = w.window->lvwRXQFile->topLevelItem(1);
+        QVERIFY(mapItem && installItem);
+        QCOMPARE(installItem->data(0, Qt::UserRole).toString(), QStringLiteral("44 20 58"));
+        w.window->lvwRXQFile->selectRow(mapItem);
+        w.window->lvwRXQFile_ItemClick(mapItem);
+        QVERIFY(w.window->cmdCopy_To_Cannel_Map->isEnabled());
+        QVERIFY(w.tool.setPlan({"await release", "result 2"}));
+        rxqToolTimings().toolTimeoutMs = 20000;   // the stand-in waits for the release for a minute
+        dialogs.expect(QStringLiteral("Unable to Read Firmware Version"), MsgAnswer::Ok, QStringLiteral("Transfer Failed"));
+        // The guard's own list, and these four by name: one it missed would not be on it.
+        QStringList held = guardedEntryNames(w.window);
+        for (const char* name : {"cmdCopy_To_Cannel_Map", "cmdCopy_To_Install", "cmdDelete_RXQ", "cmdBroadcastRate"})
+            if (!held.contains(QLatin1String(name)))
+                held << QLatin1String(name);
+        const auto entryOn = [&w](const QString& name) {
+            if (auto* action = w.window->findChild<QAction*>(name))
+                return action->isEnabled();
+            auto* widget = w.window->findChild<QWidget*>(name);
+            return widget && widget->isEnabled();
+        };
+        const QList<QWidget*> turnedOn{w.window->cmdCopy_To_Cannel_Map, w.window->cmdDelete_RXQ,
+                                       w.window->cmdBroadcastRate};
+        QStringList onDuringTheRun;
+        const auto look = [&] {
+            for (const QString& name : held)
+                if (entryOn(name) && !onDuringTheRun.contains(name))
+                    onDuringTheRun << name;
+        };
+        bool looked = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (w.tool.runs() < 1)
+                return;
+            poll.stop();
+            look();
+            chooseRate(w.window->cboBroadcastRate, QStringLiteral("120"));
+            w.window->lvwRXQFile_ItemClick(installItem);
+            look();
+            w.window->lvwRXQFile_ItemClick(mapItem);
+            look();
+            looked = true;
+            QFile release(w.tool.path(QStringLiteral("release")));
+            QVERIFY(release.open(QIODevice::WriteOnly));
+        });
+        poll.start();
+
+        w.window->cmdRXQFirmware->click();
+        QCoreApplication::processEvents();
+
+        QVERIFY(looked);
+        QVERIFY(dialogs.verify());
+        QVERIFY2(onDuringTheRun.isEmpty(), qPrintable(onDuringTheRun.join(QStringLiteral(", "))));
+        for (QWidget* entry : turnedOn)
+            QVERIFY2(entry->isEnabled(), qPrintable(entry->objectName()));
+        QVERIFY(!w.window->cmdCopy_To_Install->isEnabled());
+        QVERIFY(w.window->cmdRXQFirmware->isEnabled() && w.window->cmdWrite_RXQ->isEnabled());
         QVERIFY(w.window->lblRXQtftp->isHidden());
     }
 
