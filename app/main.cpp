@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,13 +32,28 @@ QString displaysNamed()
 
 // What Qt's platform plugin loader says while the application is made: held
 // back, so that a plugin it cannot find is told once, with QZV's message, and
-// passed on as Qt has it otherwise.
+// passed on as Qt has it otherwise. Heard whatever the logging rules say
+// (QT_LOGGING_RULES=qt.qpa.*=false), and passed on only as they let it.
 struct Said {
     QtMsgType type;
     QString message;
 };
 QList<Said> pluginLoaderSaid;
 constexpr char PluginLoader[] = "qt.qpa.plugin";
+QLoggingCategory::CategoryFilter qtFilter = nullptr;
+bool pluginLoaderShows[QtInfoMsg + 1] = {};
+
+void hearPluginLoader(QLoggingCategory* category)
+{
+    if (qtFilter)
+        qtFilter(category);
+    if (qstrcmp(category->categoryName(), PluginLoader) != 0)
+        return;
+    for (QtMsgType type : {QtWarningMsg, QtCriticalMsg, QtInfoMsg}) {
+        pluginLoaderShows[type] = category->isEnabled(type);
+        category->setEnabled(type, true);
+    }
+}
 
 // Qt's reason is what its loader said and the plugins it lists in `fatal`.
 [[noreturn]] void pluginNotLoaded(const QString& fatal)
@@ -76,7 +92,8 @@ void passOnPluginLoader()
 {
     const QMessageLogContext context(nullptr, 0, nullptr, PluginLoader);
     for (const Said& said : std::exchange(pluginLoaderSaid, {}))
-        passOn(said.type, context, said.message);
+        if (pluginLoaderShows[said.type])
+            passOn(said.type, context, said.message);
 }
 void platformFailure(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -118,7 +135,9 @@ int main(int argc, char** argv)
     if (!platformChosen(argc, argv) && displaysNamed().isEmpty())
         noGraphicalSession(QStringLiteral("neither is set"));
     qtHandler = qInstallMessageHandler(platformFailure);
+    qtFilter = QLoggingCategory::installFilter(hearPluginLoader);
     QApplication app(argc, argv);
+    QLoggingCategory::installFilter(qtFilter);
     qInstallMessageHandler(qtHandler);
     // A plugin named first and not found, where another named after it started, is Qt's to tell as ever.
     passOnPluginLoader();

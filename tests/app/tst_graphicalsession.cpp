@@ -17,35 +17,41 @@ private slots:
         QTest::addColumn<QString>("display");    // DISPLAY, "" for none
         QTest::addColumn<QString>("platform");   // QT_QPA_PLATFORM, "" for none
         QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("rules");      // QT_LOGGING_RULES, "" for Qt's own
         QTest::addColumn<QString>("told");
         const QString neither = QStringLiteral("QZV needs a graphical session (DISPLAY or WAYLAND_DISPLAY): neither is set.");
-        QTest::newRow("no display named") << "" << "" << QStringList() << neither;
-        QTest::newRow("X11 asked for, no display named") << "" << "xcb" << QStringList() << neither;
+        QTest::newRow("no display named") << "" << "" << QStringList() << "" << neither;
+        QTest::newRow("X11 asked for, no display named") << "" << "xcb" << QStringList() << "" << neither;
         QTest::newRow("a display that is not there")
-            << ":97" << "" << QStringList()
+            << ":97" << "" << QStringList() << ""
             << "QZV needs a graphical session (DISPLAY or WAYLAND_DISPLAY): no display could be reached "
                "(DISPLAY=:97).";
         // A plugin that Qt cannot find is told with Qt's reason, whether a display is named or not.
         const QString noPlugin = QStringLiteral("QZV cannot start: the Qt platform plugin could not be loaded. Could not "
                                                 "find the Qt platform plugin \"nosuch\"");
-        QTest::newRow("a platform plugin that is not there") << "" << "nosuch" << QStringList() << noPlugin;
+        QTest::newRow("a platform plugin that is not there") << "" << "nosuch" << QStringList() << "" << noPlugin;
         QTest::newRow("a platform plugin that is not there, a display named")
-            << ":97" << "nosuch" << QStringList() << noPlugin;
+            << ":97" << "nosuch" << QStringList() << "" << noPlugin;
+        QTest::newRow("a platform plugin that is not there, Qt's messages of it switched off")
+            << "" << "nosuch" << QStringList() << "qt.qpa.*=false" << noPlugin;
         QTest::newRow("-platform naming a plugin that is not there")
-            << "" << "" << QStringList{QStringLiteral("-platform"), QStringLiteral("nosuch")} << noPlugin;
+            << "" << "" << QStringList{QStringLiteral("-platform"), QStringLiteral("nosuch")} << "" << noPlugin;
         QTest::newRow("--platform naming a plugin that is not there, a display named")
-            << ":97" << "" << QStringList{QStringLiteral("--platform"), QStringLiteral("nosuch")} << noPlugin;
+            << ":97" << "" << QStringList{QStringLiteral("--platform"), QStringLiteral("nosuch")} << "" << noPlugin;
     }
     void needsAGraphicalSession()
     {
         QFETCH(QString, display);
         QFETCH(QString, platform);
         QFETCH(QStringList, arguments);
+        QFETCH(QString, rules);
         QFETCH(QString, told);
         qzv::test::TestEnvironment env;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "QT_LOGGING_RULES"})
             environment.remove(QLatin1String(variable));
+        if (!rules.isEmpty())
+            environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
         if (!display.isEmpty())
             environment.insert(QStringLiteral("DISPLAY"), display);
         if (!platform.isEmpty())
