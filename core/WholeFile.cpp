@@ -14,6 +14,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,15 +105,80 @@ QString newFileName(const QString& target)
     return QLatin1Char('.') + target + QLatin1String(NewFileMark) + digits + QLatin1Char('~');
 }
 
+constexpr qsizetype NewFileMarkSize = sizeof NewFileMark - 1;
+
 bool isNewFileName(const QByteArray& name)
 {
-    constexpr qsizetype markSize = sizeof NewFileMark - 1;
-    const qsizetype mark = name.size() - NewFileDigits - 1 - markSize;
-    if (mark < 2 || !name.startsWith('.') || !name.endsWith('~') || name.mid(mark, markSize) != NewFileMark)
+    const qsizetype mark = name.size() - NewFileDigits - 1 - NewFileMarkSize;
+    if (mark < 2 || !name.startsWith('.') || !name.endsWith('~') || name.mid(mark, NewFileMarkSize) != NewFileMark)
         return false;
-    const QByteArray digits = name.mid(mark + markSize, NewFileDigits);
+    const QByteArray digits = name.mid(mark + NewFileMarkSize, NewFileDigits);
     return std::all_of(digits.begin(), digits.end(),
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The name of a new file of a write to the file named `target`, and of no other.
+bool isNewFileNameOf(const QByteArray& name, const QByteArray& target)
+{
+    return name.size() == 1 + target.size() + NewFileMarkSize + NewFileDigits + 1 && name.mid(1, target.size()) == target
+           && isNewFileName(name);
+}
+
+bool sameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Removes the new file `name` in `folder` that a write cut short left: a link
+// as itself, a regular file only while no write holds it (each holds its new
+// file by a lock until it takes its target's place), nothing else. A file
+// that cannot be opened to see that is left.
+void removeLeftover(int folder, const char* name)
+{
+    struct stat found {};
+    if (::fstatat(folder, name, &found, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    if (S_ISLNK(found.st_mode)) {
+        ::unlinkat(folder, name, 0);
+        return;
+    }
+    if (!S_ISREG(found.st_mode))
+        return;
+    // Without blocking and without following: what stands there now may be no longer the file looked at.
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(folder, name, O_RDONLY | flags);
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(folder, name, O_WRONLY | flags);
+    if (fd < 0)
+        return;
+    // Removed under a lock of its own, so that a write that has just made it
+    // finds it gone and takes another name (shared, as NFS grants that to a
+    // file open for reading). Only a write's lock keeps it: on a file system
+    // without locks it goes as ever.
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && sameFile(opened, found)
+        && (::flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK))
+        ::unlinkat(folder, name, 0);
+    ::close(fd);
+}
+
+// Removes from the held folder `folder` the leftovers whose names `matches`;
+// one that cannot be listed is left as it is.
+template <typename Matches>
+void removeLeftovers(int folder, Matches matches)
+{
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return;
+    DIR* entries = ::fdopendir(listed);
+    if (!entries) {
+        ::close(listed);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries))
+        if (matches(QByteArray(entry->d_name)))
+            removeLeftover(folder, entry->d_name);
+    ::closedir(entries);
 }
 
 // The folder of a write, held open from its check to the rename, so that
@@ -183,6 +249,10 @@ public:
                            0666);
             if (fd_ < 0 && errno != EEXIST)
                 break;
+            if (fd_ >= 0 && !holdAsMade()) {
+                release();
+                errno = EEXIST;
+            }
         }
         if (fd_ < 0) {
             reason_ = systemReason(errno);
@@ -194,10 +264,9 @@ public:
     }
     ~NewFile()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
         if (!name_.isEmpty())
             ::unlinkat(place_.folder, nativePath(name_).constData(), 0);
+        release();
     }
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
@@ -251,15 +320,39 @@ public:
             return false;
         }
         name_.clear();
+        release();
         reason_ = folder_.sync();
         return reason_.isEmpty();
     }
 
 private:
+    // Locked from its making until it has taken the target's place, so that
+    // the clean-up after another write of that name leaves it; false when
+    // such a clean-up had it first, which takes it. The lock is held by a
+    // descriptor of its own, which sync() leaves open.
+    bool holdAsMade()
+    {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            return false;
+        lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        struct stat made {};
+        struct stat named {};
+        return ::fstat(fd_, &made) == 0
+               && ::fstatat(place_.folder, nativePath(name_).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+               && sameFile(made, named);
+    }
+    void release()
+    {
+        for (int* fd : {&fd_, &lock_})
+            if (*fd >= 0)
+                ::close(std::exchange(*fd, -1));
+    }
+
     const HeldFolder& folder_;
     const WritePlace place_;
     QString name_;   // of the new file, in the held folder
     int fd_ = -1;
+    int lock_ = -1;
     QString reason_;
 };
 
@@ -291,6 +384,10 @@ QString writeThrough(const QString& path, FileOwner owner, Fill fill, const Writ
     }
     if (!out.replace())
         return out.reason();
+    // Once the new file is in place, what earlier writes of the name left when
+    // cut short holds nothing that the file lacks; one that cannot go fails no write.
+    const QByteArray name = nativePath(folder.place().name);
+    removeLeftovers(folder.place().folder, [&name](const QByteArray& found) { return isNewFileNameOf(found, name); });
     return {};
 }
 
@@ -364,17 +461,11 @@ bool isWholeFileTemporary(const QString& fileName) { return isNewFileName(QFile:
 
 void removeWriteLeftovers(const QString& folder)
 {
-    DIR* entries = ::opendir(nativePath(folder).constData());
-    if (!entries)
+    const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return;
-    const int fd = ::dirfd(entries);
-    while (const dirent* entry = ::readdir(entries)) {
-        struct stat status {};
-        if (isNewFileName(QByteArray(entry->d_name)) && ::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
-            && (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
-            ::unlinkat(fd, entry->d_name, 0);
-    }
-    ::closedir(entries);
+    removeLeftovers(fd, isNewFileName);
+    ::close(fd);
 }
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

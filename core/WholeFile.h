@@ -2,8 +2,9 @@
 // Writing a file whole or not at all: the bytes go to a new file beside it,
 // which replaces the old file only once every byte is written and on disk, so
 // that a failure (a full disk, a file size limit, a folder that refuses new
-// files) leaves the old file byte for byte. And opening a file for reading
-// only when it is a regular one.
+// files) leaves the old file byte for byte. Once it has, the new files that
+// earlier writes of that name left beside it when cut short (a crash, a kill)
+// are removed. And opening a file for reading only when it is a regular one.
 
 #include <QByteArray>
 #include <QString>
@@ -95,8 +96,9 @@ struct RegularFileOpen {
 RegularFileOpen openRegularFile(QFile& file, const QString& path);
 
 // Removes from `folder` the new files that writes cut short by a crash left
-// there, by the name this writer gives them: regular files, and links as
-// themselves. For the program's own folders, while no other copy runs there.
+// there, by the name this writer gives them: regular files that no write
+// under way holds, and links as themselves. For the program's own folders,
+// while no other copy runs there.
 void removeWriteLeftovers(const QString& folder);
 
 // A write past the process's file size limit raises SIGXFSZ, which would end

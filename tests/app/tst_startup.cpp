@@ -726,11 +726,12 @@ private slots:
     // A crash in the middle of a whole-file write leaves the new file beside
     // its target: the next start removes those of the program folder and of
     // RXQ, a link as itself, and nothing else, however like theirs its name: a
-    // user's backup there stays byte for byte.
+    // user's backup there stays byte for byte, and so does the new file of a
+    // write under way.
     void startRemovesLeftoversOfCutShortWrites_data()
     {
         QTest::addColumn<QString>("name");   // for "cut short" the target of the write
-        QTest::addColumn<QString>("kind");   // "cut short", "file", "link", "folder" or "pipe"
+        QTest::addColumn<QString>("kind");   // "cut short", "file", "link", "folder", "pipe" or "held"
         QTest::addColumn<bool>("removed");
         QTest::newRow("cut short beside a user's document") << "hotel.rml" << "cut short" << true;
         QTest::newRow("cut short in RXQ") << "RXQ/config.rxq" << "cut short" << true;
@@ -743,6 +744,8 @@ private slots:
         QTest::newRow("not hidden") << "notes.qzv-0123abcd~" << "file" << false;
         QTest::newRow("a folder") << ".notes.qzv-0123abcd~" << "folder" << false;
         QTest::newRow("a pipe") << ".notes.qzv-0123abcd~" << "pipe" << false;
+        // Another copy's Save of a document into this folder, held by its writer's lock.
+        QTest::newRow("a write under way") << ".hotel.rml.qzv-0123abcd~" << "held" << false;
         QTest::newRow("capitals") << ".notes.qzv-0123ABCD~" << "file" << false;
         QTest::newRow("seven digits") << ".notes.qzv-0123abc~" << "file" << false;
         QTest::newRow("nine digits") << ".notes.qzv-0123abcde~" << "file" << false;
@@ -774,6 +777,11 @@ private slots:
         }
         if (kind == QLatin1String("link"))
             QVERIFY(QFile::link(victim, path));
+        QFile underWay(path);
+        if (kind == QLatin1String("held")) {
+            QVERIFY(underWay.open(QIODevice::ReadOnly));
+            QCOMPARE(::flock(underWay.handle(), LOCK_EX | LOCK_NB), 0);
+        }
         const QString target = path;
         if (kind == QLatin1String("cut short")) {
             path = test::cutShortWholeFileWrite(target);
@@ -787,7 +795,7 @@ private slots:
         QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !removed);
         if (kind == QLatin1String("link"))
             QCOMPARE(fileBytes(victim), bytes);
-        if (kind == QLatin1String("cut short") || (kind == QLatin1String("file") && !removed))
+        if (kind == QLatin1String("cut short") || ((kind == QLatin1String("file") || kind == QLatin1String("held")) && !removed))
             QCOMPARE(fileBytes(target), bytes);
     }
 

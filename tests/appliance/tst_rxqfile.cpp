@@ -18,6 +18,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -658,6 +659,44 @@ private slots:
         }
         QCOMPARE(Program.RXQSaveCancelled, written.isEmpty());
         QCOMPARE(Program.RXQListSaved, !written.isEmpty());
+    }
+
+    // A list is saved where the user chooses, in folders that no start
+    // clears: a Save there removes what Saves of its name cut short left, a
+    // link as itself, and no file of another name or of the user's.
+    void saveRemovesWhatSavesOfItsNameLeft()
+    {
+        test::TestEnvironment env;
+        insertRXQRows({summary(0)});
+        QTemporaryDir users;
+        QTemporaryDir elsewhere;
+        const QString list = users.filePath(QStringLiteral("lobby.rxq"));
+        writeFile(list, "the user's list");
+        const QString cutShort = test::cutShortWholeFileWrite(list);
+        QVERIFY(!cutShort.isEmpty());
+        const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+        writeFile(victim, "the user's");
+        const QString link = users.filePath(QStringLiteral(".lobby.rxq.qzv-7654abcd~"));
+        QVERIFY(QFile::link(victim, link));
+        const QStringList kept{QStringLiteral(".site.rxq.qzv-0123abcd~"), QStringLiteral("lobby.rxq.20240601~"),
+                               QStringLiteral(".lobby.rxq.qzv-1234567~")};
+        for (const QString& name : kept)
+            writeFile(users.filePath(name), name.toLatin1());
+        test::DialogScript dialogs;
+        dialogs.expectFile(list).expect(QStringLiteral("Do want to replace the existing file?"), MsgAnswer::Yes,
+                                        QStringLiteral("Filename Already Exists"));
+        Program.RXQSaveCancelled = false;
+        Save_RXQ();
+        QVERIFY(dialogs.verify());
+        QVERIFY(!Program.RXQSaveCancelled);
+        QVERIFY(readFile(list).endsWith("L9"));
+        QVERIFY(!QFileInfo::exists(cutShort));
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QCOMPARE(readFile(victim), QByteArray("the user's"));
+        for (const QString& name : kept)
+            QCOMPARE(readFile(users.filePath(name)), name.toLatin1());
+        QCOMPARE(QDir(users.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+                 kept.size() + 1);
     }
 
     void openTakesTheFileTitleAndTheRows()

@@ -26,6 +26,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -44,6 +45,12 @@ const QString ReplaceTitle = QStringLiteral("Filename Already Exists");
 constexpr rlim_t FileSizeLimit = 8 * 1024;
 
 QVariantList rows(const QString& dbPath, const QString& sql) { return test::column(dbPath, sql); }
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // The files of a folder with their contents.
 QMap<QString, QByteArray> folderContents(const QString& folder)
@@ -878,6 +885,109 @@ private slots:
         QCOMPARE(fileHash(existing), previous);
         QCOMPARE(QDir(env.folder()).entryList({QStringLiteral("*.rml*")}, QDir::Files),
                  QStringList{QStringLiteral("existing.rml")});
+    }
+
+    // A Save cut short before its rename leaves its new file beside the
+    // document, in a folder of the user's that no start clears: the next Save
+    // of that name there removes such files once its own is in place, a link
+    // as itself. Nothing else goes, however like theirs its name, nor the new
+    // file of a Save of that name under way in another program; one that
+    // cannot be removed fails no Save.
+    void saveRemovesWhatSavesOfItsNameLeft_data()
+    {
+        QTest::addColumn<QString>("name");   // for "cut short" the document whose Save was cut short
+        QTest::addColumn<QString>("kind");   // "cut short", "file", "link", "folder", "pipe", "held" or "immutable"
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("a Save of the name cut short") << "hotel.rml" << "cut short" << true;
+        QTest::newRow("an older one of the name") << ".hotel.rml.qzv-0123abcd~" << "file" << true;
+        QTest::newRow("a link, removed as itself") << ".hotel.rml.qzv-7654abcd~" << "link" << true;
+        QTest::newRow("a Save of another name cut short") << "lobby.rml" << "cut short" << false;
+        QTest::newRow("another name's") << ".lobby.rml.qzv-0123abcd~" << "file" << false;
+        QTest::newRow("a name ending in the name") << ".old.hotel.rml.qzv-0123abcd~" << "file" << false;
+        QTest::newRow("a name beginning with the name") << ".hotel.rml.bak.qzv-0123abcd~" << "file" << false;
+        QTest::newRow("one of a leftover's name") << ".hotel.rml.qzv-0123abcd~.qzv-89abcdef~" << "file" << false;
+        QTest::newRow("a user's dated backup") << "hotel.rml.20240601~" << "file" << false;
+        QTest::newRow("a hidden dated backup") << ".hotel.rml.20240601~" << "file" << false;
+        QTest::newRow("seven digits") << ".hotel.rml.qzv-1234567~" << "file" << false;
+        QTest::newRow("nine digits") << ".hotel.rml.qzv-0123abcde~" << "file" << false;
+        QTest::newRow("capitals") << ".hotel.rml.qzv-0123ABCD~" << "file" << false;
+        QTest::newRow("not hidden") << "hotel.rml.qzv-0123abcd~" << "file" << false;
+        QTest::newRow("no tilde") << ".hotel.rml.qzv-0123abcd" << "file" << false;
+        QTest::newRow("a folder") << ".hotel.rml.qzv-0123abcd~" << "folder" << false;
+        QTest::newRow("a pipe") << ".hotel.rml.qzv-0123abcd~" << "pipe" << false;
+        QTest::newRow("a Save of the name under way elsewhere") << ".hotel.rml.qzv-0123abcd~" << "held" << false;
+        QTest::newRow("one that cannot be removed") << ".hotel.rml.qzv-0123abcd~" << "immutable" << false;
+    }
+    void saveRemovesWhatSavesOfItsNameLeft()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, removed);
+        test::TestEnvironment env;
+        makeCurrentDocument();
+        QTemporaryDir users;
+        QTemporaryDir elsewhere;
+        const QString document = users.filePath(QStringLiteral("hotel.rml"));
+        makeDocument(document, 44, 20);
+        const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+        const QByteArray bytes = "the user's " + name.toLatin1();
+        QString path = users.filePath(name);
+        const QByteArray before = fileHash(path);
+        if (kind == QLatin1String("cut short")) {
+            path = test::cutShortWholeFileWrite(path);
+            QVERIFY(!path.isEmpty());
+            QCOMPARE(fileHash(users.filePath(name)), before);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        } else if (kind == QLatin1String("pipe")) {
+            QVERIFY(test::makePipe(path));
+        } else {
+            QFile file(kind == QLatin1String("link") ? victim : path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(victim, path));
+        const QByteArray left = QFileInfo(path).isFile() ? fileBytes(path) : QByteArray();
+        // The writer's lock, as a Save of the name holds it on its new file until the rename.
+        QFile underWay(path);
+        if (kind == QLatin1String("held")) {
+            QVERIFY(underWay.open(QIODevice::ReadOnly));
+            QCOMPARE(::flock(underWay.handle(), LOCK_EX | LOCK_NB), 0);
+        }
+        std::optional<test::Immutable> immutable;
+        if (kind == QLatin1String("immutable")) {
+            immutable.emplace(path);
+            if (!immutable->isSet())
+                QSKIP("this file system or user cannot make a file immutable");
+        }
+        {
+            std::optional<test::PipeWatchdog> watchdog;
+            if (kind == QLatin1String("pipe"))
+                watchdog.emplace(path);
+            test::DialogScript dialogs;
+            dialogs.expectFile(document).expect(ReplaceText, MsgAnswer::Yes, ReplaceTitle);
+            Save_RML();
+            QVERIFY(dialogs.verify());
+            QVERIFY2(!watchdog || !watchdog->waitedOn(), "an open waited on the pipe");
+        }
+        immutable.reset();
+        QVERIFY(!Program.RMLSaveCancelled);
+        QVERIFY(Program.Saved);
+        QCOMPARE(fileHash(document), fileHash(Program.WorkDBPath));
+        QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !removed);
+        if (kind == QLatin1String("link"))
+            QCOMPARE(fileBytes(victim), bytes);
+        if (!removed && QFileInfo(path).isFile())
+            QCOMPARE(fileBytes(path), left);
+        QCOMPARE(QFileInfo(path).isDir(), kind == QLatin1String("folder"));
+        // Nothing else is left beside the document, of this Save or another.
+        QStringList expected{QStringLiteral("hotel.rml")};
+        if (!removed)
+            expected << QFileInfo(path).fileName();
+        expected.sort();
+        QCOMPARE(QDir(users.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                 expected);
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -322,6 +323,41 @@ private slots:
         for (const QString& name : users)
             QCOMPARE(readFile(dir.filePath(name)), name.toLatin1());
         QCOMPARE(readFile(target), QByteArray("old"));
+    }
+
+    // A write, once in place, removes what writes of its name left when cut
+    // short, but not the new file of a write of that name still under way
+    // (another program's Save of the same file): that one ends as it would.
+    void cleanUpLeavesAWriteUnderWay()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("list.rxq"));
+        writeFile(target, "old");
+        const QString leftover = test::cutShortWholeFileWrite(target);
+        QVERIFY(!leftover.isEmpty());
+        const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QString inner = QStringLiteral("not run");
+        QStringList afterInner;
+        bool nested = false;
+        beforeWholeFileWrite() = [&] {
+            if (std::exchange(nested, true))
+                return;
+            inner = writeWholeFile(target, "inner", FileOwner::User);
+            afterInner = QDir(dir.path()).entryList(all);
+        };
+        const QString outer = writeWholeFile(target, "outer", FileOwner::User);
+        beforeWholeFileWrite() = {};
+
+        QCOMPARE(inner, QString());
+        QCOMPARE(outer, QString());
+        QVERIFY(!QFileInfo::exists(leftover));
+        // The outer write's new file stayed through the inner write's clean-up.
+        QVERIFY(afterInner.removeOne(QStringLiteral("list.rxq")));
+        QCOMPARE(afterInner.size(), 1);
+        QVERIFY2(isWholeFileTemporary(afterInner.constFirst()) && afterInner.constFirst() != QFileInfo(leftover).fileName(),
+                 qPrintable(afterInner.constFirst()));
+        QCOMPARE(readFile(target), QByteArray("outer"));
+        QCOMPARE(QDir(dir.path()).entryList(all), QStringList{QStringLiteral("list.rxq")});
     }
 
     void readOnlyFileIsKept()
