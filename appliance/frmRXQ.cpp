@@ -13,6 +13,7 @@
 #include "core/Documents.h"
 #include "core/MainView.h"
 #include "core/Pause.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/TransferGuard.h"
@@ -263,8 +264,9 @@ void frmRXQ::cmdNew_RXQ_Click()
         return;
     try {
         Clear_RXQ_Table();
-    } catch (const DbError&) {
-        // Silent: the list stays as it was, and so does the window.
+    } catch (const DbError& error) {
+        // Silent: the list stays as it was, and so does the window; a program folder that has moved is told.
+        toldFolderMoved(error);
         return;
     }
     Appliance().RXQFileTitle.clear();
@@ -278,8 +280,9 @@ void frmRXQ::cmdDelete_RXQ_Click()
         return;
     try {
         Delete_RXQ_Item(selected->data(0, Qt::UserRole).toString());
-    } catch (const DbError&) {
-        // Silent: the item stays listed, as it is in the table.
+    } catch (const DbError& error) {
+        // Silent: the item stays listed, as it is in the table; a program folder that has moved is told.
+        toldFolderMoved(error);
         return;
     }
     Appliance().RXQFileTitle.clear();
@@ -440,9 +443,8 @@ void frmRXQ::cmdSave_RXQ_Click()
 
 void frmRXQ::MnuNew_Click()
 {
-    if (!documentMayBeReplaced())
+    if (!documentMayBeReplaced() || !Reset_All())
         return;
-    Reset_All();
     Update_Current_Settings();
 }
 

@@ -17,6 +17,8 @@ struct DocumentCheck {
     enum class Fault { None, Contents, NotADocument, Access, WorkingDatabase };
     Fault fault = Fault::None;
     QString reason;   // in words, "" with Fault::None
+    // The fault is a program folder that has moved (DbError::isFolderMoved), which has a box of its own.
+    bool folderMoved = false;
 };
 DocumentCheck checkDocument(const QString& path);
 
