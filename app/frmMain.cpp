@@ -156,9 +156,8 @@ void frmMain::Check_RML_Status()
 
 void frmMain::MnuNew_Click()
 {
-    if (!documentMayBeReplaced())
+    if (!documentMayBeReplaced() || !Reset_All())
         return;
-    Reset_All();
     LVW_MAP();
     Check_RML_Status();
 }

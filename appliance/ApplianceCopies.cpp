@@ -8,6 +8,7 @@
 #include "core/Initial.h"
 #include "core/InstallTable.h"
 #include "core/ProgramFiles.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "installer/InstallerLayout.h"
@@ -33,13 +34,17 @@ RXQRow emptyRow(int chassis, int version, int page)
 QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // A failure once values changed: the document is unsaved, and its rows say
-// whether an item still holds a value, not the step that failed.
-InstallReplacement valuesChangedAndFailed(const QString& text)
+// whether an item still holds a value, not the step that failed. A program
+// folder that has moved is told by its own box in place of `text`.
+InstallReplacement valuesChangedAndFailed(const QString& text, bool folderMoved = false)
 {
     Program.Saved = false;
     Program.Edits.edited(DocumentHalf::Installer);
     recountInstallPresent();
-    msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, ReplacementTitle);
+    if (folderMoved)
+        showProgramFolderMoved();
+    else
+        msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, ReplacementTitle);
     return InstallReplacement::FailedAfterReset;
 }
 
@@ -47,6 +52,8 @@ InstallReplacement valuesChangedAndFailed(const QString& text)
 // the list holds only whole profiles, so it is as it was.
 void reportListUnchanged(const QString& copied, const DbError& error)
 {
+    if (toldFolderMoved(error))
+        return;
     const QString because =
         error.file().isEmpty() ? QString() : QStringLiteral(" because of ") + namedDatabaseFile(error.file());
     msgBox(QStringLiteral("%1 cannot be copied into the RXQ Configuration list%2: %3. The list was not changed.")
@@ -235,6 +242,11 @@ InstallReplacement takeModelAndResetInstall(int chassis, int version, const QStr
         return InstallReplacement::Done;
     } catch (const DbError& error) {
         // The file that failed, which may be either; a failure of no file is the two files not matching.
+        // The folder is looked at as each file opens, before the reset changes anything.
+        if (toldFolderMoved(error)) {
+            putModelBack(before);
+            return InstallReplacement::Unchanged;
+        }
         const QString failure =
             (error.file().isEmpty()
                  ? QStringLiteral("The Installer Menu values in the working database %1 cannot be reset from the data "
@@ -258,6 +270,13 @@ InstallReplacement takeModelAndResetInstall(int chassis, int version, const QStr
 InstallReplacement failedAfterReset(const QString& cause)
 {
     return valuesChangedAndFailed(cause + QStringLiteral("\r\n") + emptiedValuesNote(Emptied::All));
+}
+
+InstallReplacement failedAfterReset(const QString& cause, const DbError& error)
+{
+    if (error.isFolderMoved())
+        return valuesChangedAndFailed({}, true);
+    return failedAfterReset(cause);
 }
 
 QString templateFailure(const DbError& error)
@@ -291,7 +310,7 @@ InstallReplacement copyListToInstall(int chassis, int version)
         Load_IM_Template();
     } catch (const DbError& error) {
         // Its box says the values were emptied.
-        return failedAfterReset(templateFailure(error));
+        return failedAfterReset(templateFailure(error), error);
     }
     const auto byteAt = [&rows](int offset) {
         const int page = InstallerPositionalLayout::pageOf(offset);
@@ -315,7 +334,8 @@ InstallReplacement copyListToInstall(int chassis, int version)
     } catch (const DbError& error) {
         // Its box says the values were emptied.
         return failedAfterReset(QStringLiteral("%1 cannot be written into the working database %2: %3.")
-                                    .arg(profile, nativePath(Program.WorkDBPath), error.reason()));
+                                    .arg(profile, nativePath(Program.WorkDBPath), error.reason()),
+                                error);
     }
     // Only once the values are in: a write rolled back leaves them emptied.
     Program.MenuItemZero = byteAt(0).value_or(0);

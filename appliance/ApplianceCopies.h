@@ -56,6 +56,9 @@ InstallReplacement takeModelAndResetInstall(int chassis, int version, const QStr
 // Tells the user what failed once the values were emptied (`cause`, a
 // sentence) and marks the document unsaved. Returns FailedAfterReset.
 InstallReplacement failedAfterReset(const QString& cause);
+// The same for the failure `error`, whose program folder may have moved: then
+// its own box tells it in place of `cause`.
+InstallReplacement failedAfterReset(const QString& cause, const DbError& error);
 // The cause of a template that could not be applied to the working database.
 QString templateFailure(const DbError& error);
 

@@ -10,6 +10,7 @@
 #include "core/Documents.h"
 #include "core/ProgramCaptions.h"
 #include "core/ProgramFiles.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/WholeFile.h"
 
@@ -259,7 +260,10 @@ bool RXQ_File_In(const QString& path, const QString& title)
         if (contents.address)
             Program.RXQIPAddr = *contents.address;
     } catch (const DbError& error) {
-        // Told below, after what the file itself holds.
+        // Told below, after what the file itself holds; a program folder that has moved alone, as nothing of the
+        // file can be kept.
+        if (toldFolderMoved(error))
+            return false;
         failure = listKeptText(
             QStringLiteral("The RXQ Configuration File \"%1\" could not be opened").arg(QDir::toNativeSeparators(path)),
             error);
@@ -325,10 +329,13 @@ void Save_RXQ()
         Appliance().RXQFileTitle = QFileInfo(*chosen).fileName();
         if (QString reason; !Create_RXQ(file, &reason, &folder)) {
             Appliance().RXQFileTitle = previousTitle;
+            Program.RXQSaveCancelled = true;
+            // The list's rows are RXQ.mdb's.
+            if (toldFolderMoved(Program.RXQDBPath))
+                return;
             msgBox(QStringLiteral("The RXQ Configuration File \"%1\" could not be written: %2.")
                        .arg(QDir::toNativeSeparators(*chosen), reason),
                    MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("RXQ Configuration File"));
-            Program.RXQSaveCancelled = true;
         }
         return;
     }

@@ -7,6 +7,7 @@
 #include "core/InstallTable.h"
 #include "core/ModelTables.h"
 #include "core/ProgramFiles.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "installer/InstallerLayout.h"
 
@@ -65,7 +66,10 @@ ListTemplate listTemplate(const QString& templateName)
     try {
         t.items = readTemplate(templateName, &t.skipped);
     } catch (const DbError& error) {
-        // Told once per list, by the box of the template's problem.
+        // Told once per list, by the box of the template's problem; thrown on for a program folder that has moved,
+        // which ends the list.
+        if (error.isFolderMoved())
+            throw;
         t.problem = problemText(error);
     }
     return t;
@@ -114,7 +118,11 @@ void reportTemplateProblem(const QString& problem)
     msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Installer Menu Template"));
 }
 
-void reportTemplateProblem(const DbError& refusal) { reportTemplateProblem(problemText(refusal)); }
+void reportTemplateProblem(const DbError& refusal)
+{
+    if (!toldFolderMoved(refusal))
+        reportTemplateProblem(problemText(refusal));
+}
 
 // Two counts on purpose, with one rule for a single item (differsFromDefault):
 // the label's (countModifiedInstallItems) walks the document's own rows, the
@@ -189,7 +197,10 @@ QList<RXQListItem> buildRXQList()
         try {
             return listModel(row.ChassisID, row.HVMNVRAMVer);
         } catch (const ModelLookupError& error) {
-            // Told once the list is built; the entry names its model by number.
+            // Told once the list is built; the entry names its model by number. A program folder that has moved
+            // ends the list.
+            if (error.isFolderMoved())
+                throw;
             lookupFailure = error.description();
             return std::nullopt;
         }
@@ -246,6 +257,8 @@ QList<RXQListItem> buildRXQList()
 
 void reportListUnread(const DbError& error, const QString& shown)
 {
+    if (toldFolderMoved(error))
+        return;
     QString text = QStringLiteral("The RXQ Configuration list cannot be read ") + becauseOfListFile(error) +
                    QLatin1Char('.');
     if (!shown.isEmpty())
@@ -260,6 +273,8 @@ QString listKeptText(const QString& attempt, const DbError& error)
 
 void reportListKept(const QString& attempt, const DbError& error)
 {
+    if (toldFolderMoved(error))
+        return;
     msgBox(listKeptText(attempt, error), MsgButtons::Ok, MsgIcon::Exclamation, ListTitle);
 }
 

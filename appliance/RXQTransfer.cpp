@@ -105,6 +105,8 @@ void showRunnerFailure(QFileDevice::FileError error, const QString& reason)
 
 void showCannotWrite(const QString& path, const QString& reason)
 {
+    if (toldFolderMoved(path))
+        return;
     msgBox(QStringLiteral("Unable to write %1: %2.").arg(QDir::toNativeSeparators(path), reason), MsgButtons::Ok,
            MsgIcon::Exclamation, Unchanged);
 }

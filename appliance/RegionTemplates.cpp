@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/Initial.h"
 #include "core/ModelTables.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 
@@ -41,6 +42,8 @@ QStringList modelEntries(int region)
         }
     } catch (const DbError& error) {
         // Told; the drop-down offers no model.
+        if (toldFolderMoved(error))
+            return entries;
         msgBox(QStringLiteral("The models of the region %1 cannot be looked up in the data file %2: %3. No model "
                               "is offered.")
                    .arg(regionNames().value(region), QDir::toNativeSeparators(Program.DefaultsDBPath), error.reason()),
@@ -74,7 +77,7 @@ InstallReplacement loadModelTemplate(const ModelChoice& model)
     } catch (const DbError& error) {
         // Its box says the values were emptied.
         Program.LoadDefaults = false;
-        return failedAfterReset(templateFailure(error));
+        return failedAfterReset(templateFailure(error), error);
     }
     // After the template: a load that fails leaves the TV settings and the labels alone.
     Reset_TV_Setup();

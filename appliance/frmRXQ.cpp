@@ -13,6 +13,7 @@
 #include "core/Documents.h"
 #include "core/MainView.h"
 #include "core/Pause.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/TransferGuard.h"
@@ -443,9 +444,8 @@ void frmRXQ::cmdSave_RXQ_Click()
 
 void frmRXQ::MnuNew_Click()
 {
-    if (!documentMayBeReplaced())
+    if (!documentMayBeReplaced() || !Reset_All())
         return;
-    Reset_All();
     Update_Current_Settings();
 }
 

@@ -8,6 +8,7 @@
 #include "core/CodePage.h"
 #include "core/Dialogs.h"
 #include "core/MainView.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Widgets.h"
 
@@ -36,6 +37,13 @@ const QString FailureTitle = QStringLiteral("Unique Logical Channel Number Requi
 void showFailure(const QString& description, int number)
 {
     msgBox(description, MsgButtons::Ok, MsgIcon::Exclamation, FailureTitle + QString::number(number));
+}
+
+// A store's failure in the data store's words; a program folder that has moved has a box of its own.
+void showFailure(const DbError& error)
+{
+    if (!toldFolderMoved(error))
+        showFailure(error.description(), error.number());
 }
 
 // The name part of a catalogue text: its second "-"-separated piece, trimmed.
@@ -258,7 +266,7 @@ void frmMapEditor::lstLogical_Click()
             }
         } catch (const DbError& error) {
             // Told in a box, in the data store's words.
-            showFailure(error.description(), error.number());
+            showFailure(error);
             return;
         }
     }
@@ -273,7 +281,7 @@ void frmMapEditor::lvwEditorMap_ItemClick()
         Update_Controls();
     } catch (const DbError& error) {
         // Told in a box, in the data store's words.
-        showFailure(error.description(), error.number());
+        showFailure(error);
         return;
     }
     lvwEditorMap->setDropHighlight(selectLogicalRow());
@@ -461,7 +469,7 @@ void frmMapEditor::cmdAdd_Click()
         Program.ChannelCount = channels.count();
     } catch (const DbError& error) {
         // Told in a box, in the data store's words.
-        showFailure(error.description(), error.number());
+        showFailure(error);
         return;
     }
     Program.MapPresent = true;

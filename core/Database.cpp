@@ -1,5 +1,7 @@
 #include "core/Database.h"
 
+#include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
 #include "core/WholeFile.h"
 
 #include <QDir>
@@ -156,9 +158,23 @@ QString replaceDatabaseFile(const QString& source, const QString& target)
     return copyFileToFile(source, target, FileOwner::Program);
 }
 
+ProgramFolderMoved::ProgramFolderMoved(const QString& file)
+    : DbError(QStringLiteral("The program folder %1 was moved or replaced: %2")
+                  .arg(QDir::toNativeSeparators(Program.ProgramFolder), file),
+              0,
+              QStringLiteral("the program folder %1 was moved or replaced while QZV was running")
+                  .arg(QDir::toNativeSeparators(Program.ProgramFolder)),
+              file)
+{
+    markFolderMoved();
+}
+
 Database::Database(const QString& path, Access access) : path_(path)
 {
     static std::atomic<unsigned> counter{0};
+    // Before anything else is looked at: what stands at the name may be another copy's.
+    if (inProgramFolder(path) && programFolderMoved())
+        throw ProgramFolderMoved(path);
     // QSQLITE would create a missing file: refuse it instead.
     const QFileInfo file(path);
     if (!file.isFile())

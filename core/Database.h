@@ -35,11 +35,29 @@ public:
     bool isAccessFault() const;
     // The file is no SQLite database at all.
     bool isNotADatabase() const { return (number_ & 0xFF) == 26; }   // SQLITE_NOTADB
+    // The file lies in a program folder that was moved or replaced while QZV
+    // ran, and was not opened (ProgramFolderMoved, or an error thrown on for one).
+    bool isFolderMoved() const { return folderMoved_; }
+
+protected:
+    // An error thrown on for `cause` says what it says of the program folder.
+    void carryFolderMoved(const DbError& cause) { folderMoved_ = folderMoved_ || cause.folderMoved_; }
+    void markFolderMoved() { folderMoved_ = true; }
 
 private:
     int number_;
     QString description_;
     QString file_;
+    bool folderMoved_ = false;
+};
+
+// A data file of the program folder, opened while the folder at the program
+// folder's path is no longer the one this copy started on: moved aside and
+// copied back, a link re-pointed, or moved away. What stands there now may be
+// another copy's, which nothing of this one's may reach.
+class ProgramFolderMoved : public DbError {
+public:
+    explicit ProgramFolderMoved(const QString& file);
 };
 
 class Database {
@@ -54,8 +72,10 @@ public:
     };
 
     // Throws DbError when the file is missing or cannot be opened, or when a
-    // file beside it that SQLite would open is a pipe or a device. A file that
-    // is not a database shows only at the first statement.
+    // file beside it that SQLite would open is a pipe or a device; and
+    // ProgramFolderMoved for a file of the program folder once that folder has
+    // moved (programFolderMoved). A file that is not a database shows only at
+    // the first statement.
     explicit Database(const QString& path, Access access = Access::ReadWrite);
     ~Database();
     Database(const Database&) = delete;

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/NestedLoops.h"
+#include "core/ProgramFolder.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -250,6 +251,9 @@ MsgAnswer msgBox(const MessageRequest& request)
 
 void showStoreFailure(const DbError& error, const QString& text, const QString& title)
 {
+    // Whatever the caller would say of the file, it is another copy's now, or none.
+    if (toldFolderMoved(error))
+        return;
     const QString shown = text.isEmpty() ? error.description() : text + QStringLiteral("\r\n\r\nReason: ") + error.reason();
     msgBox(shown, MsgButtons::Ok, MsgIcon::Exclamation, title);
 }

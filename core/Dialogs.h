@@ -74,7 +74,8 @@ QString filterSuffix(const QString& filter);
 
 // A failure of a data file in an exclamation box. With a text: the text, then
 // the store's reason in words; without: the store's own description alone.
-// The statement never shows.
+// The statement never shows. A program folder moved meanwhile gets its own
+// box instead (toldFolderMoved).
 void showStoreFailure(const DbError& error, const QString& text = {}, const QString& title = DefaultTitle);
 
 } // namespace qzv

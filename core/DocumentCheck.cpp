@@ -232,7 +232,7 @@ DocumentCheck checkDocument(const QString& path)
         work = workingRows();
     } catch (const DbError& error) {
         // Told by the caller's box as a fault of the working database.
-        return {DocumentCheck::Fault::WorkingDatabase, error.reason()};
+        return {DocumentCheck::Fault::WorkingDatabase, error.reason(), error.isFolderMoved()};
     }
     // SQLite would take it for a database without tables.
     if (QFileInfo(path).size() == 0)
@@ -265,7 +265,8 @@ DocumentCheck checkDocument(const QString& path)
         // Told by the caller's box: as no document, as the document's fault, or as one of access.
         if (error.isNotADatabase())
             return {DocumentCheck::Fault::NotADocument, QStringLiteral("it is not a database")};
-        return {error.isAccessFault() ? DocumentCheck::Fault::Access : DocumentCheck::Fault::Contents, error.reason()};
+        return {error.isAccessFault() ? DocumentCheck::Fault::Access : DocumentCheck::Fault::Contents, error.reason(),
+                error.isFolderMoved()};
     }
 }
 

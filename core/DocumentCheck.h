@@ -17,12 +17,14 @@ namespace qzv {
 struct DocumentCheck {
     enum class Fault { None, Contents, NotADocument, Access, WorkingDatabase };
     DocumentCheck() = default;
-    DocumentCheck(Fault f, const QString& why) : fault(f), reason(why) {}
+    DocumentCheck(Fault f, const QString& why, bool moved = false) : fault(f), reason(why), folderMoved(moved) {}
     Fault fault = Fault::None;
     QString reason;   // in words, "" with Fault::None
     // The channels, in logical order, whose labels hold characters that the
     // card cannot show: no fault, the document opens and the card gets '?'.
     QList<int> unshownLabels;
+    // The fault is a program folder that has moved (DbError::isFolderMoved), which has a box of its own.
+    bool folderMoved = false;
 };
 DocumentCheck checkDocument(const QString& path);
 

@@ -12,6 +12,7 @@
 #include "core/MainView.h"
 #include "core/PageQueue.h"
 #include "core/ProgramFiles.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/TVSetupTable.h"
@@ -133,6 +134,10 @@ bool openDocument(const QString& path)
         check = {DocumentCheck::Fault::Access, problem};
     else
         check = checkDocument(copy.path());
+    if (check.folderMoved) {
+        showProgramFolderMoved();
+        return false;
+    }
     if (check.fault == DocumentCheck::Fault::WorkingDatabase) {
         warnAboutDocument(QStringLiteral("The QZV Configuration File \"%1\" cannot be opened because of the working "
                                          "database %2: %3. Nothing was changed.")
@@ -154,6 +159,8 @@ bool openDocument(const QString& path)
     const ProgramState before = Program;
     const QString backup = freeBackupPath();
     if (const QString reason = copyFileToFile(Program.WorkDBPath, backup, FileOwner::Program); !reason.isEmpty()) {
+        if (toldFolderMoved(backup))
+            return false;
         warnAboutDocument(QStringLiteral("The QZV Configuration File \"%1\" could not be opened: the current document "
                                          "cannot be kept aside while it is opened (%2). Nothing was changed.")
                               .arg(shownPath(path), reason));
@@ -172,16 +179,26 @@ bool openDocument(const QString& path)
     Program.Saved = true;
     Program.Edits.opened();
     QString failure;
+    bool folderMoved = false;
     try {
         const ReadingFrom reading(copy);
         runOpenSequence();
     } catch (const TemplateError& error) {
         failure = QStringLiteral("The QZV Configuration File \"%1\" could not be opened. %2")
                       .arg(shownPath(path), error.description());
+        folderMoved = error.isFolderMoved();
     } catch (const DbError& error) {
         // Told in the box below, with the program's own file when that one failed.
         failure = QStringLiteral("The QZV Configuration File \"%1\" could not be opened%2.")
                       .arg(shownPath(path), becauseOfProgramFile(error));
+        folderMoved = error.isFolderMoved();
+    }
+    // Moved since the copy was kept aside: nothing can be put back there, nor written. The copy stays in the
+    // folder this copy of QZV started on.
+    if (folderMoved) {
+        Program = before;
+        showProgramFolderMoved();
+        return false;
     }
     if (!failure.isEmpty()) {
         Program = before;

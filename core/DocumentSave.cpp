@@ -7,6 +7,7 @@
 #include "core/DocumentCopy.h"
 #include "core/PageQueue.h"
 #include "core/ProgramFiles.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/SerialPort.h"
 #include "core/ServicedWait.h"
@@ -101,13 +102,21 @@ SaveStep saveOnce()
         writeDocumentModelRow(Program.WorkDBPath);
     } catch (const DbError& error) {
         // Its box names the working database and why.
+        if (toldFolderMoved(error))
+            return SaveStep::Failed;
         warnAboutDocument(QStringLiteral("The current document cannot be saved because of its working database %1: %2.")
                               .arg(shownPath(Program.WorkDBPath), error.reason()));
         return SaveStep::Failed;
     }
-    // Save never writes what Open would refuse: asked before a name is, and again right before the copy.
+    // Save never writes what Open would refuse: asked before a name is, and again right before the copy. Nor
+    // another copy's working database, in a program folder that has moved meanwhile.
     const auto refused = [] {
-        const QString problem = unsavable(checkDocument(Program.WorkDBPath));
+        const DocumentCheck check = checkDocument(Program.WorkDBPath);
+        if (check.folderMoved) {
+            showProgramFolderMoved();
+            return true;
+        }
+        const QString problem = unsavable(check);
         if (!problem.isEmpty())
             warnAboutDocument(QStringLiteral("The current document cannot be saved%1. No file was written.").arg(problem));
         return !problem.isEmpty();

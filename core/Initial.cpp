@@ -92,15 +92,21 @@ TemplateError::TemplateError(const QString& templateName, const QString& problem
 {
 }
 
-TemplateError::TemplateError(const QString& sentence, const DbError& cause)
+TemplateError::TemplateError(const QString& templateName, const DbError& cause)
+    : TemplateError(templateName, cause.reason())
+{
+    carryFolderMoved(cause);
+}
+
+TemplateError::TemplateError(const DbError& cause, const QString& sentence)
     : DbError(sentence, cause.number(), sentence, cause.file())
 {
+    carryFolderMoved(cause);
 }
 
 ModelLookupError::ModelLookupError(const QString& subject, const DbError& cause)
-    : TemplateError(QStringLiteral("%1 cannot be looked up in the data file %2: %3.")
-                        .arg(subject, QDir::toNativeSeparators(Program.DefaultsDBPath), cause.reason()),
-                    cause)
+    : TemplateError(cause, QStringLiteral("%1 cannot be looked up in the data file %2: %3.")
+                               .arg(subject, QDir::toNativeSeparators(Program.DefaultsDBPath), cause.reason()))
 {
 }
 
@@ -222,7 +228,7 @@ QList<InstallRow> usableTemplateRows(const QString& name, QStringList& skipped)
         throw;
     } catch (const DbError& error) {
         // Thrown on as a template that cannot be applied: each caller tells it.
-        throw TemplateError(name, error.reason());
+        throw TemplateError(name, error);
     }
     for (InstallRow& row : rows) {
         if (isItemValue(row.InsDefault))

@@ -18,9 +18,11 @@ struct ProgramState;
 class TemplateError : public DbError {
 public:
     TemplateError(const QString& templateName, const QString& problem);
+    // The same for the data file that failed: its reason is the problem.
+    TemplateError(const QString& templateName, const DbError& cause);
 
 protected:
-    TemplateError(const QString& sentence, const DbError& cause);
+    TemplateError(const DbError& cause, const QString& sentence);
 };
 
 // A model, or the NVRAM version of a chassis, that cannot be looked up

@@ -1,5 +1,7 @@
 #include "core/ProgramFolder.h"
 
+#include "core/Database.h"
+#include "core/Dialogs.h"
 #include "core/ProgramState.h"
 
 #include <QDir>
@@ -176,14 +178,19 @@ OpenToOthers rememberFolder(std::optional<KeptFolder>& kept, const QString& path
 }
 
 // Nothing open while `path` is still the kept folder and closed to others. A
-// folder that is gone passes: nothing can be written there, and the writes say so.
-OpenToOthers keptFolderChanged(const std::optional<KeptFolder>& kept, const QString& path, bool followLink)
+// folder that is gone passes unless `goneCounts`: nothing can be written
+// there, and the writes say so.
+OpenToOthers keptFolderChanged(const std::optional<KeptFolder>& kept, const QString& path, bool followLink,
+                               bool goneCounts)
 {
     if (!kept || kept->path != path)
         return {QStringLiteral("QZV did not check it at start"), {}};
     const auto status = statusOf(path, followLink);
-    if (!status)
+    if (!status) {
+        if (goneCounts)
+            return {QStringLiteral("it was moved or removed since QZV started"), {}};
         return {};
+    }
     if (S_ISDIR(status->st_mode) && (status->st_dev != kept->device || status->st_ino != kept->inode))
         return {QStringLiteral("another folder has taken its place since QZV started"), {}};
     return lookAtFolder(*status, path);
@@ -230,11 +237,55 @@ OpenToOthers fileOpenToOthers(const QString& path)
 // The program folder may be reached through a link (QZV_PROGRAM_DIR); what it reaches is the folder kept.
 OpenToOthers rememberProgramFolder() { return rememberFolder(keptProgramFolder(), Program.ProgramFolder, true); }
 
-OpenToOthers programFolderChanged() { return keptFolderChanged(keptProgramFolder(), Program.ProgramFolder, true); }
+// A program folder that is gone was moved away as surely as one replaced: its own RXQ went with it.
+OpenToOthers programFolderChanged() { return keptFolderChanged(keptProgramFolder(), Program.ProgramFolder, true, true); }
 
 OpenToOthers rememberRXQFolder() { return rememberFolder(keptRXQFolder(), Program.RXQFolder, false); }
 
-OpenToOthers rxqFolderChanged() { return keptFolderChanged(keptRXQFolder(), Program.RXQFolder, false); }
+OpenToOthers rxqFolderChanged() { return keptFolderChanged(keptRXQFolder(), Program.RXQFolder, false, false); }
+
+bool programFolderMoved()
+{
+    const std::optional<KeptFolder>& kept = keptProgramFolder();
+    if (!kept || kept->path != Program.ProgramFolder)
+        return false;
+    const auto status = statusOf(kept->path, true);
+    return !status || !S_ISDIR(status->st_mode) || status->st_dev != kept->device || status->st_ino != kept->inode;
+}
+
+bool inProgramFolder(const QString& path)
+{
+    const QString& folder = Program.ProgramFolder;
+    if (folder.isEmpty())
+        return false;
+    const QString file = QDir::isAbsolutePath(path) ? path : QFileInfo(path).absoluteFilePath();
+    return file.size() > folder.size() && file.startsWith(folder)
+           && (folder.endsWith(QLatin1Char('/')) || file.at(folder.size()) == QLatin1Char('/'));
+}
+
+void showProgramFolderMoved()
+{
+    msgBox(QStringLiteral("The program folder %1 was moved or replaced while QZV was running. Nothing was written. "
+                          "Please start QZV again.")
+               .arg(QDir::toNativeSeparators(Program.ProgramFolder)),
+           MsgButtons::Ok, MsgIcon::Exclamation, DefaultTitle);
+}
+
+bool toldFolderMoved(const DbError& error)
+{
+    if (!error.isFolderMoved())
+        return false;
+    showProgramFolderMoved();
+    return true;
+}
+
+bool toldFolderMoved(const QString& path)
+{
+    if (!inProgramFolder(path) || !programFolderMoved())
+        return false;
+    showProgramFolderMoved();
+    return true;
+}
 
 std::function<long(const QString& path)>& fileSystemTypeOverride()
 {

@@ -10,6 +10,8 @@
 
 namespace qzv {
 
+class DbError;
+
 // Why others can change a folder or file, and what the user can do about it;
 // both empty when only the user (or root) can.
 struct OpenToOthers {
@@ -43,10 +45,34 @@ OpenToOthers rememberRXQFolder();
 
 // Nothing open while the program folder, or the RXQ folder, is the one
 // start-up kept (the same folder, RXQ no link) and still closed to others. A
-// folder that is gone passes: nothing can be written there, and the writes
+// program folder that is gone counts as changed, as programFolderMoved; an
+// RXQ folder that is gone passes: nothing can be written there, and the writes
 // say so.
 OpenToOthers programFolderChanged();
 OpenToOthers rxqFolderChanged();
+
+// Whether the folder at the program folder's path is no longer the one
+// start-up kept: another folder has taken its place (moved aside and copied
+// back, a link re-pointed), or none stands there. What is there now may be
+// another copy's: nothing of this one's is read or written there, and QZV must
+// be started again. False while start-up has kept no folder at that path. One
+// stat of the folder.
+bool programFolderMoved();
+
+// Whether `path` names a file in the program folder or below it, by the path
+// alone: the data files, the lock and everything in RXQ.
+bool inProgramFolder(const QString& path);
+
+// The box of a program folder moved or replaced while QZV was running: it
+// names the folder, says that nothing was written and that QZV must be
+// started again.
+void showProgramFolderMoved();
+
+// That box in place of the caller's own, for a failure that comes of such a
+// folder: `error` is one (DbError::isFolderMoved), or the file `path` that
+// failed lies in the program folder and the folder has moved. True when told.
+bool toldFolderMoved(const DbError& error);
+bool toldFolderMoved(const QString& path);
 
 // For tests: the type of the file system (statfs's f_type) that a path lies
 // on, in place of the system's answer, as no vfat or exFAT disk can be

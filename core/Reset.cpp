@@ -7,6 +7,7 @@
 #include "core/InstallTable.h"
 #include "core/MainView.h"
 #include "core/ModelTables.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/TVSetupTable.h"
 
@@ -28,8 +29,13 @@ void resetFromEmpty()
 
 } // namespace
 
-void Reset_All()
+bool Reset_All()
 {
+    // Not one of the silent resets below may pass for an empty document there.
+    if (programFolderMoved()) {
+        showProgramFolderMoved();
+        return false;
+    }
     Program.RMLFileTitle.clear();
     Program.SelLogical = QStringLiteral("0");
     Program.IMTemplate.clear();
@@ -46,6 +52,7 @@ void Reset_All()
     Reset_Channel_Map();
     Reset_Install();
     Reset_TV_Setup();
+    return true;
 }
 
 void Reset_Channel_Map()

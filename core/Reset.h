@@ -7,7 +7,10 @@
 
 namespace qzv {
 
-void Reset_All();
+// File > New, and the start: an empty document. Its resets end silently on a
+// failing file. In a program folder that has moved it changes nothing, says
+// so and returns false, and the caller goes no further.
+bool Reset_All();
 void Reset_Channel_Map();
 // Ends silently on a failure; resetInstallItems is the same reset without the silence.
 void Reset_Install();

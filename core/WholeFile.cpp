@@ -1,5 +1,8 @@
 #include "core/WholeFile.h"
 
+#include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -367,6 +370,11 @@ QString writeThrough(const QString& path, FileOwner owner, Fill fill, const Writ
     const HeldFolder folder(target);
     if (!folder.isOpen())
         return folder.reason();
+    // The program's own files only in the folder it started on, looked at once the folder written is held: one
+    // that has moved may now be another copy's.
+    if (owner == FileOwner::Program && inProgramFolder(target) && programFolderMoved())
+        return QStringLiteral("the program folder %1 was moved or replaced while QZV was running")
+            .arg(QDir::toNativeSeparators(Program.ProgramFolder));
     if (check) {
         if (QString reason = check(folder.place()); !reason.isEmpty())
             return reason;

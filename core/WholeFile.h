@@ -21,6 +21,7 @@ enum class FileOwner {
     // One of the program's own files in its folder: written as itself, a link
     // in its place is replaced by the file and whatever it points to is never
     // touched (another user who can write the folder could aim it anywhere).
+    // Never written once the program folder has moved (programFolderMoved).
     Program,
     // A file the user chose: written where its links lead, as the user asked.
     User,

@@ -11,6 +11,7 @@
 #include "core/PageQueue.h"
 #include "core/PageRead.h"
 #include "core/Pause.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Reset.h"
 #include "core/TransferGuard.h"
@@ -189,7 +190,8 @@ void readFailedPartWay(InstallerTransferView& view, const ReadProgress& progress
         text += CrLf + emptiedValuesNote(Program.InstallPresent ? Emptied::Some : Emptied::All);
     }
     view.updateStatus();
-    box(text, MsgIcon::Exclamation, InstallerTitle);
+    if (!toldFolderMoved(error))
+        box(text, MsgIcon::Exclamation, InstallerTitle);
 }
 
 // The box of a write refused for items without a value; `outcome` says what was not written.
@@ -288,6 +290,8 @@ WriteResult writeInstallerPages()
         leftOut = queueInstallerPages();
     } catch (const DbError& error) {
         // Its box names the working database: nothing was sent.
+        if (toldFolderMoved(error))
+            return WriteResult::NotWritten;
         box(QStringLiteral("The Installer Menu pages cannot be queued in the working database %1: %2. Nothing of the "
                            "Installer Menu was written to the QZV card.")
                 .arg(shownPath(Program.WorkDBPath), error.reason()),
@@ -325,6 +329,8 @@ bool refusedBeforeLearning(const InstallerTransferView& view)
     try {
         checkModelTemplate(Program.CardChassisID, Program.CardNVRAMVer);
     } catch (const TemplateError& refusal) {
+        if (toldFolderMoved(refusal))
+            return true;
         box(refusal.description() +
                 QStringLiteral(" The QZV card was not told to learn: nothing has changed on the card or in the "
                                "Installer Menu values."),
@@ -344,23 +350,27 @@ bool readInstaller(InstallerTransferView& view)
     view.setButtonFrameEnabled(false);
     ReadStep step = ReadStep::Failed;
     ReadProgress progress;
+    bool folderMoved = false;
     try {
         step = readInstallerPages(view, progress);
     } catch (const TemplateError& refusal) {
+        folderMoved = refusal.isFolderMoved();
         if (progress.reset)
             readFailedPartWay(view, progress, refusal);
-        else
+        else if (!toldFolderMoved(refusal))
             box(refusal.description() + QStringLiteral(" Nothing was read: the Installer Menu values are as they were."),
                 MsgIcon::Exclamation, QStringLiteral("Installer Menu Template"));
     } catch (const DbError& error) {
         // Its box says what the values are now, or that nothing was read.
+        folderMoved = error.isFolderMoved();
         if (progress.reset)
             readFailedPartWay(view, progress, error);
         else
             showDbError(error);
     }
-    // A Read that failed once the values were emptied shows them as they are now, not the last card's.
-    if (step == ReadStep::Failed && progress.reset && !view.creatingTemplate())
+    // A Read that failed once the values were emptied shows them as they are now, not the last card's; none can be
+    // read from a program folder that has moved, which its box has told.
+    if (step == ReadStep::Failed && progress.reset && !view.creatingTemplate() && !folderMoved)
         view.loadControlValues();
     if (!Program.Learning) {
         mainView().setProgressValue(0);

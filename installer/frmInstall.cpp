@@ -226,9 +226,8 @@ void frmInstall::txtIndex_Click(int Index)
 
 void frmInstall::MnuNew_Click()
 {
-    if (!documentMayBeReplaced())
+    if (!documentMayBeReplaced() || !Reset_All())
         return;
-    Reset_All();
     Update_Status();
     Load_Control_Value();
 }

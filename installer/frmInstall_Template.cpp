@@ -7,6 +7,7 @@
 #include "core/Initial.h"
 #include "core/ModelTables.h"
 #include "core/ProgramFiles.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 
 #include <QDir>
@@ -99,6 +100,8 @@ void frmInstall::createTemplate()
             }
         } catch (const DbError& error) {
             // A template that is there but cannot be written is no missing template.
+            if (toldFolderMoved(error))
+                return;
             msgBox(QStringLiteral("The Installer Menu template \"%1\" cannot be stored in the data file %2: %3. The "
                                   "template is as it was.")
                        .arg(Program.IMTemplate, QDir::toNativeSeparators(Program.DefaultsDBPath), error.reason()),
@@ -109,6 +112,8 @@ void frmInstall::createTemplate()
             Load_IM_Template();
         } catch (const DbError& error) {
             // The template was stored: the box says so, and why it was not loaded.
+            if (toldFolderMoved(error))
+                return;
             msgBox(QStringLiteral("The Installer Menu template \"%1\" was stored in the data file %2, but it could "
                                   "not be loaded. %3")
                        .arg(Program.IMTemplate, QDir::toNativeSeparators(Program.DefaultsDBPath), loadFailure(error)),

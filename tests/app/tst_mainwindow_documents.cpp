@@ -9,6 +9,7 @@
 #include "core/Reset.h"
 #include "core/Widgets.h"
 #include "tests/support/DocumentFiles.h"
+#include "tests/support/FolderSwap.h"
 #include "tests/support/NamedPipe.h"
 #include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -125,6 +126,47 @@ private slots:
         QVERIFY(Program.MapPresent && Program.InstallPresent && Program.TemplateLoaded && Program.Saved);
         QCOMPARE(main.lblRMLFileText->text(), QStringLiteral("saved.rml"));
         QCOMPARE(main.lblChannelEntries->text(), QStringLiteral("2"));
+    }
+
+    // The program folder taken from under the running copy: File > New
+    // empties nothing, Print Map copies nothing into report.mdb, there or in
+    // the folder now at its name; one box says why, and the document stays.
+    void newAndPrintInAMovedProgramFolderAreRefused_data()
+    {
+        QTest::addColumn<test::Swap>("swap");
+        QTest::addColumn<QString>("entry");
+        for (const char* entry : {"File > New", "Print Map"})
+            for (const auto& [swap, words] : test::swaps())
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(entry), words))) << swap << entry;
+    }
+    void newAndPrintInAMovedProgramFolderAreRefused()
+    {
+        QFETCH(test::Swap, swap);
+        QFETCH(QString, entry);
+        test::TestEnvironment env;
+        test::FolderSwap folder(env, swap);
+        frmMain main;
+        makeCurrentDocument();
+        Program.Saved = true;
+        main.LVW_MAP();
+        main.Check_RML_Status();
+        folder.swap();
+        test::DialogScript dialogs;
+        dialogs.expect(test::FolderSwap::movedText(), MsgAnswer::Ok, DefaultTitle);
+
+        if (entry == QLatin1String("File > New"))
+            main.MnuNew_Click();
+        else
+            main.cmdPrint_Click();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(dialogs.shown().constFirst().icon, MsgIcon::Exclamation);
+        QCOMPARE(folder.contentsAtName(), folder.atName());
+        QCOMPARE(QFileInfo::exists(Program.ProgramFolder), swap != test::Swap::MovedAway);
+        QCOMPARE(Program.ChannelCount, 1);
+        QCOMPARE(Program.ChassisID, 42);
+        QVERIFY(Program.MapPresent && Program.InstallPresent);
+        QCOMPARE(main.lblChannelEntries->text(), QStringLiteral("1"));
     }
 
     void openRefusesBadFiles_data()

@@ -519,6 +519,10 @@ private slots:
             << "program folder another folder"
             << "The program folder %1 cannot be used: another folder has taken its place since QZV started. Nothing "
                "was sent to the RXQ.";
+        QTest::newRow("program folder moved away after the start")
+            << "program folder moved away"
+            << "The program folder %1 cannot be used: it was moved or removed since QZV started. Nothing was sent to "
+               "the RXQ.";
     }
     void foldersOthersCanChangeAreRefused()
     {
@@ -576,6 +580,8 @@ private slots:
                    stale.write("2") == 1;
         };
         QVERIFY(equip(rxq));
+        // Shown before the change: its list is read from the folder as it was.
+        frmRXQ* window = showApplianceWindow();
         const QString tool = rxq + QLatin1Char('/') + RXQToolName;
         const QByteArray toolName = QFile::encodeName(tool);
         if (change == QLatin1String("tool 0702")) {
@@ -587,6 +593,8 @@ private slots:
             QVERIFY(QFile::link(outside.filePath(RXQToolName), tool));
         } else if (change == QLatin1String("program folder 0777")) {
             QCOMPARE(::chmod(folder.constData(), 0777), 0);
+        } else if (change == QLatin1String("program folder moved away")) {
+            QVERIFY(QDir().rename(env.folder(), outside.filePath(QStringLiteral("program"))));
         } else if (change == QLatin1String("program folder another folder")) {
             // A folder of the user's own, holding what the first held, but not the one checked at start.
             const QDir moved(outside.filePath(QStringLiteral("program")));
@@ -613,13 +621,13 @@ private slots:
         const QStringList outsideBefore = contentsOf(outside.path());
         dialogs.expect(text, MsgAnswer::Ok, QStringLiteral("RXQ Unchanged"));
 
-        frmRXQ* window = showApplianceWindow();
         window->cmdWrite_RXQ_Click();
 
         QVERIFY(dialogs.verify());
         QCOMPARE(dialogs.shown().constFirst().icon, MsgIcon::Exclamation);
         QCOMPARE(contentsOf(reached), before);
         QCOMPARE(contentsOf(outside.path()), outsideBefore);
+        QCOMPARE(QFileInfo::exists(env.folder()), change != QLatin1String("program folder moved away"));
         closeApplianceWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -10,6 +10,7 @@
 #include "installer/frmInstall.h"
 #include "tests/appliance/MainWindows.h"
 #include "tests/appliance/RXQTestRows.h"
+#include "tests/support/FolderSwap.h"
 #include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -201,6 +202,56 @@ private slots:
         QVERIFY(itemTexts(*window).isEmpty());
         QVERIFY(Program.RXQListSaved);
         QVERIFY(!window->lvwRXQFile->isEnabled());
+    }
+
+    // The program folder taken from under the running copy: no change of the
+    // list, nor of the map by it, reaches RXQ.mdb or the working database now
+    // at its name, and one box says why; the window shows the list as it was.
+    void listChangeInAMovedProgramFolderIsRefused_data()
+    {
+        QTest::addColumn<test::Swap>("swap");
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"Remove", "New", "map into the list", "list into the map"})
+            for (const auto& [swap, words] : test::swaps())
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(change), words))) << swap << change;
+    }
+    void listChangeInAMovedProgramFolderIsRefused()
+    {
+        QFETCH(test::Swap, swap);
+        QFETCH(QString, change);
+        Windows w;
+        test::FolderSwap folder(w.env, swap);
+        test::DialogScript dialogs;
+        addChannels(3);
+        insertRXQRows(test::rxqInstallerProfile(42, 11, {{31, 0}}));
+        frmRXQ* window = showApplianceWindow();
+        window->cmdCopy_From_Cannel_Map->click();
+        QTreeWidgetItem* map = listItem(*window, QStringLiteral("0 255 64"));
+        window->lvwRXQFile->selectRow(map);
+        window->lvwRXQFile_ItemClick(map);
+        Program.RXQListSaved = true;
+        Program.Saved = true;
+        const QStringList shown = itemTexts(*window);
+        QVERIFY(dialogs.verify());
+        folder.swap();
+        dialogs.expect(test::FolderSwap::movedText(), MsgAnswer::Ok, DefaultTitle);
+
+        if (change == QLatin1String("Remove"))
+            window->cmdDelete_RXQ->click();
+        else if (change == QLatin1String("New"))
+            window->cmdNew_RXQ->click();
+        else if (change == QLatin1String("map into the list"))
+            window->cmdCopy_From_Cannel_Map->click();
+        else
+            window->cmdCopy_To_Cannel_Map->click();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(dialogs.shown().constLast().icon, MsgIcon::Exclamation);
+        QCOMPARE(folder.contentsAtName(), folder.atName());
+        QCOMPARE(QFileInfo::exists(Program.ProgramFolder), swap != test::Swap::MovedAway);
+        QCOMPARE(itemTexts(*window), shown);
+        QVERIFY(Program.Saved && !Program.Edits.changed(DocumentHalf::ChannelMap));
+        QCOMPARE(Program.ChannelCount, 3);
     }
 
     void channelMapBothWays()

@@ -6,6 +6,7 @@
 #include "app/frmMain.h"
 #include "tests/support/CardFixture.h"
 #include "tests/support/ChannelCard.h"
+#include "tests/support/FolderSwap.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -325,6 +326,32 @@ private slots:
         QVERIFY(!Program.MapPresent);
         QCOMPARE(window.lvwChannelMap->topLevelItemCount(), 0);
         QCOMPARE(window.lblChannelEntries->text(), QStringLiteral("0"));
+        QVERIFY(window.CmdFrame->isEnabled());
+    }
+
+    // An upgrade in place takes the program folder from under the running
+    // copy, and a second copy may start at its name: the Read stores nothing
+    // there, and says why in one box, not as a fault of a data file.
+    void readIntoAMovedProgramFolderIsRefused_data() { test::addSwapRows("Read"); }
+    void readIntoAMovedProgramFolderIsRefused()
+    {
+        QFETCH(test::Swap, swap);
+        test::CardFixture fixture;
+        QVERIFY(fixture.started);
+        test::FolderSwap folder(fixture.env, swap);
+        loadCard(fixture.card, sampleChannels(5));
+        frmMain window;
+        folder.swap();
+        test::DialogScript dialogs;
+        dialogs.expect(test::FolderSwap::movedText(), MsgAnswer::Ok, QStringLiteral("QZV"));
+
+        window.cmdGet_Channel_Map_Click();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(dialogs.shown().constFirst().icon, MsgIcon::Exclamation);
+        QCOMPARE(folder.contentsAtName(), folder.atName());
+        QCOMPARE(QFileInfo::exists(Program.ProgramFolder), swap != test::Swap::MovedAway);
+        QVERIFY(Program.CommError);   // File > Write stops here too
         QVERIFY(window.CmdFrame->isEnabled());
     }
 

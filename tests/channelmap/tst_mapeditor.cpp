@@ -6,6 +6,7 @@
 #include "core/Widgets.h"
 #include "app/frmMain.h"
 #include "tests/support/CardFixture.h"
+#include "tests/support/FolderSwap.h"
 #include "tests/support/SaveQuestions.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -630,6 +631,46 @@ private slots:
             QCOMPARE(editor.buttons(), QStringLiteral("cmdEdit cmdDelete"));
             QCOMPARE(editor.rows()->topLevelItem(0)->text(4), QStringLiteral("OLD"));
         }
+    }
+
+    // The program folder taken from under the running copy: no store of the
+    // editor's reaches the working database now at its name, not even the
+    // logo's name looked up first, and one box says why.
+    void storeIntoAMovedProgramFolderIsRefused_data()
+    {
+        QTest::addColumn<test::Swap>("swap");
+        QTest::addColumn<QString>("button");
+        for (const char* button : {"cmdAdd", "cmdEdit", "cmdDelete"})
+            for (const auto& [swap, words] : test::swaps())
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(button), words))) << swap << button;
+    }
+    void storeIntoAMovedProgramFolderIsRefused()
+    {
+        QFETCH(test::Swap, swap);
+        QFETCH(QString, button);
+        test::TestEnvironment env;
+        test::FolderSwap folder(env, swap);
+        store({ch(3, 5, 6, 7, QStringLiteral("OLD"), 12, Get_Logo_Name(12))});
+        // Add on a number of its own, Update and Delete on the stored row.
+        Program.SelLogical = button == QLatin1String("cmdAdd") ? QStringLiteral("4") : QStringLiteral("3");
+        Editor editor;
+        editor.pickIcon(QStringLiteral("12"));
+        QVERIFY(editor.button(qPrintable(button))->isEnabled());
+        folder.swap();
+        test::DialogScript dialogs;
+        if (button == QLatin1String("cmdDelete"))
+            dialogs.expect(QStringLiteral("Permanently delete this entry?"), MsgAnswer::Yes,
+                           QStringLiteral("Delete Channel?"));
+        dialogs.expect(test::FolderSwap::movedText(), MsgAnswer::Ok, DefaultTitle);
+
+        editor.button(qPrintable(button))->click();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(dialogs.shown().constLast().icon, MsgIcon::Exclamation);
+        QCOMPARE(folder.contentsAtName(), folder.atName());
+        QCOMPARE(QFileInfo::exists(Program.ProgramFolder), swap != test::Swap::MovedAway);
+        QVERIFY(Program.Saved && !Program.Edits.changed(DocumentHalf::ChannelMap));
+        QCOMPARE(Program.ChannelCount, 1);
     }
 
     // "None" means no logo, chosen with the placeholder still there or after it was taken out.

@@ -6,6 +6,7 @@
 #include "core/ProgramState.h"
 #include "tests/support/ChildHolding.h"
 #include "tests/support/DocumentFiles.h"
+#include "tests/support/FolderSwap.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/Immutable.h"
 #include "tests/support/NamedPipe.h"
@@ -619,6 +620,55 @@ private slots:
         QVERIFY(!Program.Saved);
         QCOMPARE(QFileInfo(path).isDir(), exists);
         QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("*.rml*")}, QDir::Files).size(), 0);
+    }
+
+    // The program folder taken from under the running copy: no Save passes
+    // off the working database now at its name, the second copy's, for this
+    // one's document, not even when the folder goes while the Save dialog is
+    // open; no Open writes into it. One box says why.
+    void saveAndOpenRefuseAMovedProgramFolder_data()
+    {
+        QTest::addColumn<test::Swap>("swap");
+        QTest::addColumn<QString>("operation");
+        for (const char* operation : {"Save", "Save, moved during its dialog", "Open"})
+            for (const auto& [swap, words] : test::swaps())
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(operation), words)))
+                    << swap << operation;
+    }
+    void saveAndOpenRefuseAMovedProgramFolder()
+    {
+        QFETCH(test::Swap, swap);
+        QFETCH(QString, operation);
+        test::TestEnvironment env;
+        test::FolderSwap folder(env, swap);
+        makeCurrentDocument();
+        QTemporaryDir outside;
+        const QString document = outside.filePath(QStringLiteral("hotel.rml"));
+        if (operation == QLatin1String("Open"))
+            makeDocument(document, 44, 20);
+        const QByteArray before = fileHash(document);
+        const ProgramState state = Program;
+        test::DialogScript dialogs;
+        if (operation.contains(QLatin1String("during")))
+            dialogs.expectFile(document, [&folder] { folder.swap(); });
+        else
+            folder.swap();
+        dialogs.expect(test::FolderSwap::movedText(), MsgAnswer::Ok, DefaultTitle);
+
+        if (operation == QLatin1String("Open"))
+            QVERIFY(!openDocument(document));
+        else
+            Save_RML();
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(dialogs.shown().constLast().icon, MsgIcon::Exclamation);
+        QCOMPARE(folder.contentsAtName(), folder.atName());
+        QCOMPARE(QFileInfo::exists(Program.ProgramFolder), swap != test::Swap::MovedAway);
+        QCOMPARE(fileHash(document), before);
+        QCOMPARE(Program.Saved, state.Saved);
+        QCOMPARE(Program.RMLFileTitle, state.RMLFileTitle);
+        if (operation != QLatin1String("Open"))
+            QVERIFY(Program.RMLSaveCancelled);
     }
 
     // Save never writes what Open refuses: a damaged working database is named, and the old file stays.

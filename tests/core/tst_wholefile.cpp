@@ -1,5 +1,7 @@
 // Whole-file writes: a file is replaced whole or not at all.
+#include "core/Database.h"
 #include "core/WholeFile.h"
+#include "tests/support/FolderSwap.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
@@ -280,6 +282,41 @@ private slots:
                  QStringLiteral("refused"));
         QCOMPARE(readFile(checked + QStringLiteral("/list.rxq")), QByteArray("new"));
         QCOMPARE(QDir(checked).entryList(QDir::Files), (QStringList{QStringLiteral("list.rxq"), QStringLiteral("marked")}));
+    }
+
+    // The program's own files only in the folder that QZV started on: once
+    // another stands at its name, or none, neither a whole-file write nor the
+    // open of a data file reaches it, and the failure says why. Files outside
+    // the program folder are written and opened as ever.
+    void programFilesOfAMovedFolderAreRefused_data() { test::addSwapRows("program files"); }
+    void programFilesOfAMovedFolderAreRefused()
+    {
+        QFETCH(test::Swap, swap);
+        test::TestEnvironment env;
+        test::FolderSwap folder(env, swap);
+        folder.swap();
+        const QString moved = QStringLiteral("the program folder %1 was moved or replaced while QZV was running")
+                                  .arg(Program.ProgramFolder);
+
+        const QString written = writeWholeFile(Program.RXQInputPath, "request", FileOwner::Program);
+        // Where nothing stands, the folder cannot even be held.
+        QCOMPARE(written, swap == test::Swap::MovedAway ? qt_error_string(ENOENT) : moved);
+        for (const QString& file : {Program.WorkDBPath, Program.DefaultsDBPath, Program.RXQDBPath}) {
+            try {
+                Database db(file, Database::Access::ReadOnly);
+                QFAIL(qPrintable(file + QStringLiteral(" was opened")));
+            } catch (const ProgramFolderMoved& error) {
+                QVERIFY(error.isFolderMoved());
+                QCOMPARE(error.file(), file);
+                QCOMPARE(error.reason(), moved);
+            }
+        }
+        QCOMPARE(folder.contentsAtName(), folder.atName());
+
+        QTemporaryDir outside;
+        const QString copy = outside.filePath(QStringLiteral("defaults.mdb"));
+        QCOMPARE(copyFileToFile(QStringLiteral(QZV_BUILT_DATA_DIR "/defaults.mdb"), copy, FileOwner::Program), QString());
+        QVERIFY(Database(copy, Database::Access::ReadOnly).hasTable(QStringLiteral("Logo")));
     }
 
     // Only a regular file is opened, and a pipe is found without blocking on it.

@@ -6,6 +6,7 @@
 #include "installer/InstallerLayout.h"
 #include "installer/InstallerTransfer.h"
 #include "tests/support/CardFixture.h"
+#include "tests/support/FolderSwap.h"
 #include "tests/support/InstallTestRows.h"
 #include "tests/support/InstallerCard.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -276,6 +277,36 @@ private slots:
         QCOMPARE(again.frame, QList<bool>({false, true}));
         // No installer page was asked for.
         QCOMPARE(fx.wire().mid(fx.wire().size() - 2), QStringList({readFrame(64), readFrame(57)}));
+    }
+
+    // The program folder taken from under the running copy: the card's values
+    // go nowhere, least of all into the working database now at its name,
+    // and one box says why; the model stays the last one read.
+    void readIntoAMovedProgramFolderIsRefused_data() { test::addSwapRows("installer Read"); }
+    void readIntoAMovedProgramFolderIsRefused()
+    {
+        QFETCH(test::Swap, swap);
+        test::CardFixture fx;
+        QVERIFY(fx.started);
+        test::FolderSwap folder(fx.env, swap);
+        prepareCard(fx.card, false, 42, 12);
+        loadValues(50, 3);
+        const ProgramState before = Program;
+        folder.swap();
+        RecordingTransferView view;
+        test::DialogScript dialogs;
+        dialogs.expect(test::FolderSwap::movedText(), MsgAnswer::Ok, DefaultTitle);
+
+        QVERIFY(!Get_Installer(view));
+
+        QVERIFY(dialogs.verify());
+        QCOMPARE(dialogs.shown().constFirst().icon, MsgIcon::Exclamation);
+        QCOMPARE(folder.contentsAtName(), folder.atName());
+        QCOMPARE(QFileInfo::exists(Program.ProgramFolder), swap != test::Swap::MovedAway);
+        QCOMPARE(Program.ChassisID, before.ChassisID);
+        QCOMPARE(Program.HVMNVRAMVer, before.HVMNVRAMVer);
+        QCOMPARE(Program.ModelDesc, before.ModelDesc);
+        QCOMPARE(view.frame, QList<bool>({false, true}));
     }
 
     void readOfASilentCard()
