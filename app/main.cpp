@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -30,47 +31,76 @@ QString displaysNamed()
     std::_Exit(EXIT_FAILURE);
 }
 
-// What Qt's platform plugin loader says while the application is made: held
-// back, so that a plugin it cannot find is told once, with QZV's message, and
-// passed on as Qt has it otherwise. Heard whatever the logging rules say
-// (QT_LOGGING_RULES=qt.qpa.*=false), and passed on only as they let it.
+// What Qt's platform plugin loader, and the plugins that need a display, say
+// while the application is made: held back, so that a failure is told once,
+// with QZV's message, and passed on as Qt has it otherwise. Heard whatever the
+// logging rules say (QT_LOGGING_RULES=qt.qpa.*=false), and passed on only as
+// they let it.
 struct Said {
     QtMsgType type;
+    QByteArray category;
     QString message;
+    bool shown;   // as the logging rules have it
 };
-QList<Said> pluginLoaderSaid;
-constexpr char PluginLoader[] = "qt.qpa.plugin";
+QList<Said> qpaSaid;
+constexpr const char* HeardCategories[] = {"qt.qpa.plugin", "qt.qpa.xcb", "qt.qpa.wayland"};
 QLoggingCategory::CategoryFilter qtFilter = nullptr;
-bool pluginLoaderShows[QtInfoMsg + 1] = {};
+// Per heard category, what the rules let show, by message type.
+QHash<QByteArray, QList<bool>> qpaShows;
 
-void hearPluginLoader(QLoggingCategory* category)
+bool heard(const char* category)
+{
+    return category && std::any_of(std::begin(HeardCategories), std::end(HeardCategories),
+                                   [category](const char* name) { return qstrcmp(category, name) == 0; });
+}
+
+void hearQpa(QLoggingCategory* category)
 {
     if (qtFilter)
         qtFilter(category);
-    if (qstrcmp(category->categoryName(), PluginLoader) != 0)
+    if (!heard(category->categoryName()))
         return;
-    for (QtMsgType type : {QtWarningMsg, QtCriticalMsg, QtInfoMsg}) {
-        pluginLoaderShows[type] = category->isEnabled(type);
-        category->setEnabled(type, true);
+    QList<bool>& shows = qpaShows[category->categoryName()];
+    shows.resize(QtInfoMsg + 1);
+    for (QtMsgType type : {QtDebugMsg, QtWarningMsg, QtCriticalMsg, QtInfoMsg}) {
+        shows[type] = category->isEnabled(type);
+        if (type != QtDebugMsg)
+            category->setEnabled(type, true);
     }
 }
 
-// Qt's reason is what its loader said and the plugins it lists in `fatal`.
+// A plugin that needs a display said it could not reach one.
+bool displayUnreachable()
+{
+    return std::any_of(qpaSaid.cbegin(), qpaSaid.cend(), [](const Said& said) {
+        return said.message.contains(QLatin1String("could not connect to display")) ||
+               said.message.contains(QLatin1String("Failed to create wl_display"));
+    });
+}
+
+// Qt's reason is what its loader said and the plugins that `fatal` lists, or
+// `fatal` itself where a plugin ended the program with its own words.
 [[noreturn]] void pluginNotLoaded(const QString& fatal)
 {
     QStringList why;
-    for (const Said& said : pluginLoaderSaid)
-        why << said.message;
-    for (const QString& line : fatal.split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("Available platform plugins are:")))
-            why << line;
+    for (const Said& said : qpaSaid)
+        if (said.category == "qt.qpa.plugin")
+            why << said.message;
+    const QString listed = QStringLiteral("Available platform plugins are:");
+    if (fatal.contains(listed)) {
+        for (const QString& line : fatal.split(QLatin1Char('\n')))
+            if (line.startsWith(listed))
+                why << line;
+    } else {
+        why << fatal.simplified();
+    }
     for (QString& line : why)
-        if (!line.endsWith(QLatin1Char('.')))
+        if (!line.endsWith(QLatin1Char('.')) && !line.endsWith(QLatin1Char('!')))
             line += QLatin1Char('.');
     std::fprintf(stderr, "%s\n",
-                 qPrintable(QStringLiteral("QZV cannot start: the Qt platform plugin could not be loaded. %1 Name one "
-                                           "of them in QT_QPA_PLATFORM or -platform, or leave both out in a desktop "
-                                           "session.")
+                 qPrintable(QStringLiteral("QZV cannot start: the Qt platform plugin could not be loaded. %1 Name a "
+                                           "platform plugin that Qt has in QT_QPA_PLATFORM or -platform, or leave "
+                                           "both out in a desktop session.")
                                 .arg(why.join(QLatin1Char(' ')))));
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
@@ -78,8 +108,9 @@ void hearPluginLoader(QLoggingCategory* category)
 
 // Qt ends a program that it cannot give a window system with an abort and the
 // advice to reinstall it: QZV says what it lacks, and fails as a program does.
-// A plugin that Qt did not find is no missing display; one that it found but
-// that could not start (xcb without a display) is.
+// A plugin that needs a display and could not reach one (xcb without one)
+// tells of a missing display; every other failure, a plugin that Qt did not
+// find, could not load or that ended the program itself, of the plugin.
 QtMessageHandler qtHandler = nullptr;
 void passOn(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -88,32 +119,24 @@ void passOn(QtMsgType type, const QMessageLogContext& context, const QString& me
     else
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
-void passOnPluginLoader()
+void passOnQpa()
 {
-    const QMessageLogContext context(nullptr, 0, nullptr, PluginLoader);
-    for (const Said& said : std::exchange(pluginLoaderSaid, {}))
-        if (pluginLoaderShows[said.type])
-            passOn(said.type, context, said.message);
+    for (const Said& said : std::exchange(qpaSaid, {}))
+        if (said.shown)
+            passOn(said.type, QMessageLogContext(nullptr, 0, nullptr, said.category.constData()), said.message);
 }
 void platformFailure(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg) {
-        const auto found = [](const Said& said) {
-            return said.message.contains(QLatin1String("even though it was found"));
-        };
-        const auto notFound = [](const Said& said) {
-            return said.message.startsWith(QLatin1String("Could not find the Qt platform plugin"));
-        };
-        if (std::any_of(pluginLoaderSaid.cbegin(), pluginLoaderSaid.cend(), notFound)
-            && std::none_of(pluginLoaderSaid.cbegin(), pluginLoaderSaid.cend(), found))
+        if (!displayUnreachable())
             pluginNotLoaded(message);
-        passOnPluginLoader();
+        passOnQpa();
         noGraphicalSession(displaysNamed().isEmpty()
                                ? QStringLiteral("neither is set")
                                : QStringLiteral("no display could be reached (%1)").arg(displaysNamed()));
     }
-    if (qstrcmp(context.category, PluginLoader) == 0)
-        pluginLoaderSaid.append({type, message});
+    if (heard(context.category))
+        qpaSaid.append({type, context.category, message, qpaShows.value(context.category).value(type, true)});
     else
         passOn(type, context, message);
 }
@@ -135,12 +158,12 @@ int main(int argc, char** argv)
     if (!platformChosen(argc, argv) && displaysNamed().isEmpty())
         noGraphicalSession(QStringLiteral("neither is set"));
     qtHandler = qInstallMessageHandler(platformFailure);
-    qtFilter = QLoggingCategory::installFilter(hearPluginLoader);
+    qtFilter = QLoggingCategory::installFilter(hearQpa);
     QApplication app(argc, argv);
     QLoggingCategory::installFilter(qtFilter);
     qInstallMessageHandler(qtHandler);
     // A plugin named first and not found, where another named after it started, is Qt's to tell as ever.
-    passOnPluginLoader();
+    passOnQpa();
     QApplication::setOrganizationName(QStringLiteral("QZV"));
     QApplication::setApplicationName(QStringLiteral("QZV"));
     if (!qzv::Main(QApplication::arguments()))

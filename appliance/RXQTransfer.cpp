@@ -116,6 +116,11 @@ void showCannotWrite(const QString& path, const QString& reason)
 // have changed.
 bool toolMayRun(const QString& program)
 {
+    // Another copy's folder may stand at the name: the same box as every write there.
+    if (programFolderMoved()) {
+        showProgramFolderMoved();
+        return false;
+    }
     QString refusal;
     if (const OpenToOthers folder = programFolderChanged(); folder.isOpen())
         refusal = refusalText(QStringLiteral("The program folder %1").arg(QDir::toNativeSeparators(Program.ProgramFolder)),

@@ -63,9 +63,9 @@ void restoreDocumentCount()
 }
 
 // New's question when the map holds the user's edits, before the transfer holds the windows.
-bool editedMapMayBeReplaced(MainView& view)
+bool editedMapMayBeReplaced(MainView& view, bool learning)
 {
-    return editsMayBeReplaced(DocumentHalf::ChannelMap, [&view] { view.Check_RML_Status(); });
+    return editsMayBeReplaced(DocumentHalf::ChannelMap, learning, [&view] { view.Check_RML_Status(); });
 }
 
 // The Read without its question: also the second half of the Learn.
@@ -143,7 +143,7 @@ void readChannelMap(MainView& view)
 
 void channelMapRead(MainView& view)
 {
-    if (editedMapMayBeReplaced(view))
+    if (editedMapMayBeReplaced(view, false))
         readChannelMap(view);
 }
 
@@ -247,7 +247,7 @@ void channelMapWrite(MainView& view, const std::function<bool()>& beforeSending)
 void channelMapLearn(MainView& view)
 {
     // Only the map is retrieved: the installer values stay as they are.
-    if (!editedMapMayBeReplaced(view))
+    if (!editedMapMayBeReplaced(view, true))
         return;
     const TransferScope transfer;
     if (transfer.refused())

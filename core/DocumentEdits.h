@@ -1,9 +1,9 @@
 #pragma once
 // Whether the user's changes to either half of the document could still be
-// lost: a Read or Learn that replaces a half asks first while that half holds
-// changes of the user's that are neither saved nor on the card. The two facts
-// are kept apart, as a Learn or another port takes the card's copy away from
-// changes that a Write had put there.
+// lost: a Read that replaces a half asks first while that half holds changes
+// of the user's that are neither saved nor on the card, a Learn while it holds
+// any not saved. The two facts are kept apart, as a Learn or another port
+// takes the card's copy away from changes that a Write had put there.
 
 #include <array>
 
@@ -35,8 +35,12 @@ public:
 
     bool changed(DocumentHalf half) const { return halves_[index(half)].changed; }
     bool onCard(DocumentHalf half) const { return halves_[index(half)].onCard; }
-    // What a Read or Learn that replaces the half asks about.
-    bool wouldBeLost(DocumentHalf half) const { return changed(half) && !onCard(half); }
+    // What a Read that replaces the half asks about; a Learn takes the card's
+    // copy as well, and so asks about every change not saved.
+    bool wouldBeLost(DocumentHalf half, bool learning = false) const
+    {
+        return changed(half) && (learning || !onCard(half));
+    }
 
     friend bool operator==(const DocumentEdits&, const DocumentEdits&) = default;
 

@@ -213,13 +213,13 @@ SaveFirst askToSaveDocument(bool changed)
 
 SaveFirst askToSaveDocument() { return askToSaveDocument(!Program.Saved); }
 
-bool editsMayBeReplaced(DocumentHalf half, const std::function<void()>& showSaved)
+bool editsMayBeReplaced(DocumentHalf half, bool learning, const std::function<void()>& showSaved)
 {
     // As TransferScope refuses: the transfer would return at once, showing nothing.
     if (servicedWaitRunning())
         return false;
     checkCardDevice();
-    const bool edited = Program.Edits.wouldBeLost(half);
+    const bool edited = Program.Edits.wouldBeLost(half, learning);
     if (askToSaveDocument(edited) != SaveFirst::GoOn)
         return false;
     // Yes, and the save was made: its file name shows until the transfer changes the document.

@@ -31,11 +31,12 @@ SaveFirst askToSaveDocument(bool changed);
 SaveFirst askToSaveDocument();
 // Before New or Open replaces the document: the same question; true only to go on.
 inline bool documentMayBeReplaced() { return askToSaveDocument() == SaveFirst::GoOn; }
-// Before a Read or Learn replaces the half: the same question, asked only when
-// the user's edits of it would be lost (Program.Edits); true only to go on.
+// Before a Read or Learn (`learning`) replaces the half: the same question,
+// asked only when the user's edits of it would be lost (Program.Edits); true
+// only to go on.
 // Asked before the transfer starts; false without a question while it would be
 // refused. `showSaved` runs after a save that the question made.
-bool editsMayBeReplaced(DocumentHalf half, const std::function<void()>& showSaved);
+bool editsMayBeReplaced(DocumentHalf half, bool learning, const std::function<void()>& showSaved);
 
 // The document-open sequence, shared by File > Open and the command line; they
 // read the document at RMLPath and throw DbError on failure.

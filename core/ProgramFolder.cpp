@@ -178,19 +178,15 @@ OpenToOthers rememberFolder(std::optional<KeptFolder>& kept, const QString& path
 }
 
 // Nothing open while `path` is still the kept folder and closed to others. A
-// folder that is gone passes unless `goneCounts`: nothing can be written
-// there, and the writes say so.
-OpenToOthers keptFolderChanged(const std::optional<KeptFolder>& kept, const QString& path, bool followLink,
-                               bool goneCounts)
+// folder that is gone passes: nothing can be written there, and the writes say
+// so (a program folder gone is programFolderMoved).
+OpenToOthers keptFolderChanged(const std::optional<KeptFolder>& kept, const QString& path, bool followLink)
 {
     if (!kept || kept->path != path)
         return {QStringLiteral("QZV did not check it at start"), {}};
     const auto status = statusOf(path, followLink);
-    if (!status) {
-        if (goneCounts)
-            return {QStringLiteral("it was moved or removed since QZV started"), {}};
+    if (!status)
         return {};
-    }
     if (S_ISDIR(status->st_mode) && (status->st_dev != kept->device || status->st_ino != kept->inode))
         return {QStringLiteral("another folder has taken its place since QZV started"), {}};
     return lookAtFolder(*status, path);
@@ -238,11 +234,11 @@ OpenToOthers fileOpenToOthers(const QString& path)
 OpenToOthers rememberProgramFolder() { return rememberFolder(keptProgramFolder(), Program.ProgramFolder, true); }
 
 // A program folder that is gone was moved away as surely as one replaced: its own RXQ went with it.
-OpenToOthers programFolderChanged() { return keptFolderChanged(keptProgramFolder(), Program.ProgramFolder, true, true); }
+OpenToOthers programFolderChanged() { return keptFolderChanged(keptProgramFolder(), Program.ProgramFolder, true); }
 
 OpenToOthers rememberRXQFolder() { return rememberFolder(keptRXQFolder(), Program.RXQFolder, false); }
 
-OpenToOthers rxqFolderChanged() { return keptFolderChanged(keptRXQFolder(), Program.RXQFolder, false, false); }
+OpenToOthers rxqFolderChanged() { return keptFolderChanged(keptRXQFolder(), Program.RXQFolder, false); }
 
 bool programFolderMoved()
 {

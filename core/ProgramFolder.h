@@ -45,9 +45,8 @@ OpenToOthers rememberRXQFolder();
 
 // Nothing open while the program folder, or the RXQ folder, is the one
 // start-up kept (the same folder, RXQ no link) and still closed to others. A
-// program folder that is gone counts as changed, as programFolderMoved; an
-// RXQ folder that is gone passes: nothing can be written there, and the writes
-// say so.
+// folder that is gone passes: nothing can be written there, and the writes say
+// so (a program folder moved, or gone, is told by programFolderMoved first).
 OpenToOthers programFolderChanged();
 OpenToOthers rxqFolderChanged();
 

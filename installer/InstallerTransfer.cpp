@@ -383,9 +383,9 @@ bool readInstaller(InstallerTransferView& view)
 }
 
 // New's question when the installer values hold the user's edits, before the transfer holds the windows.
-bool editedValuesMayBeReplaced(InstallerTransferView& view)
+bool editedValuesMayBeReplaced(InstallerTransferView& view, bool learning)
 {
-    return editsMayBeReplaced(DocumentHalf::Installer, [&view] { view.updateStatus(); });
+    return editsMayBeReplaced(DocumentHalf::Installer, learning, [&view] { view.updateStatus(); });
 }
 
 // The learn command, then the read of what the card took (no status queries of its own).
@@ -405,7 +405,7 @@ bool learnThenRead(InstallerTransferView& view)
 
 } // namespace
 
-bool Get_Installer(InstallerTransferView& view) { return editedValuesMayBeReplaced(view) && readInstaller(view); }
+bool Get_Installer(InstallerTransferView& view) { return editedValuesMayBeReplaced(view, false) && readInstaller(view); }
 
 WriteResult Send_Installer(InstallerTransferView& view)
 {
@@ -445,7 +445,7 @@ bool installerValuesComplete()
 bool Learn_Installer(InstallerTransferView& view)
 {
     // Only the installer values are retrieved: the channel map stays as it is.
-    if (!editedValuesMayBeReplaced(view))
+    if (!editedValuesMayBeReplaced(view, true))
         return false;
     const TransferScope transfer;
     if (transfer.refused())

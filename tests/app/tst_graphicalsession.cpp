@@ -4,6 +4,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -22,6 +23,8 @@ private slots:
         const QString neither = QStringLiteral("QZV needs a graphical session (DISPLAY or WAYLAND_DISPLAY): neither is set.");
         QTest::newRow("no display named") << "" << "" << QStringList() << "" << neither;
         QTest::newRow("X11 asked for, no display named") << "" << "xcb" << QStringList() << "" << neither;
+        QTest::newRow("X11 asked for, no display named, Qt's messages of it switched off")
+            << "" << "xcb" << QStringList() << "qt.qpa.*=false" << neither;
         QTest::newRow("a display that is not there")
             << ":97" << "" << QStringList() << ""
             << "QZV needs a graphical session (DISPLAY or WAYLAND_DISPLAY): no display could be reached "
@@ -38,6 +41,10 @@ private slots:
             << "" << "" << QStringList{QStringLiteral("-platform"), QStringLiteral("nosuch")} << "" << noPlugin;
         QTest::newRow("--platform naming a plugin that is not there, a display named")
             << ":97" << "" << QStringList{QStringLiteral("--platform"), QStringLiteral("nosuch")} << "" << noPlugin;
+        // A plugin that needs no display and ends the program itself: its own words.
+        QTest::newRow("a plugin found that cannot start, no display named")
+            << "" << "eglfs" << QStringList() << ""
+            << "QZV cannot start: the Qt platform plugin could not be loaded. Could not open DRM device.";
     }
     void needsAGraphicalSession()
     {
@@ -57,6 +64,12 @@ private slots:
         if (!platform.isEmpty())
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         environment.insert(QStringLiteral("QZV_PROGRAM_DIR"), env.path(QStringLiteral("program")));
+        // eglfs fails alike on every machine: on a DRM device that is not there.
+        const QString kms = env.path(QStringLiteral("kms.json"));
+        QFile config(kms);
+        QVERIFY(config.open(QIODevice::WriteOnly) && config.write(R"({ "device": "/nonexistent/card0" })") > 0);
+        config.close();
+        environment.insert(QStringLiteral("QT_QPA_EGLFS_KMS_CONFIG"), kms);
         QProcess program;
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(QZV_PROGRAM_PATH), arguments);
@@ -68,12 +81,14 @@ private slots:
         QVERIFY2(!errors.contains(QLatin1String("Reinstalling")), qPrintable(errors));
         // Qt's list of the plugins it has comes with its reason, and no display is spoken of; told once.
         if (told.contains(QLatin1String("platform plugin"))) {
+            for (const char* display : {"graphical session", "DISPLAY", "display could"})
+                QVERIFY2(!errors.contains(QLatin1String(display)), qPrintable(errors));
+        }
+        if (told.contains(QLatin1String("Could not find the Qt platform plugin"))) {
             QVERIFY2(QRegularExpression(QStringLiteral("\\.\\s+Available platform plugins are: [^\n]*\\boffscreen\\b"))
                          .match(errors)
                          .hasMatch(),
                      qPrintable(errors));
-            for (const char* display : {"graphical session", "DISPLAY", "display could"})
-                QVERIFY2(!errors.contains(QLatin1String(display)), qPrintable(errors));
             QCOMPARE(errors.count(QLatin1String("Could not find the Qt platform plugin")), 1);
         }
         // Nothing was started: no folder made, no lock taken.

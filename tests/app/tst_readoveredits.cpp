@@ -1,7 +1,8 @@
-// A Read or Learn never replaces channels or installer values that the user
-// changed and has not saved since, while the card does not hold them, without
-// New's save question; what the card gave, or was just given, is not asked
-// about, until a Learn or another port takes it off the card.
+// A Read never replaces channels or installer values that the user changed
+// and has not saved since, while the card does not hold them, without New's
+// save question; what the card gave, or was just given, is not asked about,
+// until a Learn or another port takes it off the card. A Learn, which takes
+// the card's copy too, asks about every change not saved.
 #include "app/frmMain.h"
 #include "channelmap/frmMapEditor.h"
 #include "core/Database.h"
@@ -88,9 +89,10 @@ QString contents(Half half, const QString& db = Program.WorkDBPath)
     return values.join(QLatin1Char(','));
 }
 
-bool edited(Half half)
+// What a Read (or a Learn) of the half would ask about.
+bool edited(Half half, bool learning = false)
 {
-    return Program.Edits.wouldBeLost(half == Half::Map ? DocumentHalf::ChannelMap : DocumentHalf::Installer);
+    return Program.Edits.wouldBeLost(half == Half::Map ? DocumentHalf::ChannelMap : DocumentHalf::Installer, learning);
 }
 
 // The Learn's own question, answered Yes.
@@ -175,10 +177,13 @@ private slots:
                 QTest::addRow("%s, edited, %s", name, answerName) << entry << Before::Edited << answer;
             QTest::addRow("%s, the other half edited", name) << entry << Before::OtherHalfEdited << Answer::None;
             QTest::addRow("%s, edited then saved", name) << entry << Before::EditedThenSaved << Answer::None;
-            // A Read checks what its own Write sent; File > Write sends both halves.
-            if (learns(entry))
-                QTest::addRow("%s, edited then File > Write", name) << entry << Before::EditedThenFileWrite << Answer::None;
-            else
+            // A Read checks what its own Write sent; File > Write sends both halves,
+            // which the Learn then takes off the card.
+            if (learns(entry)) {
+                for (const Answer answer : {Answer::No, Answer::Cancel})
+                    QTest::addRow("%s, edited then File > Write, %s", name, answer == Answer::No ? "No" : "Cancel")
+                        << entry << Before::EditedThenFileWrite << answer;
+            } else
                 QTest::addRow("%s, edited then written", name) << entry << Before::EditedThenWritten << Answer::None;
             QTest::addRow("%s, both halves read", name) << entry << Before::BothRead << Answer::None;
             if (learns(entry))
@@ -290,11 +295,11 @@ private slots:
             QCOMPARE(Database(Program.WorkDBPath).rowCount(QStringLiteral("Cannel_Map")), 3);
         else
             QCOMPARE(test::insVal(BandItem), QVariant(TelevisionBand));
-        QCOMPARE(edited(half), !goesOn);
+        QCOMPARE(edited(half, learns(entry)), !goesOn);
         // The other half is neither replaced nor forgiven; a Learn takes it off the card.
         QCOMPARE(contents(other(half)), theirs);
         QCOMPARE(edited(other(half)),
-                 before == Before::OtherHalfEdited || (learns(entry) && before == Before::EditedThenFileWrite));
+                 before == Before::OtherHalfEdited || (learns(entry) && goesOn && before == Before::EditedThenFileWrite));
     }
 };
 

@@ -515,14 +515,15 @@ private slots:
             << "program folder 0777"
             << "The program folder %1 cannot be used: its group and others can write it (mode 0777)." +
                    write.arg("Make it yours alone: chmod go-w %1");
+        // As every write there: another copy's folder may stand at the name.
         QTest::newRow("program folder replaced by another folder after the start")
             << "program folder another folder"
-            << "The program folder %1 cannot be used: another folder has taken its place since QZV started. Nothing "
-               "was sent to the RXQ.";
+            << "The program folder %1 was moved or replaced while QZV was running. Nothing was written. Please start "
+               "QZV again.";
         QTest::newRow("program folder moved away after the start")
             << "program folder moved away"
-            << "The program folder %1 cannot be used: it was moved or removed since QZV started. Nothing was sent to "
-               "the RXQ.";
+            << "The program folder %1 was moved or replaced while QZV was running. Nothing was written. Please start "
+               "QZV again.";
     }
     void foldersOthersCanChangeAreRefused()
     {
@@ -619,7 +620,9 @@ private slots:
         const QString reached = QFileInfo(rxq).canonicalFilePath();
         const QStringList before = contentsOf(reached);
         const QStringList outsideBefore = contentsOf(outside.path());
-        dialogs.expect(text, MsgAnswer::Ok, QStringLiteral("RXQ Unchanged"));
+        const bool moved = change.startsWith(QLatin1String("program folder moved")) ||
+                           change == QLatin1String("program folder another folder");
+        dialogs.expect(text, MsgAnswer::Ok, moved ? DefaultTitle : QStringLiteral("RXQ Unchanged"));
 
         window->cmdWrite_RXQ_Click();
 
