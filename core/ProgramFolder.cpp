@@ -233,7 +233,6 @@ OpenToOthers fileOpenToOthers(const QString& path)
 // The program folder may be reached through a link (QZV_PROGRAM_DIR); what it reaches is the folder kept.
 OpenToOthers rememberProgramFolder() { return rememberFolder(keptProgramFolder(), Program.ProgramFolder, true); }
 
-// A program folder that is gone was moved away as surely as one replaced: its own RXQ went with it.
 OpenToOthers programFolderChanged() { return keptFolderChanged(keptProgramFolder(), Program.ProgramFolder, true); }
 
 OpenToOthers rememberRXQFolder() { return rememberFolder(keptRXQFolder(), Program.RXQFolder, false); }

@@ -21,15 +21,6 @@ namespace {
 
 enum class Window { Main, Installer, Appliance };
 
-QByteArray defaultsMenu()
-{
-    QByteArray bytes(1, char(3));
-    for (const QVariant& value :
-         test::column(Program.DefaultsDBPath, QStringLiteral("SELECT InsDefault FROM Template_HX ORDER BY MenuNum")))
-        bytes.append(char(value.toInt()));
-    return bytes;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Window)
@@ -52,7 +43,7 @@ private slots:
         test::CardFixture fx;
         QVERIFY(fx.started);
         test::loadCard(fx.card, test::plainChannels(5), 64, 0);
-        test::prepareInstallerCard(fx.card, false, 42, 12, defaultsMenu(), 5);
+        test::prepareInstallerCard(fx.card, false, 42, 12, test::unlikeDocumentMenu(), 5);
         frmRXQ::HighlightSeconds = 0;
 
         // Each window as the program shows it: deleted when closed.
